@@ -1,0 +1,20 @@
+// Makes the analysis object of the selected kind.
+#ifndef DRAVIK_ANALYSIS_ANALYSIS_FACTORY_H
+#define DRAVIK_ANALYSIS_ANALYSIS_FACTORY_H
+
+#include <cstdint>
+
+namespace dravik {
+
+class CRoundBase;
+
+// A CRoundBrennik when `matrix` is set (replaying the graph when
+// `graph_driven` is set too), otherwise a CRound. The data point is referred
+// to, not copied.
+CRoundBase* NewAnalysis(bool matrix, bool graph_driven, double* data,
+                        int32_t n, int32_t measure, double threshold,
+                        int32_t algorithms);
+
+}  // namespace dravik
+
+#endif  // DRAVIK_ANALYSIS_ANALYSIS_FACTORY_H

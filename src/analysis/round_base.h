@@ -1,0 +1,93 @@
+// CRoundBase: the interface through which the rest of the module uses an
+// analysis object (the classic CRound or the matrix-based CRoundBrennik).
+//
+// The base holds what every analysis shares: the measure code, the
+// instability threshold, the constraint list of the latest run and the
+// evaluation count of a search.
+#ifndef DRAVIK_ANALYSIS_ROUND_BASE_H
+#define DRAVIK_ANALYSIS_ROUND_BASE_H
+
+#include <cstdint>
+
+#include "analysis/constraint_list.h"
+
+namespace dravik {
+
+class CDravik;
+
+// Read-only views of one algorithm's graph, for the export of query 16.
+struct GraphArrays {
+  int32_t constants = 0;
+  int32_t operations = 0;
+  int32_t outputs = 0;
+  const double* cons = nullptr;
+  const int32_t* left = nullptr;
+  const int32_t* oper = nullptr;
+  const int32_t* right = nullptr;
+  const int32_t* out = nullptr;
+};
+
+class CRoundBase {
+ public:
+  CRoundBase(int32_t measure, double threshold)
+      : m_nMeasure(measure), m_dThreshold(threshold) {}
+  CRoundBase(const CRoundBase& other) = default;
+  CRoundBase& operator=(const CRoundBase&) = delete;
+
+  // Records the algorithm(s) where needed and computes the error-measuring
+  // number at the data point (which must stay valid until the next call).
+  virtual double Evaluate(double* data, CDravik& context) = 0;
+  virtual void ClearResult() = 0;
+  virtual ~CRoundBase() = default;
+  // Starts a host-driven recording pass; true when one was started.
+  virtual bool BeginRecording(double* data, CDravik& context);
+  virtual void EndRecording(CDravik& context);
+  // The number of the graph already recorded, then the instability test.
+  virtual double EvaluateRecorded(double& feasibility, CDravik& context);
+  virtual void SetData(double* data, int32_t n, bool force) = 0;
+  virtual int32_t GetDataSize() const = 0;
+  virtual int32_t GetOutputCount() const = 0;
+  // Copies the data point of the last evaluation into destination (nothing
+  // when it is that very array); returns its length.
+  virtual int32_t GetData(double* destination) const = 0;
+  virtual void GetOutputValues(double* first, double* second) const = 0;
+  virtual double GetResult() const = 0;
+  virtual int32_t GetInputCount() const = 0;
+  virtual int32_t GetOperationCount(int32_t algorithm) const = 0;
+  virtual int32_t GetConstantCount(int32_t algorithm) const;
+  virtual void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const = 0;
+  virtual int64_t GetAllocatedBytes() const;
+  virtual int64_t GetUsedBytes() const;
+  virtual void ResetSearch();
+  // A new analysis object of the same class, copying this one.
+  virtual CRoundBase* Clone() const = 0;
+  // Highest store column handed out per algorithm (matrix analysis only).
+  virtual int32_t GetRequiredColumns(int32_t /*algorithm*/) const { return 0; }
+
+  // The objective's part of an evaluation (search control).
+  double EvaluatePenalized(double* data, double& penalty, CDravik& context);
+  void CountEvaluation();
+
+  int32_t Measure() const { return m_nMeasure; }
+  void SetMeasure(int32_t measure) { m_nMeasure = measure; }
+  double Threshold() const { return m_dThreshold; }
+  void SetThreshold(double threshold) { m_dThreshold = threshold; }
+  int32_t Evaluations() const { return m_nEvaluations; }
+  CConstraintList& Constraints() { return m_Constraints; }
+  const CConstraintList& Constraints() const { return m_Constraints; }
+
+ protected:
+  // Raises the instability record when the point is feasible and the value
+  // passes a positive threshold.
+  void TestInstability(double feasibility, double value) const;
+
+  int32_t m_nMeasure;
+  CConstraintList m_Constraints;
+  int32_t m_nEvaluations = 0;
+  bool m_bFirstReport = true;
+  double m_dThreshold;
+};
+
+}  // namespace dravik
+
+#endif  // DRAVIK_ANALYSIS_ROUND_BASE_H

@@ -1,0 +1,68 @@
+#include "gateway/args.h"
+
+#include <cmath>
+
+#include "gateway/exception.h"
+
+namespace dravik {
+
+bool TruncateToInt32(double value, int32_t& result) {
+  if (!std::isfinite(value)) return false;
+  double t = std::trunc(value);
+  if (t < -2147483648.0 || t > 2147483647.0) return false;
+  result = static_cast<int32_t>(t);
+  return true;
+}
+
+const host::Array* Arguments::Get(int number, const char* role) const {
+  if (!Has(number)) {
+    throw CException::Printf("dravik:missingArgument",
+                             "%s: argument %d (%s) is missing.", m_pWhat,
+                             number, role);
+  }
+  return m_ppArgs[number - 1];
+}
+
+double Arguments::Scalar(int number, const char* role) const {
+  const host::Array* a = Get(number, role);
+  if (!host::IsNumeric(a) || host::IsComplex(a) || host::ElementCount(a) == 0) {
+    throw CException::Printf("dravik:badArgument",
+                             "%s: argument %d (%s) must be a real number.",
+                             m_pWhat, number, role);
+  }
+  return host::Scalar(a);
+}
+
+int32_t Arguments::Integer(int number, const char* role) const {
+  double value = Scalar(number, role);
+  int32_t result = 0;
+  if (!TruncateToInt32(value, result)) {
+    throw CException::Printf(
+        "dravik:badArgument",
+        "%s: argument %d (%s) must be a finite 32-bit integer.", m_pWhat,
+        number, role);
+  }
+  return result;
+}
+
+DoubleVector Arguments::Vector(int number, const char* role) const {
+  const host::Array* a = Get(number, role);
+  DoubleVector v;
+  size_t n = host::ElementCount(a);
+  if (n == 0 && (host::IsNumeric(a) || host::IsChar(a))) return v;
+  if (!host::IsDouble(a) || host::IsComplex(a)) {
+    throw CException::Printf("dravik:badArgument",
+                             "%s: argument %d (%s) must be a real double array.",
+                             m_pWhat, number, role);
+  }
+  if (n > 2147483647u) {
+    throw CException::Printf("dravik:badArgument",
+                             "%s: argument %d (%s) is too long.", m_pWhat,
+                             number, role);
+  }
+  v.data = host::Data(a);
+  v.length = static_cast<int32_t>(n);
+  return v;
+}
+
+}  // namespace dravik

@@ -1,0 +1,65 @@
+#include "search/objective.h"
+
+#include "analysis/round_base.h"
+#include "gateway/context.h"
+#include "gateway/exception.h"
+
+namespace dravik {
+namespace {
+
+// Evaluates through `evaluate`, then turns failures into value and flags.
+template <class Evaluate>
+double Penalized(Evaluate evaluate, int& stop, CDravik& context) {
+  CRoundBase& round = *context.Round();
+  stop = 0;
+  double value = 0.0;
+  double penalty = 1.0;
+  try {
+    value = evaluate(round, penalty);
+  } catch (CException& failure) {
+    value = 0.0;
+    penalty = 1.0;
+    int outcome = failure.Report(context);
+    if (outcome > 0) {
+      stop = 1;
+      context.SetFailed();
+    } else if (outcome < 0) {
+      value = round.GetResult();
+      penalty = round.Constraints().MinValue();
+      stop = 1;
+      context.SetStopped();
+    }
+  }
+  try {
+    round.CountEvaluation();
+  } catch (CException& report) {
+    if (report.Report(context) != 0) {
+      stop = 1;
+      context.SetStopped();
+    }
+  }
+  return penalty * value;
+}
+
+}  // namespace
+
+double Objective(double* x, int& stop, CDravik& context) {
+  Require(context.Round() != nullptr, "Objective: no analysis object");
+  return Penalized(
+      [&](CRoundBase& round, double& penalty) {
+        return round.EvaluatePenalized(x, penalty, context);
+      },
+      stop, context);
+}
+
+double CurrentObjective(int& stop, CDravik& context) {
+  Require(context.Round() != nullptr, "CurrentObjective: no analysis object");
+  return Penalized(
+      [&](CRoundBase& round, double& penalty) {
+        context.RethrowPending();
+        return round.EvaluateRecorded(penalty, context);
+      },
+      stop, context);
+}
+
+}  // namespace dravik
