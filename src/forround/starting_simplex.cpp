@@ -24,7 +24,8 @@ void BuildStartingSimplex(const double* D, int N, double* V) {
   for (int I = 1; I <= N; ++I) edge = std::max(edge, std::fabs(D[I - 1]));
   const double factor = edge / (N * std::sqrt(2.0));
   const double root = std::sqrt(N + 1.0);
-  const double along = factor * (root + N - 1);
+  // N - 1 is added as an exact integer, so that N = 1 gives p = L exactly.
+  const double along = factor * (root + (N - 1));
   const double across = factor * (root - 1);
   for (int I = 1; I <= N; ++I) Elem(V, N, I, 1) = D[I - 1];
   for (int J = 2; J <= N + 1; ++J) {
