@@ -1,0 +1,85 @@
+## End-to-end tests of contexts and handles in real Octave.
+
+%!test
+%! h = dravik ();
+%! assert (isstruct (h));
+%! assert (fieldnames (h), {"Dravik_ptr"});
+%! assert (size (h.Dravik_ptr), [4 1]);
+%! dravik (h, 1006);
+
+%!test
+%! ## A copy is a context of its own: destroying the original leaves it.
+%! h = dravik ();
+%! dravik (h, 1001, 3, 7);
+%! c = dravik (h, 1007);
+%! assert (dravik (c, 1002, 19), 7);
+%! dravik (h, 1006);
+%! assert (dravik (c, 1002, 19), 7);
+%! d = dravik ();
+%! dravik (d, 1008, c);
+%! assert (dravik (d, 1002, 19), 7);
+%! dravik (c, 1006);
+%! dravik (d, 1006);
+
+%!error <Dravik object is invalid> dravik (struct ("Dravik_ptr", [200; 9; 0; 0]), 1002, 3)
+%!error <Dravik object is invalid> dravik (struct ("Dravik_ptr", [1; 0; 0]), 1002, 3)
+%!error <Dravik object is invalid> dravik (struct ("Dravik_ptr", [NaN; 0; 0; 0]), 1002, 3)
+%!error <Dravik object is invalid> dravik (struct ("other", [1; 0; 0; 0]), 1002, 3)
+%!error <Dravik object is invalid> dravik ({1}, 1002, 3)
+%!error <Dravik object is invalid> dravik ([1 0 0 0], 1002, 3)
+
+%!test
+%! ## A destroyed context's handle is refused with the error's identifier.
+%! h = dravik ();
+%! dravik (h, 1006);
+%! try
+%!   dravik (h, 1002, 3);
+%!   error ("no error");
+%! catch err
+%!   assert (err.identifier, "dravik:invalidHandle");
+%! end_try_catch
+
+%!test
+%! h = dravik ();
+%! try
+%!   dravik (h, 999);
+%!   error ("no error");
+%! catch err
+%!   assert (err.identifier, "dravik:invalidCode");
+%!   assert (strfind (err.message, "Invalid method code!") > 0);
+%! end_try_catch
+%! dravik (h, 1006);
+
+%!test
+%! ## "exist" accepts a function file and refuses a built-in.
+%! h = dravik ();
+%! dravik (h, 1000, "alg_product");
+%! assert (dravik (h, 1002, 1), "alg_product");
+%! try
+%!   dravik (h, 1000, "sin");
+%!   error ("no error");
+%! catch err
+%!   assert (err.identifier, "dravik:algorithmNotFound");
+%!   assert (strfind (err.message, 'Algorithm: "sin" not found!') > 0);
+%! end_try_catch
+%! dravik (h, 1000, "alg_product/alg_product");
+%! assert (dravik (h, 1002, 2), "alg_product");
+%! dravik (h, 1006);
+
+%!test
+%! ## Missing operands are named in the error.
+%! h = dravik ();
+%! try
+%!   dravik (h, 1001, 4);
+%!   error ("no error");
+%! catch err
+%!   assert (err.identifier, "dravik:missingArgument");
+%!   assert (strfind (err.message, "argument 4 (measure code) is missing") > 0);
+%! end_try_catch
+%! dravik (h, 1006);
+
+%!test
+%! ## Unloading the module releases its contexts; old handles are refused.
+%! h = dravik ();
+%! clear dravik
+%! fail ("dravik (h, 1002, 3)", "Dravik object is invalid");
