@@ -1,16 +1,28 @@
-## dravik_demo: a short session with the dravik module.
+## dravik_demo: Gaussian elimination on a 2x2 system, without and with
+## partial pivoting.
 ##
-## Creates a context, copies it, destroys both, and shows the error a forged
-## handle gets.
-h = dravik ();
-printf ("Created a context; its handle holds the bytes [%s].\n", num2str (h.Dravik_ptr'));
-dravik (h, 1001, 3, 2);
-c = dravik (h, 1007);
-printf ("Its copy has reporting mode %g, as the original.\n", dravik (c, 1002, 19));
-dravik (h, 1006);
-dravik (c, 1006);
-try
-  dravik (struct ("Dravik_ptr", [9; 9; 9; 9]), 1002, 3);
-catch err
-  printf ("A forged handle is refused: %s (%s)\n", err.message, err.identifier);
-end_try_catch
+## Elimination without pivoting divides by a11; when a11 is small against
+## the other entries the rounding errors it amplifies are far larger than
+## what perturbations of the data could explain, and the error-measuring
+## number "WKE" (measure code 2) grows without bound. The Rosenbrock search
+## (method 1) drives the data there and reports the instability. With
+## partial pivoting the same search stays below the threshold.
+x0 = [1 2 3 4 5 6];         # [a11 a12 a21 a22 b1 b2]
+threshold = 1e3;
+for name = {"ge2_nopivot", "ge2_pivot"}
+  printf ("\n=== %s ===\n", name{1});
+  h = dravik ();
+  dravik (h, 1000, name{1});
+  dravik (h, 1001, 4, 2);            # measure "WKE"
+  dravik (h, 1001, 5, threshold);    # instability threshold
+  printf ("WKE at the start point: %g\n", dravik (h, 1003, x0));
+  [value, x] = dravik (h, 1004, x0, 1);
+  printf ("After %d evaluations: WKE = %g at\n", dravik (h, 1002, 11), value);
+  printf ("  A = [%.6g %.6g; %.6g %.6g], b = [%.6g; %.6g]\n", x);
+  if (dravik (h, 1002, 20))
+    printf ("%s is unstable there.\n", name{1});
+  else
+    printf ("%s stayed below the threshold %g.\n", name{1}, threshold);
+  endif
+  dravik (h, 1006);
+endfor
