@@ -1,11 +1,161 @@
+// The matrix-mode recording dispatcher.
+//
+// Each call of a running algorithm carries its operands and, for an
+// operation, the values of the operands and of the result, because nothing
+// is stored for a later evaluation: the operation goes straight into the
+// matrices of the matrix-analysis object the current run has linked into
+// the context.
 #include "matrix/matrix_dispatcher.h"
 
+#include <cstdio>
+
+#include "analysis/constraint_list.h"
+#include "analysis/round_base.h"
+#include "gateway/args.h"
+#include "gateway/context.h"
 #include "gateway/exception.h"
+#include "matrix/brennik.h"
 
 namespace dravik {
+namespace {
 
-void MatrixRecordingCall(CDravik& /*context*/, RecordingCall& /*call*/) {
-  throw CException("dravik:invalidCode", "Invalid method code!");
+enum RecordingCode : int32_t {
+  kNewConstant = 1,
+  kNewInput = 2,
+  kUnaryOperation = 3,
+  kBinaryOperation = 4,
+  kDeclareOutput = 5,
+  kNoEffect = 6,
+  kRaiseFailure = 7,
+  kConstraint = 8,
+  kComposition = 9,
+  kReference = 10,
+  kRelease = 11,
+  kAssign = 12,
+  kInputCount = 13,
+  kParameter = 14,
+};
+
+void SetResult(RecordingCall& call, int number, double value) {
+  // Result 1 always has room; later ones only when they were asked for.
+  if (number > 1 && call.result_count < number) return;
+  host::Array*& slot = call.results[number - 1];
+  if (slot != nullptr) host::Destroy(slot);
+  slot = host::CreateScalar(value);
+}
+
+CBrennik& Recorder(CDravik& context) {
+  CBrennik* recorder = context.MatrixRecorder();
+  Require(recorder != nullptr,
+          "a matrix-mode recording call arrived with no matrix recorder");
+  return *recorder;
+}
+
+}  // namespace
+
+void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
+  // Argument 1 is the recording code, a1 is argument 2, and so on.
+  Arguments first(call.arg_count, call.args, "Recording call");
+  int32_t code = 0;
+  // A code that is no 32-bit integer is outside the table as well.
+  if (!TruncateToInt32(first.Scalar(1, "recording code"), code)) return;
+  char what[40];
+  std::snprintf(what, sizeof what, "Recording call %d", code);
+  Arguments args(call.arg_count, call.args, what);
+
+  switch (code) {
+    case kNewConstant:
+      SetResult(call, 1, Recorder(context).AddConstant());
+      return;
+    case kNewInput: {
+      double value = 0.0;
+      int32_t index = Recorder(context).AddInput(value);
+      SetResult(call, 1, index);
+      SetResult(call, 2, value);
+      return;
+    }
+    case kUnaryOperation: {
+      int32_t operand = args.Integer(2, "operand index");
+      int32_t op = args.Integer(3, "operator");
+      double x = args.Scalar(4, "operand value");
+      double z = args.Scalar(5, "result value");
+      SetResult(call, 1,
+                Recorder(context).AddOperation(op, operand, z, x, 0, 0.0));
+      return;
+    }
+    case kBinaryOperation: {
+      int32_t left = args.Integer(2, "left index");
+      int32_t op = args.Integer(3, "operator");
+      int32_t right = args.Integer(4, "right index");
+      double x = args.Scalar(5, "left value");
+      double y = args.Scalar(6, "right value");
+      double z = args.Scalar(7, "result value");
+      SetResult(call, 1,
+                Recorder(context).AddOperation(op, left, z, x, right, y));
+      return;
+    }
+    case kDeclareOutput: {
+      int32_t index = args.Integer(2, "output index");
+      double value = args.Scalar(3, "output value");
+      Recorder(context).AddOutput(index, value);
+      SetResult(call, 1, 1.0);
+      return;
+    }
+    case kNoEffect:
+      SetResult(call, 1, 1.0);
+      return;
+    case kRaiseFailure:
+      throw CException(args.Integer(2, "failure code"));
+    case kConstraint: {
+      double value = args.Scalar(2, "constraint value");
+      CConstraintList* constraints = context.Constraints();
+      Require(constraints != nullptr,
+              "a constraint arrived with no constraint list linked");
+      constraints->Append(value);
+      SetResult(call, 1, 1.0);
+      return;
+    }
+    case kComposition:
+      // Composition makes later operations error-free, which would make
+      // the comparison of two algorithms meaningless.
+      if (context.GetName(2) != nullptr) throw CException(kComparingErrorFree);
+      SetResult(call, 1, Recorder(context).Compose());
+      return;
+    case kReference:
+      SetResult(call, 1,
+                Recorder(context).AddReference(args.Integer(2, "index")));
+      return;
+    case kRelease:
+      Recorder(context).Release(args.Integer(2, "index"));
+      SetResult(call, 1, 1.0);
+      return;
+    case kAssign: {
+      int32_t assigned = args.Integer(2, "new index");
+      int32_t replaced = args.Integer(3, "replaced index");
+      SetResult(call, 1, Recorder(context).Assign(assigned, replaced));
+      return;
+    }
+    case kInputCount: {
+      const CRoundBase* round = context.Round();
+      Require(round != nullptr,
+              "a matrix-mode recording call arrived with no analysis object");
+      SetResult(call, 1, round->GetDataSize());
+      return;
+    }
+    case kParameter: {
+      int32_t p = args.Integer(2, "parameter number");
+      if (p < 1 || p > context.ParamCount()) {
+        SetResult(call, 2, 0.0);
+        throw CException(kParameterIndex);
+      }
+      SetResult(call, 2, context.Params()[p - 1]);
+      SetResult(call, 1, 1.0);
+      return;
+    }
+    default:
+      // Codes outside the table have no effect in this mode.
+      return;
+  }
 }
 
 }  // namespace dravik
