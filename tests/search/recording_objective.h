@@ -22,7 +22,10 @@ using ValueFunction = std::function<double(const Point& x, int call)>;
 
 class RecordingObjective final : public SearchObjective {
  public:
-  // stop_at: the call that raises the stop flag; 0 never raises it.
+  static constexpr int kRunawayCalls = 100000;
+
+  // stop_at: the call that raises the stop flag; 0 raises it only at
+  // kRunawayCalls, so that a search that fails to end cannot hang a test.
   RecordingObjective(int n, ValueFunction value, int stop_at = 0)
       : n_(n), value_(std::move(value)), stop_at_(stop_at) {}
 
@@ -30,7 +33,7 @@ class RecordingObjective final : public SearchObjective {
     points_.emplace_back(x, x + n_);
     addresses_.push_back(x);
     const int call = calls();
-    stop = (call == stop_at_) ? 1 : 0;
+    stop = (call == stop_at_ || call >= kRunawayCalls) ? 1 : 0;
     return value_(points_.back(), call);
   }
 

@@ -120,6 +120,77 @@ TEST_F(MdsTest, SuccessfulExpansionKeepsTheExpandedSimplex) {
             std::vector<double>({0.0, 1.0, 2.0, 3.0, 5.0, 7.0, 11.0, 15.0}));
 }
 
+TEST_F(MdsTest, KeptExpansionDoublesTheRecordedSize) {
+  // Scripted from {0, 1} (values 0, -1): the reflection -1 scores 1 and
+  // its expansion -2 scores 2, so the expanded simplex {-2, 0} is kept and
+  // the recorded size becomes 2. From then on every reflection scores -100
+  // and every contraction more than all before: each iteration replaces
+  // the pair (a, b) by ((a + b)/2, a), the size halves, and the best vertex
+  // tends to -4/3 (scale 4/3). The size test fails first when
+  // 2 * 2^-k / (4/3) < 1e-05, at k = 18 contractions (k = 17 gives 1.1e-05):
+  // 2 + 2 + 18 * 2 calls. Without the doubling it would end 2 calls earlier.
+  Point d = {0.0};
+  RecordingObjective objective(1, [](const Point&, int call) {
+    const std::vector<double> start = {0.0, -1.0, 1.0, 2.0};
+    if (call <= 4) return start[call - 1];
+    return call % 2 == 1 ? -100.0 : static_cast<double>(call);
+  });
+  RunMds(d, objective);
+  const std::vector<double> trajectory = Trajectory(objective);
+  const std::vector<double> expected_start = {0.0, 1.0, -1.0, -2.0,
+                                              -4.0, -1.0, 0.0, -1.5};
+  ASSERT_GE(trajectory.size(), expected_start.size());
+  EXPECT_EQ(std::vector<double>(trajectory.begin(), trajectory.begin() + 8),
+            expected_start);
+  EXPECT_EQ(objective.calls(), 2 + 2 + 18 * 2);
+  EXPECT_EQ(testhost::Printed(), kInsufficientProgress);
+}
+
+TEST_F(MdsTest, BestExpandedVertexLeadsTheNextIteration) {
+  // N = 2 from the origin: V1 = 0 is best (values 3, 1, 2). The reflections
+  // -V2, -V3 score 10 and 5; the expansions -2 V2, -2 V3 score 6 and 11.
+  // Only -2 V3 beats 10, so the expanded simplex {0, -2 V2, -2 V3} is kept
+  // with -2 V3 as its best vertex, which is exchanged into column 1: the
+  // next reflection is 2 (-2 V3) - (-2 V2).
+  const double p = (std::sqrt(3.0) + 1.0) / (2.0 * std::sqrt(2.0));
+  const double q = (std::sqrt(3.0) - 1.0) / (2.0 * std::sqrt(2.0));
+  Point d = {0.0, 0.0};
+  RecordingObjective objective(
+      2, searchtest::Scripted({3.0, 1.0, 2.0, 10.0, 5.0, 6.0, 11.0, 0.0}),
+      8);
+  RunMds(d, objective);
+  ASSERT_EQ(objective.calls(), 8);
+  const std::vector<Point> expected = {
+      {0.0, 0.0}, {p, q},           {q, p},          {-p, -q},
+      {-q, -p},   {-2 * p, -2 * q}, {-2 * q, -2 * p}, {2 * p - 4 * q, 2 * q - 4 * p}};
+  for (int call = 1; call <= 8; ++call) {
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(objective.point(call)[i], expected[call - 1][i], 1e-12)
+          << "call " << call;
+    }
+  }
+}
+
+TEST_F(MdsTest, EqualValuesNeverTakeTheLead) {
+  // A constant objective from the origin (N = 2): V1 stays the best vertex,
+  // so the reflections are -V2 and -V3, and neither improves, so the
+  // contractions are the midpoints V2/2 and V3/2.
+  const double p = (std::sqrt(3.0) + 1.0) / (2.0 * std::sqrt(2.0));
+  const double q = (std::sqrt(3.0) - 1.0) / (2.0 * std::sqrt(2.0));
+  Point d = {0.0, 0.0};
+  RecordingObjective objective(2, Constant(4.0), 7);
+  RunMds(d, objective);
+  ASSERT_EQ(objective.calls(), 7);
+  const std::vector<Point> expected = {{-p, -q}, {-q, -p}, {p / 2, q / 2},
+                                       {q / 2, p / 2}};
+  for (int call = 4; call <= 7; ++call) {
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NEAR(objective.point(call)[i], expected[call - 4][i], 1e-12)
+          << "call " << call;
+    }
+  }
+}
+
 TEST_F(MdsTest, StopFlagDuringTheStartEndsAtOnce) {
   Point d = {2.0, 3.0};
   RecordingObjective objective(2, Constant(1.0), 2);

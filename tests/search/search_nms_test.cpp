@@ -156,6 +156,53 @@ TEST_F(NmsTest, InsertedVertexGoesBehindVerticesOfEqualValue) {
   ExpectPoint(objective.point(8), Combine(0.5, kV1, 0.5, kV2), "shrunk V2");
 }
 
+TEST_F(NmsTest, InsertionIsNotAFullSort) {
+  // N = 3 from the origin: V1 = 0, V2 = (p, q, q), V3 = (q, p, q),
+  // V4 = (q, q, p) with values 5, 4, 4, 1. The reflection R of V4 scores 6,
+  // better than the best; its expansion only equals it, so R replaces V4 and is
+  // inserted in front: R, V1, V2, V3. (A selection sort of V1, V2, V3, R
+  // would give R, V1, V3, V2.) The next reflection mirrors V3 through
+  // (R + V1 + V2)/3.
+  const double scale = 1.0 / (3.0 * std::sqrt(2.0));
+  const double p = scale * (2.0 + 2.0);  // sqrt(N + 1) + N - 1 with N = 3
+  const double q = scale * (2.0 - 1.0);
+  const Point v1 = {0.0, 0.0, 0.0};
+  const Point v2 = {p, q, q};
+  const Point v3 = {q, p, q};
+  const Point v4 = {q, q, p};
+  Point d = v1;
+  RecordingObjective objective(
+      3, Scripted({5.0, 4.0, 4.0, 1.0, 6.0, 6.0, 0.0}), 7);
+  RunNms(d, objective);
+  ASSERT_EQ(objective.calls(), 7);
+  const Point vbar = Combine(1.0 / 3.0, Combine(1.0, v2, 1.0, v3), 0.0, v1);
+  const Point r = Combine(2.0, vbar, -1.0, v4);
+  ExpectPoint(objective.point(5), r, "reflection");
+  ExpectPoint(objective.point(6), Combine(2.0, r, -1.0, vbar), "expansion");
+  const Point vbar2 = Combine(1.0 / 3.0, Combine(1.0, r, 1.0, v2), 0.0, v1);
+  ExpectPoint(objective.point(7), Combine(2.0, vbar2, -1.0, v3),
+              "reflection of V3");
+}
+
+TEST_F(NmsTest, ContractionOnTheReflectedSideMustBeatTheReflection) {
+  // Values V1 3, V2 2, V3 1. The reflection R = V1 + V2 - V3 scores 1.5:
+  // not better than the second worst but better than the worst, so the
+  // contraction is taken on R's side, (R + VBAR)/2 with VBAR = (V1 + V2)/2.
+  // It scores 1.5 as well, which does not beat R: the simplex shrinks
+  // towards V1.
+  Point d = {0.0, 0.0};
+  RecordingObjective objective(
+      2, Scripted({3.0, 2.0, 1.0, 1.5, 1.5, 0.0, 0.0}), 7);
+  RunNms(d, objective);
+  ASSERT_EQ(objective.calls(), 7);
+  const Point r = Combine(1.0, kV2, -1.0, kV3);
+  const Point vbar = Combine(0.5, kV1, 0.5, kV2);
+  ExpectPoint(objective.point(4), r, "reflection");
+  ExpectPoint(objective.point(5), Combine(0.5, r, 0.5, vbar), "contraction");
+  ExpectPoint(objective.point(6), Combine(0.5, kV1, 0.5, kV2), "shrunk V2");
+  ExpectPoint(objective.point(7), Combine(0.5, kV1, 0.5, kV3), "shrunk V3");
+}
+
 TEST_F(NmsTest, ConvergesToTheMaximumOfAConcaveQuadratic) {
   Point d = {0.0, 0.0};
   RecordingObjective objective(2, searchtest::ConcaveQuadratic);

@@ -134,6 +134,41 @@ TEST_F(RosenTest, FinePrecisionOnceAStageStartsAboveTwenty) {
   EXPECT_TRUE(testhost::Printed().empty());
 }
 
+TEST_F(RosenTest, TenthStageEndsWithoutProgressTest) {
+  // Values rising with every call make each trial of stages 1 to 9 a
+  // success (calls 2 to 91); from call 92 on the value stays at 0.91, so
+  // stage 10 (calls 92 to 101) progresses in no direction. The search ends
+  // after it without the progress test, hence without a message.
+  Point d = {1.0, -1.0};
+  RecordingObjective objective(2, [](const Point&, int call) {
+    return std::fmin(call, 91) / 100.0;
+  });
+  RunRosen(d, objective);
+  EXPECT_EQ(objective.calls(), 1 + 10 * 5 * 2);
+  EXPECT_TRUE(testhost::Printed().empty());
+  EXPECT_EQ(d, objective.point(91));
+}
+
+TEST_F(RosenTest, DirectionsTurnTowardsTheProgressOfTheStage) {
+  // f = x + 2y from (1, 1): every step of stage 1 succeeds, so both
+  // directions progress by c = 0.03 (1 + 3 + 9 + 27 + 81) = 3.63 and the
+  // point reaches (4.63, 4.63). The rotation gives the columns (c, c) and
+  // (0, c), orthonormalized to (1, 1)/sqrt(2) and (-1, 1)/sqrt(2): the first
+  // two trials of stage 2 step by 0.03 * 4.63 along them.
+  Point d = {1.0, 1.0};
+  RecordingObjective objective(
+      2, [](const Point& x, int) { return x[0] + 2.0 * x[1]; }, 13);
+  RunRosen(d, objective);
+  ASSERT_EQ(objective.calls(), 13);
+  const double step = 0.03 * 4.63 / std::sqrt(2.0);
+  EXPECT_NEAR(objective.point(11)[0], 4.63, 1e-13);
+  EXPECT_NEAR(objective.point(11)[1], 4.63, 1e-13);
+  EXPECT_NEAR(objective.point(12)[0], 4.63 + step, 1e-13);
+  EXPECT_NEAR(objective.point(12)[1], 4.63 + step, 1e-13);
+  EXPECT_NEAR(objective.point(13)[0], 4.63 + step - step, 1e-13);
+  EXPECT_NEAR(objective.point(13)[1], 4.63 + step + step, 1e-13);
+}
+
 TEST_F(RosenTest, CallsAreBoundedByTenStagesOfNineSweeps) {
   // A linear objective keeps progressing, and its value is above 20 from
   // the start: 10 stages of 9 sweeps over 2 directions, no message.
