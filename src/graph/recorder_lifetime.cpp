@@ -1,12 +1,10 @@
 #include "graph/recorder_lifetime.h"
 
-#include "gateway/exception.h"
+#include "gateway/memory.h"
+#include "graph/graph_recorder.h"
 
 namespace dravik {
 
-void DeleteGraphRecorder(CGraphRecorder* recorder) {
-  // No recorder can exist before the graph manager is built.
-  Require(recorder == nullptr, "no graph recorder can exist in this build");
-}
+void DeleteGraphRecorder(CGraphRecorder* recorder) { Delete(recorder); }
 
 }  // namespace dravik

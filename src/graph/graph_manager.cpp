@@ -1,0 +1,414 @@
+// Storage of the graph manager: construction, copies, views, growth, data
+// point changes and the take-over of another context's graph.
+#include "graph/graph_manager.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "gateway/exception.h"
+#include "gateway/memory.h"
+#include "gateway/names.h"
+
+namespace dravik {
+namespace {
+
+constexpr int64_t kLargestCount = 2147483647;
+
+template <class T>
+T* NewZeroed(int64_t n) {
+  if (n <= 0) return nullptr;
+  T* array = NewArray<T>(static_cast<size_t>(n));
+  std::memset(array, 0, static_cast<size_t>(n) * sizeof(T));
+  return array;
+}
+
+// Copies n entries (nothing when n <= 0).
+template <class T>
+void CopyEntries(T* to, const T* from, int64_t n) {
+  if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * sizeof(T));
+}
+
+int32_t Clamp(int32_t count, int32_t capacity) {
+  return std::max(0, std::min(count, capacity));
+}
+
+// The next capacity of a storage that doubles from `start`.
+int32_t Doubled(int32_t capacity, int32_t start, int64_t limit) {
+  int64_t next = capacity == 0 ? start : 2 * static_cast<int64_t>(capacity);
+  if (next > limit) {
+    throw CException("dravik:graphTooLarge",
+                     "The computational graph is too large.");
+  }
+  return static_cast<int32_t>(next);
+}
+
+}  // namespace
+
+CGraphManager::CGraphManager(double* data, int32_t size, int32_t algorithms)
+    : m_nDataSize(size), m_pData(data), m_nAlgorithms(algorithms) {
+  Require(algorithms == 1 || algorithms == 2,
+          "CGraphManager: one or two algorithms");
+  Reset();
+  m_pCons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
+                              m_nConstantCapacity);
+}
+
+CGraphManager::CGraphManager(const CGraphManager& other)
+    : m_nDataSize(other.m_nDataSize),
+      m_pData(other.m_pData),
+      m_nAlgorithms(other.m_nAlgorithms) {
+  const int32_t algorithms = m_nAlgorithms;
+  m_nOperationCapacity =
+      std::max(other.m_nOperations[0], other.m_nOperations[1]);
+  m_nConstantCapacity = std::max(other.m_nConstants[0], other.m_nConstants[1]);
+  m_nOutputCapacity = other.m_nOutputs;
+  int64_t op_length =
+      algorithms == 1 ? static_cast<int64_t>(m_nDataSize) + m_nOperationCapacity
+                      : 2 * static_cast<int64_t>(m_nOperationCapacity);
+  if (m_nOperationCapacity > 0) {
+    m_pLeft = NewZeroed<int32_t>(op_length);
+    m_pOper = NewZeroed<int32_t>(op_length);
+    m_pRight = NewZeroed<int32_t>(op_length);
+  }
+  m_pCons =
+      NewZeroed<double>(static_cast<int64_t>(algorithms) * m_nConstantCapacity);
+  m_pOut =
+      NewZeroed<int32_t>(static_cast<int64_t>(algorithms) * m_nOutputCapacity);
+  for (int k = 0; k < 2; ++k) {
+    m_nOperations[k] = other.m_nOperations[k];
+    m_nConstants[k] = other.m_nConstants[k];
+    m_bRecordAnew[k] = other.m_bRecordAnew[k];
+  }
+  m_nInputs = other.m_nInputs;
+  m_nOutputs = other.m_nOutputs;
+  m_nTop = other.m_nTop;
+  m_nRecording = other.m_nRecording;
+  m_bComplete = other.m_bComplete;
+
+  // Contents, column by column; only what the source really holds is read.
+  for (int32_t k = 0; k < algorithms; ++k) {
+    CopyEntries(m_pCons + k * m_nConstantCapacity,
+                other.m_pCons + k * other.m_nConstantCapacity,
+                Clamp(other.m_nConstants[k], other.m_nConstantCapacity));
+    if (other.m_pOut != nullptr) {
+      CopyEntries(m_pOut + k * m_nOutputCapacity,
+                  other.m_pOut + k * other.m_nOutputCapacity,
+                  Clamp(other.m_nOutputs, other.m_nOutputCapacity));
+    }
+    if (other.m_pLeft == nullptr || m_pLeft == nullptr) continue;
+    int64_t from =
+        algorithms == 1 ? other.m_nDataSize : k * other.m_nOperationCapacity;
+    int64_t to = algorithms == 1 ? m_nDataSize : k * m_nOperationCapacity;
+    int32_t n = Clamp(other.m_nOperations[k], other.m_nOperationCapacity);
+    CopyEntries(m_pLeft + to, other.m_pLeft + from, n);
+    CopyEntries(m_pOper + to, other.m_pOper + from, n);
+    CopyEntries(m_pRight + to, other.m_pRight + from, n);
+  }
+}
+
+CGraphManager::~CGraphManager() {
+  if (m_pActive != nullptr) m_pActive->Orphan();
+  ReleaseStorage();
+  DeleteArray(m_pScratch);
+}
+
+void CGraphManager::RunUserAlgorithm(int algorithm, CDravik& context) {
+  CallAlgorithm(algorithm, context);
+}
+
+void CGraphManager::Reset() {
+  m_nOperationCapacity = 0;
+  m_nConstantCapacity = kStartConstants;
+  m_nOutputCapacity = 0;
+  m_pCons = nullptr;
+  m_pLeft = m_pOper = m_pRight = m_pOut = nullptr;
+  m_nOperations[0] = m_nOperations[1] = 0;
+  m_nConstants[0] = m_nConstants[1] = 0;
+  m_nInputs = 0;
+  m_nOutputs = 0;
+  m_nTop = 0;
+  m_bRecordAnew[0] = true;
+  m_bRecordAnew[1] = m_nAlgorithms == 2;
+  m_nRecording = 0;
+  m_bComplete = false;
+}
+
+void CGraphManager::ReleaseStorage() {
+  DeleteArray(m_pCons);
+  DeleteArray(m_pLeft);
+  DeleteArray(m_pOper);
+  DeleteArray(m_pRight);
+  DeleteArray(m_pOut);
+}
+
+void CGraphManager::DetachRecorder(const CGraphRecorder* recorder) {
+  if (m_pActive == recorder) m_pActive = nullptr;
+}
+
+int32_t* CGraphManager::Scratch(int32_t n) {
+  if (m_nScratch < n) {
+    DeleteArray(m_pScratch);
+    m_pScratch = NewArray<int32_t>(static_cast<size_t>(n));
+    m_nScratch = n;
+  }
+  return m_pScratch;
+}
+
+bool CGraphManager::RecordAnew(int32_t algorithm) const {
+  if (algorithm == 1) return m_bRecordAnew[0];
+  if (algorithm == 2) return m_bRecordAnew[1];
+  return false;
+}
+
+int32_t CGraphManager::Operations(int32_t algorithm) const {
+  if (algorithm == 1) return m_nOperations[0];
+  if (algorithm == 2) return m_nOperations[1];
+  return 0;
+}
+
+int32_t CGraphManager::Constants(int32_t algorithm) const {
+  if (algorithm == 1) return m_nConstants[0];
+  if (algorithm == 2) return m_nConstants[1];
+  return 0;
+}
+
+RecorderViews CGraphManager::ViewsForRecorder() const {
+  RecorderViews v;
+  v.operation_capacity = m_nOperationCapacity;
+  v.data_size = m_nDataSize;
+  v.constant_capacity = m_nConstantCapacity;
+  v.output_capacity = m_nOutputCapacity;
+  v.left = m_pLeft;
+  v.oper = m_pOper;
+  v.right = m_pRight;
+  v.out = m_pOut;
+  v.cons = m_pCons;
+  v.data = m_pData;
+  const bool second = m_nRecording == 2;
+  if (m_nRecording != 0 && m_pLeft != nullptr) {
+    int32_t offset = m_nAlgorithms == 1 ? m_nDataSize
+                     : second           ? m_nOperationCapacity
+                                        : 0;
+    v.left += offset;
+    v.oper += offset;
+    v.right += offset;
+  }
+  if (second && m_pCons != nullptr) v.cons += m_nConstantCapacity;
+  if (second && m_pLeft != nullptr && m_pOut != nullptr) {
+    v.out += m_nOutputCapacity;
+  }
+  return v;
+}
+
+void CGraphManager::GrowConstants(CGraphRecorder& recorder) {
+  if (m_nRecording == 0) return;
+  const int32_t old_capacity = m_nConstantCapacity;
+  const int32_t capacity =
+      Doubled(old_capacity, kStartConstants, kLargestCount / m_nAlgorithms);
+  double* fresh =
+      NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
+  for (int32_t k = 0; k < m_nAlgorithms; ++k) {
+    int32_t count =
+        k + 1 == m_nRecording ? recorder.Constants() : m_nConstants[k];
+    if (m_pCons != nullptr) {
+      CopyEntries(fresh + k * capacity, m_pCons + k * old_capacity,
+                  Clamp(count, old_capacity));
+    }
+  }
+  DeleteArray(m_pCons);
+  m_pCons = fresh;
+  m_nConstantCapacity = capacity;
+  recorder.Refresh();
+}
+
+void CGraphManager::GrowOperations(CGraphRecorder& recorder) {
+  if (m_nRecording == 0) return;
+  const int32_t old_capacity = m_nOperationCapacity;
+  const bool single = m_nAlgorithms == 1;
+  const int32_t capacity =
+      Doubled(old_capacity, kStartOperations,
+              single ? kLargestCount - m_nDataSize : kLargestCount / 2);
+  const int64_t length =
+      single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
+  int32_t* arrays[3] = {m_pLeft, m_pOper, m_pRight};
+  int32_t* grown[3];
+  for (int a = 0; a < 3; ++a) {
+    grown[a] = NewZeroed<int32_t>(length);
+    if (arrays[a] == nullptr) continue;
+    for (int32_t k = 0; k < m_nAlgorithms; ++k) {
+      int32_t count =
+          k + 1 == m_nRecording ? recorder.Operations() : m_nOperations[k];
+      int64_t from = single ? m_nDataSize : k * old_capacity;
+      int64_t to = single ? m_nDataSize : k * capacity;
+      CopyEntries(grown[a] + to, arrays[a] + from, Clamp(count, old_capacity));
+    }
+  }
+  DeleteArray(m_pLeft);
+  DeleteArray(m_pOper);
+  DeleteArray(m_pRight);
+  m_pLeft = grown[0];
+  m_pOper = grown[1];
+  m_pRight = grown[2];
+  m_nOperationCapacity = capacity;
+  recorder.Refresh();
+}
+
+void CGraphManager::GrowOutputs(CGraphRecorder& recorder) {
+  if (m_nRecording == 0) return;
+  const int32_t old_capacity = m_nOutputCapacity;
+  const int32_t capacity =
+      Doubled(old_capacity, kStartOutputs, kLargestCount / m_nAlgorithms);
+  int32_t* fresh =
+      NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
+  if (m_pOut != nullptr) {
+    for (int32_t k = 0; k < m_nAlgorithms; ++k) {
+      int32_t count = k + 1 == m_nRecording ? recorder.Outputs() : m_nOutputs;
+      CopyEntries(fresh + k * capacity, m_pOut + k * old_capacity,
+                  Clamp(count, old_capacity));
+    }
+  }
+  DeleteArray(m_pOut);
+  m_pOut = fresh;
+  m_nOutputCapacity = capacity;
+  recorder.Refresh();
+}
+
+void CGraphManager::MarkForRecording() {
+  m_bRecordAnew[0] = true;
+  m_bRecordAnew[1] = m_nAlgorithms == 2;
+  m_nRecording = 0;
+  m_bComplete = false;
+}
+
+void CGraphManager::SetData(double* data, int32_t size, bool force) {
+  m_pData = data;
+  if (size != m_nDataSize) {
+    MarkForRecording();
+    const int64_t growth = static_cast<int64_t>(size) - m_nDataSize;
+    if (m_nAlgorithms == 1 && m_pLeft != nullptr &&
+        growth < m_nOperationCapacity) {
+      // The arrays keep their length: data size + operation capacity.
+      m_nOperationCapacity -= static_cast<int32_t>(growth);
+    } else {
+      const int32_t constants = m_nConstantCapacity;
+      ReleaseStorage();
+      Reset();
+      m_nConstantCapacity = constants;
+      m_pCons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
+                                  m_nConstantCapacity);
+    }
+    m_nDataSize = size;
+  } else if (force) {
+    MarkForRecording();
+  }
+  if (m_pActive != nullptr && m_nRecording != 0) m_pActive->Refresh();
+}
+
+void CGraphManager::RebindData(double* data) {
+  m_pData = data;
+  if (m_pActive != nullptr) m_pActive->Refresh();
+}
+
+void CGraphManager::Adopt(const CGraphRecorder& other) {
+  const CGraphManager* source = other.Owner();
+  if (source == this) return;
+  Require(source != nullptr && other.Usable(),
+          "Adopt: the other graph is not being recorded");
+  const int32_t column = source->m_nRecording;
+  const bool record_anew = source->m_bRecordAnew[0];
+  // This manager's own recorder is about to be replaced by a copy of the
+  // other one; its views die with the storage.
+  if (m_pActive != nullptr) m_pActive->Orphan();
+  m_pActive = nullptr;
+  ReleaseStorage();
+  m_nAlgorithms = 1;
+  m_pData = source->m_pData;
+  m_nDataSize = source->m_nDataSize;
+  Reset();
+  m_nRecording = 1;
+
+  // The recorder that continues here keeps its constants (they are stored
+  // even while counting), so they come over in every case.
+  const int32_t constants = other.Constants();
+  if (other.CountOnly()) {
+    m_nConstantCapacity = std::max(kStartConstants, constants);
+    m_pCons = NewZeroed<double>(m_nConstantCapacity);
+    CopyEntries(m_pCons, other.Cons(), constants);
+    return;
+  }
+  Require(column == 1 || column == 2, "Adopt: the other pass records 1 or 2");
+  const int32_t operations = other.Operations();
+  const int32_t outputs = other.Outputs();
+  m_nOperations[0] = operations;
+  m_nInputs = other.Inputs();
+  m_nOutputs = outputs;
+  m_nConstants[0] = constants;
+  m_nOperationCapacity = operations;
+  m_nConstantCapacity = constants;
+  m_nOutputCapacity = outputs + kAdoptSpareOutputs;
+  if (operations > 0) {
+    int64_t length = static_cast<int64_t>(m_nDataSize) + operations;
+    m_pLeft = NewZeroed<int32_t>(length);
+    m_pOper = NewZeroed<int32_t>(length);
+    m_pRight = NewZeroed<int32_t>(length);
+    CopyEntries(m_pLeft + m_nDataSize, other.Left(), operations);
+    CopyEntries(m_pOper + m_nDataSize, other.Oper(), operations);
+    CopyEntries(m_pRight + m_nDataSize, other.Right(), operations);
+  }
+  m_pCons = NewZeroed<double>(constants);
+  CopyEntries(m_pCons, other.Cons(), constants);
+  m_pOut = NewZeroed<int32_t>(m_nOutputCapacity);
+  CopyEntries(m_pOut, other.Out(), outputs);
+  m_bRecordAnew[0] = record_anew;
+}
+
+void CGraphManager::GetGraphArrays(GraphArrays& arrays,
+                                   int32_t algorithm) const {
+  const bool second = m_nAlgorithms == 2 && algorithm == 2;
+  const int32_t k = second ? 1 : 0;
+  arrays.constants = Clamp(m_nConstants[k], m_pCons ? m_nConstantCapacity : 0);
+  arrays.operations =
+      Clamp(m_nOperations[k], m_pLeft ? m_nOperationCapacity : 0);
+  arrays.outputs = Clamp(m_nOutputs, m_pOut ? m_nOutputCapacity : 0);
+  arrays.cons = m_pCons;
+  arrays.left = m_pLeft;
+  arrays.oper = m_pOper;
+  arrays.right = m_pRight;
+  arrays.out = m_pOut;
+  if (m_pLeft == nullptr) return;
+  if (m_nAlgorithms == 1) {
+    arrays.left += m_nDataSize;
+    arrays.oper += m_nDataSize;
+    arrays.right += m_nDataSize;
+  } else if (second) {
+    if (arrays.cons != nullptr) arrays.cons += m_nConstantCapacity;
+    arrays.left += m_nOperationCapacity;
+    arrays.oper += m_nOperationCapacity;
+    arrays.right += m_nOperationCapacity;
+    if (arrays.out != nullptr) arrays.out += m_nOutputCapacity;
+  }
+}
+
+int64_t CGraphManager::ReservedBytes() const {
+  const int64_t ops = m_nOperationCapacity;
+  const int64_t outs = m_nOutputCapacity;
+  const int64_t cons = m_nConstantCapacity;
+  if (m_nAlgorithms == 1) {
+    return 4 * (3 * (ops + m_nDataSize) + outs) + 8 * cons;
+  }
+  return 4 * (6 * ops + 2 * outs) + 16 * cons;
+}
+
+int64_t CGraphManager::UsedBytes() const {
+  const int64_t outs = m_nOutputs;
+  if (m_nAlgorithms == 1) {
+    return 4 * (3 * (static_cast<int64_t>(m_nOperations[0]) + m_nInputs) +
+                outs) +
+           8 * static_cast<int64_t>(m_nConstants[0]);
+  }
+  return 4 * (3 * (static_cast<int64_t>(m_nOperations[0]) + m_nOperations[1]) +
+              2 * outs) +
+         8 * (static_cast<int64_t>(m_nConstants[0]) + m_nConstants[1]);
+}
+
+}  // namespace dravik

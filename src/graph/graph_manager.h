@@ -1,0 +1,154 @@
+// CGraphManager: the storage of the computational graph of one analysis
+// object (one algorithm, or two compared) and the recording passes that fill
+// it.
+//
+// Layouts. With one algorithm the operation arrays NLOP, NOPER and NROP are
+// node-indexed: data size leading positions that hold nothing, then one entry
+// per operation; outputs are node numbers. With two algorithms every array
+// has two columns, column K for algorithm K, each with the capacity as its
+// leading dimension; operations are indexed by operation number and, after a
+// pass, outputs are operation numbers. Readers outside a pass get the base of
+// each array (Cons, Left, ...); the recorder gets views positioned for the
+// algorithm it records.
+//
+// Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
+// array of the compaction, all from the host allocator. It refers to the data
+// point without owning it. During a pass it creates a recorder, which the
+// context owns while it is installed; the `clearer` scope guard removes it
+// from the context whatever way the pass ends.
+#ifndef DRAVIK_GRAPH_GRAPH_MANAGER_H
+#define DRAVIK_GRAPH_GRAPH_MANAGER_H
+
+#include <cstdint>
+
+#include "analysis/round_base.h"
+#include "graph/graph_recorder.h"
+
+namespace dravik {
+
+class CDravik;
+
+// Start capacities of the storage that grows by doubling.
+constexpr int32_t kStartConstants = 32;
+constexpr int32_t kStartOutputs = 1;
+constexpr int32_t kStartOperations = 1;
+// Spare output slots of a graph taken over from another context.
+constexpr int32_t kAdoptSpareOutputs = 20;
+
+class CGraphManager {
+ public:
+  // Refers to `data` (size elements); constant storage for 32 constants per
+  // algorithm; every algorithm is to be recorded.
+  CGraphManager(double* data, int32_t size, int32_t algorithms);
+  // A copy sized exactly to the source's counts.
+  CGraphManager(const CGraphManager& other);
+  CGraphManager& operator=(const CGraphManager&) = delete;
+  virtual ~CGraphManager();
+
+  // Runs algorithm 1 or 2 of the context through the host.
+  virtual void RunUserAlgorithm(int algorithm, CDravik& context);
+
+  // --- Passes --------------------------------------------------------------
+  // Records every algorithm that must be recorded anew: the first pass of a
+  // fresh manager counts, allocates exactly and records again.
+  void RecordPass(double* data, CDravik& context);
+  // Host-driven pass (one algorithm): installs a recorder and returns true
+  // when the host must run the algorithm.
+  bool BeginPass(double* data, CDravik& context);
+  void EndPass(CDravik& context);
+  void MarkForRecording();
+  // A new current data point; a new size invalidates the graph.
+  void SetData(double* data, int32_t size, bool force);
+  // Rebuilds this manager as a one-algorithm graph from another manager's
+  // recorder in mid-pass (recording call 16).
+  void Adopt(const CGraphRecorder& other);
+  // Moves the current data point (after Adopt, to a copy of the context's
+  // own) without touching the graph.
+  void RebindData(double* data);
+
+  // --- For the recorder ------------------------------------------------------
+  // Views of the algorithm being recorded (bases when no pass runs).
+  RecorderViews ViewsForRecorder() const;
+  // Double the storage of the recorder's current algorithm (ignored when no
+  // pass is in progress) and refresh the recorder's views.
+  void GrowConstants(CGraphRecorder& recorder);
+  void GrowOperations(CGraphRecorder& recorder);
+  void GrowOutputs(CGraphRecorder& recorder);
+  // Compaction work array with at least n entries.
+  int32_t* Scratch(int32_t n);
+  CGraphRecorder* ActiveRecorder() const { return m_pActive; }
+  void SetActiveRecorder(CGraphRecorder* recorder) { m_pActive = recorder; }
+  void DetachRecorder(const CGraphRecorder* recorder);
+
+  // --- Readers ---------------------------------------------------------------
+  int32_t Operations(int32_t algorithm) const;
+  int32_t Constants(int32_t algorithm) const;
+  int32_t OutputCount() const { return m_nOutputs; }
+  int32_t InputCount() const { return m_nInputs; }
+  int32_t DataSize() const { return m_nDataSize; }
+  int32_t Top() const { return m_nTop; }
+  int32_t Algorithms() const { return m_nAlgorithms; }
+  int32_t OperationCapacity() const { return m_nOperationCapacity; }
+  int32_t ConstantCapacity() const { return m_nConstantCapacity; }
+  int32_t OutputCapacity() const { return m_nOutputCapacity; }
+  bool Complete() const { return m_bComplete; }
+  bool RecordAnew(int32_t algorithm) const;
+  int32_t Recording() const { return m_nRecording; }
+  bool HostDriven() const { return m_bHostDriven; }
+  double* Data() const { return m_pData; }
+  const double* Cons() const { return m_pCons; }
+  const int32_t* Left() const { return m_pLeft; }
+  const int32_t* Oper() const { return m_pOper; }
+  const int32_t* Right() const { return m_pRight; }
+  const int32_t* Out() const { return m_pOut; }
+  // The export views of one algorithm (any j other than 2 gives algorithm
+  // 1). Sizes never exceed what the storage holds.
+  void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const;
+  int64_t ReservedBytes() const;
+  int64_t UsedBytes() const;
+
+ private:
+  friend class GraphPassClearer;
+
+  void Reset();
+  void ReleaseStorage();
+  void AllocateFromCounts();
+  void StartRun(int32_t algorithm, bool count_first, CDravik& context);
+  void CloseRun(const CGraphRecorder& recorder);
+  // The context's recorder, which must be this manager's.
+  CGraphRecorder& Current(CDravik& context) const;
+  void InstallNewRecorder(CDravik& context);
+  // Algorithm 2 of a pass: its run, compaction and checks.
+  void RecordSecond(CDravik& context);
+
+  int32_t m_nOperationCapacity = 0;
+  int32_t m_nConstantCapacity = kStartConstants;
+  int32_t m_nDataSize = 0;
+  int32_t m_nOutputCapacity = 0;
+  double* m_pData = nullptr;
+  double* m_pCons = nullptr;
+  int32_t* m_pLeft = nullptr;
+  int32_t* m_pOper = nullptr;
+  int32_t* m_pRight = nullptr;
+  int32_t* m_pOut = nullptr;
+  int32_t m_nOperations[2] = {0, 0};
+  int32_t m_nInputs = 0;
+  int32_t m_nOutputs = 0;
+  int32_t m_nConstants[2] = {0, 0};
+  int32_t m_nTop = 0;
+  bool m_bRecordAnew[2] = {true, false};
+  int32_t m_nRecording = 0;
+  int32_t m_nAlgorithms = 1;
+  int32_t* m_pScratch = nullptr;
+  int32_t m_nScratch = 0;
+  bool m_bComplete = false;
+  // Not part of the graph: the recorder bound to this manager (so that each
+  // side can forget the other when it goes first), and whether the pass in
+  // progress is host-driven (only such a pass may be ended by call 15).
+  CGraphRecorder* m_pActive = nullptr;
+  bool m_bHostDriven = false;
+};
+
+}  // namespace dravik
+
+#endif  // DRAVIK_GRAPH_GRAPH_MANAGER_H

@@ -1,0 +1,258 @@
+// Recording calls in graph mode: simplifications, constant sharing,
+// composition marking and the other codes of the dispatcher.
+#include <cmath>
+#include <limits>
+
+#include "graph/graph_harness.h"
+
+namespace dravik::graphtest {
+namespace {
+
+constexpr int kNew = 1000;  // expected result: a new operation's node
+
+class GraphRecorderTest : public GraphTest {};
+
+// One algorithm with NVARY = 1 (x is node 1), constants 0 (node -1) and 1
+// (node -2) recorded first.
+struct SimplifyCase {
+  const char* name;
+  int call;  // 3 unary, 4 binary
+  double left, oper, right;
+  double expected;  // node returned, or kNew
+  Op stored;        // the new operation when expected is kNew
+  int failure;
+};
+
+TEST_F(GraphRecorderTest, SimplificationRulesInTheirOrder) {
+  const double z = -1, one = -2, x = 1;
+  const SimplifyCase cases[] = {
+      {"0 + x", 4, z, 1, x, x, {}, kNoFailure},
+      {"x + 0", 4, x, 1, z, x, {}, kNoFailure},
+      {"x - 0", 4, x, 2, z, x, {}, kNoFailure},
+      {"0 - x is a negation", 4, z, 2, x, kNew, {1, 6, 0}, kNoFailure},
+      {"0 - 0", 4, z, 2, z, z, {}, kNoFailure},
+      {"1 * x", 4, one, 3, x, x, {}, kNoFailure},
+      {"x * 1", 4, x, 3, one, x, {}, kNoFailure},
+      {"x / 1", 4, x, 4, one, x, {}, kNoFailure},
+      {"0 * x", 4, z, 3, x, z, {}, kNoFailure},
+      {"x * 0", 4, x, 3, z, z, {}, kNoFailure},
+      {"0 / x", 4, z, 4, x, z, {}, kNoFailure},
+      {"x / 0", 4, x, 4, z, 0, {}, kDivisionByConstantZero},
+      {"sqrt 0", 3, z, 5, 0, z, {}, kNoFailure},
+      {"sqrt 1", 3, one, 5, 0, one, {}, kNoFailure},
+      {"-0", 3, z, 6, 0, z, {}, kNoFailure},
+      {"-1 is recorded", 3, one, 6, 0, kNew, {-2, 6, 0}, kNoFailure},
+      {"1 / x is recorded", 4, one, 4, x, kNew, {-2, 4, 1}, kNoFailure},
+      {"x - 1 is recorded", 4, x, 2, one, kNew, {1, 2, -2}, kNoFailure},
+      {"sqrt x is recorded", 3, x, 5, 0, kNew, {1, 5, 0}, kNoFailure},
+  };
+  for (const SimplifyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostPass pass({4.0});
+    ASSERT_EQ(pass({1, 0.0}), z);
+    ASSERT_EQ(pass({1, 1.0}), one);
+    ASSERT_EQ(pass({2}), x);
+    double result = c.call == 3 ? pass({3, c.left, c.oper})
+                                : pass({4, c.left, c.oper, c.right});
+    EXPECT_EQ(pass.TakePending(), c.failure);
+    if (c.expected == kNew) {
+      EXPECT_EQ(result, 2.0);  // NVARY + 1
+      EXPECT_EQ(OpsOf(pass.recorder()), std::vector<Op>{c.stored});
+    } else {
+      if (c.failure == kNoFailure) {
+        EXPECT_EQ(result, c.expected);
+      }
+      EXPECT_EQ(pass.recorder().Operations(), 0);
+    }
+  }
+}
+
+TEST_F(GraphRecorderTest, ValuesThatOnlyHappenToBeZeroAreRecorded) {
+  HostPass pass({0.0});  // x = 0 at run time, but it is no constant
+  pass({1, 0.0});
+  double x = pass({2});
+  EXPECT_EQ(pass({3, x, 6}), 2.0);
+  EXPECT_EQ(pass({4, x, 3, x}), 3.0);
+  EXPECT_EQ(pass.recorder().Operations(), 2);
+}
+
+TEST_F(GraphRecorderTest, ConstantsThatCompareEqualShareOneIndex) {
+  HostPass pass({1.0});
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(pass({1, 2.0}), -1);
+  EXPECT_EQ(pass({1, 2.0}), -1);
+  EXPECT_EQ(pass({1, nan}), -2);
+  EXPECT_EQ(pass({1, nan}), -3);  // a NaN never matches
+  // 0.0 recorded after other constants still becomes the zero index, and
+  // -0.0 finds it.
+  EXPECT_EQ(pass({1, 0.0}), -4);
+  EXPECT_EQ(pass({1, -0.0}), -4);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 4);
+  EXPECT_EQ(pass.recorder().OneIndex(), 0);
+  EXPECT_EQ(pass({4, 1, 1, -4}), 1.0);  // x + 0 simplified with index 4
+  EXPECT_EQ(pass.recorder().Constants(), 4);
+}
+
+TEST_F(GraphRecorderTest, MinusZeroFirstBecomesTheZeroIndex) {
+  HostPass pass({1.0});
+  EXPECT_EQ(pass({1, -0.0}), -1);
+  EXPECT_EQ(pass({1, 0.0}), -1);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 1);
+}
+
+TEST_F(GraphRecorderTest, InputsAreHandedOutInOrderAndThenFail) {
+  HostPass pass({3.5, -1.0});
+  const host::Array* h = pass.session().handle();
+  EXPECT_EQ(RecordN(h, 2, {2}), (std::vector<double>{1, 3.5}));
+  EXPECT_EQ(RecordN(h, 2, {2}), (std::vector<double>{2, -1.0}));
+  std::vector<double> third = RecordN(h, 2, {2});
+  EXPECT_EQ(third[0], 0.0);
+  EXPECT_EQ(third[1], 0.0);  // the second result is set to 0 first
+  EXPECT_EQ(pass.TakePending(), kInputSizeMismatch);
+}
+
+TEST_F(GraphRecorderTest, OutputsMustBeIntermediateAndAreKeptOnce) {
+  HostPass pass({2.0});
+  double x = pass({2});
+  double c = pass({1, 3.0});
+  double y = pass({4, x, 3, c});
+  for (double bad : {x, c}) {
+    pass({5, bad});
+    EXPECT_EQ(pass.TakePending(), kOutputNotIntermediate);
+  }
+  EXPECT_EQ(pass({5, y}), 1.0);
+  EXPECT_EQ(pass({5, y}), 1.0);
+  EXPECT_EQ(pass.recorder().Outputs(), 1);
+}
+
+TEST_F(GraphRecorderTest, CompositionMarksErrorFreeOperations) {
+  HostPass pass({2.0});
+  double x = pass({2});
+  double a = pass({4, x, 3, x});  // stays unused after the composition
+  double b = pass({4, x, 1, x});  // used later: positive again
+  double d = pass({4, x, 2, x});  // declared output later: positive again
+  EXPECT_EQ(pass({9}), 1.0);
+  double e = pass({4, b, 3, x});  // after the composition: error-free
+  pass({5, d});
+  pass({5, e});
+  EXPECT_EQ(pass.TakePending(), kNoFailure);
+  (void)a;
+  EXPECT_EQ(OpsOf(pass.recorder()),
+            (std::vector<Op>{{1, -3, 1}, {1, 1, 1}, {1, 2, 1}, {3, -3, 1}}));
+  pass({9});
+  EXPECT_EQ(pass.TakePending(), kComposedTwice);
+}
+
+TEST_F(GraphRecorderTest, CodesThatOnlyPassValuesBack) {
+  HostPass pass({1.0, 2.0, 3.0});
+  const host::Array* h = pass.session().handle();
+  testhost::Value code10(testhost::Row({10})), code12(testhost::Row({12}));
+  testhost::Value payload(testhost::Row({7, 8}));
+  for (const testhost::Value* code : {&code10, &code12}) {
+    std::vector<testhost::Value> r =
+        testhost::Call(1, {h, code->get(), payload.get(), payload.get()});
+    ASSERT_TRUE(r[0]);
+    EXPECT_NE(r[0].get(), payload.get());
+    EXPECT_EQ(testhost::Values(r[0].get()), (std::vector<double>{7, 8}));
+  }
+  EXPECT_EQ(pass({11}), 1.0);
+  EXPECT_EQ(pass({13}), 3.0);  // no analysis object: the recorder's NVARY
+  EXPECT_EQ(pass({6}), 1.0);
+  EXPECT_TRUE(pass.recorder().DataDependent());
+  EXPECT_EQ(pass({8, 0.25}), 1.0);
+  EXPECT_EQ(pass.session().constraints().Count(), 1);
+  pass({7, 18});
+  EXPECT_EQ(pass.TakePending(), kUserError);
+  pass({999});
+  std::string text;
+  EXPECT_EQ(pass.TakePending(&text), kText);
+  EXPECT_EQ(text, "Invalid method code!");
+}
+
+TEST_F(GraphRecorderTest, ParametersAreReadByIndex) {
+  HostPass pass({1.0});
+  const double params[] = {0.5, 0.75};
+  pass.session().context().StoreParams(2, params);
+  const host::Array* h = pass.session().handle();
+  EXPECT_EQ(RecordN(h, 2, {14, 2}), (std::vector<double>{1, 0.75}));
+  for (double bad : {0.0, 3.0}) {
+    EXPECT_EQ(RecordN(h, 2, {14, bad}), (std::vector<double>{0, 0}));
+    EXPECT_EQ(pass.TakePending(), kParameterIndex);
+  }
+}
+
+// Untrusted operands: everything that is not a value of this run, node 0
+// where a binary operation needs an operand, and operator codes outside 1-6.
+struct RejectCase {
+  const char* name;
+  std::vector<double> call;
+  const char* id;
+};
+
+TEST_F(GraphRecorderTest, RejectsOperandsThatAreNotValuesOfThisRun) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // NVARY = 2, one constant (-1), one operation (node 3) before each call.
+  const RejectCase cases[] = {
+      {"node above the last operation", {4, 4, 1, 1}, "dravik:badOperand"},
+      {"right node above the last operation",
+       {4, 1, 1, 4},
+       "dravik:badOperand"},
+      {"constant beyond the table", {4, -2, 1, 1}, "dravik:badOperand"},
+      {"NaN operand", {4, nan, 1, 1}, "dravik:badOperand"},
+      {"infinite operand", {4, 1, 1, -inf}, "dravik:badOperand"},
+      {"operand beyond 32 bits", {4, 3e9, 1, 1}, "dravik:badOperand"},
+      {"most negative operand", {4, -2147483648.0, 1, 1}, "dravik:badOperand"},
+      {"binary operator through code 3", {3, 1, 1}, "dravik:badOperand"},
+      {"node 0 as right operand", {4, 1, 3, 0}, "dravik:badOperand"},
+      {"node 0 as left operand", {4, 0, 1, 1}, "dravik:badOperand"},
+      {"node 0 under a unary operator", {3, 0, 5}, "dravik:badOperand"},
+      {"operator 0", {4, 1, 0, 1}, "dravik:badOperator"},
+      {"operator 7", {4, 1, 7, 1}, "dravik:badOperator"},
+      {"negative operator", {4, 1, -3, 1}, "dravik:badOperator"},
+      {"NaN operator", {4, 1, nan, 1}, "dravik:badOperator"},
+      {"missing right operand", {4, 1, 1}, "dravik:missingArgument"},
+      {"missing operator", {3, 1}, "dravik:missingArgument"},
+      {"output beyond the last operation", {5, 4}, "dravik:badOperand"},
+      {"NaN output", {5, nan}, "dravik:badOperand"},
+      {"missing constant", {1}, "dravik:missingArgument"},
+  };
+  for (const RejectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostPass pass({1.0, 2.0});
+    pass({2});
+    pass({2});
+    pass({1, 5.0});
+    ASSERT_EQ(pass({4, 1, 3, 2}), 3.0);
+    std::vector<const host::Array*> args{pass.session().handle()};
+    std::vector<testhost::Value> owned;
+    for (double v : c.call) {
+      owned.emplace_back(testhost::Row({v}));
+      args.push_back(owned.back().get());
+    }
+    std::vector<testhost::Value> r = testhost::Call(1, args);
+    EXPECT_EQ(host::Scalar(r[0].get()), 0.0);
+    std::string text;
+    ASSERT_EQ(pass.TakePending(&text), kText);
+    const std::string call = "Recording call " + std::to_string(int(c.call[0]));
+    EXPECT_EQ(text.rfind(call, 0), 0u) << text;
+    EXPECT_EQ(pass.recorder().Operations(), 1);  // the graph is unchanged
+    EXPECT_EQ(pass.recorder().Outputs(), 0);
+  }
+}
+
+TEST_F(GraphRecorderTest, AcceptsTruncatedOperandsAndUnaryThroughCode4) {
+  HostPass pass({1.0, 2.0});
+  pass({2});
+  pass({2});
+  pass({1, 5.0});
+  EXPECT_EQ(pass({4, 1.9, 3, -1.9}), 3.0);  // truncated toward zero: x1 * c1
+  EXPECT_EQ(pass({4, 3, 6, 99}), 4.0);      // unary: the right operand is 0
+  EXPECT_EQ(pass({3, 4.5, 5}), 5.0);
+  EXPECT_EQ(pass.TakePending(), kNoFailure);
+  EXPECT_EQ(OpsOf(pass.recorder()),
+            (std::vector<Op>{{1, 3, -1}, {3, 6, 0}, {4, 5, 0}}));
+}
+
+}  // namespace
+}  // namespace dravik::graphtest
