@@ -8,11 +8,11 @@
 // derivatives), 1 ("JWE") and -1 ("ERE"); with more outputs than inputs
 // "JWE" ends in its shape failure after reducing the rounding block, which
 // the "failure" counter shows.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <random>
 #include <vector>
-
-#include <benchmark/benchmark.h>
 
 #include "forround/round1.h"
 
@@ -61,7 +61,8 @@ void BM_Round1(benchmark::State& state) {
   const GeneratedGraph g = Generate(operations, nfind);
   const int ld = std::max(g.nodes, g.nvary + 2 * nfind);
   std::vector<double> value(static_cast<std::size_t>(ld));
-  std::vector<double> derivs(static_cast<std::size_t>(ld) * static_cast<std::size_t>(nfind));
+  std::vector<double> derivs(static_cast<std::size_t>(ld) *
+                             static_cast<std::size_t>(nfind));
   std::vector<double> wgtlft(static_cast<std::size_t>(ld));
   std::vector<double> wgtrgt(static_cast<std::size_t>(ld));
   std::vector<int> ndcol(static_cast<std::size_t>(nfind));
@@ -73,9 +74,10 @@ void BM_Round1(benchmark::State& state) {
   int nerr = 0;
   for (auto _ : state) {
     std::copy(g.data.begin(), g.data.end(), value.begin());
-    dravik::ROUND1_FOR(value.data(), derivs.data(), cons, result, nop, g.nlop.data(),
-                       g.noper.data(), g.nrop.data(), g.ndxout.data(), g.nvary, nfind, npick,
-                       no_split, nerr, wgtlft.data(), wgtrgt.data(), ndcol.data(), no_copy,
+    dravik::ROUND1_FOR(value.data(), derivs.data(), cons, result, nop,
+                       g.nlop.data(), g.noper.data(), g.nrop.data(),
+                       g.ndxout.data(), g.nvary, nfind, npick, no_split, nerr,
+                       wgtlft.data(), wgtrgt.data(), ndcol.data(), no_copy,
                        nullptr, nullptr);
     benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();

@@ -24,10 +24,10 @@
 // kept in B: d_k = B(k, k), e_k = B(k + 1, k). Only the column (right-hand)
 // transformations reach A: the right reflectors, the rotations that split at a
 // negligible diagonal entry and the second rotation of each QR step.
+#include <cmath>
+
 #include "forround/index.h"
 #include "forround/round1.h"
-
-#include <cmath>
 
 namespace dravik {
 namespace {

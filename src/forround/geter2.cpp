@@ -45,7 +45,8 @@ void GETER2(const double* DERIVS, double& RESULT, const int* NDXOUT,
     const Matrix1<const double> derivs(DERIVS + (alg - 1) * block, rows);
     double s = 0.0;
     for (int k = 1; k <= NFIND; ++k) {
-      for (int j = 1; j <= ndxout(k, alg); ++j) s += derivs(j, k) * derivs(j, k);
+      for (int j = 1; j <= ndxout(k, alg); ++j)
+        s += derivs(j, k) * derivs(j, k);
     }
     sums[alg - 1] = s;
   }

@@ -120,8 +120,7 @@ void OMEGA1(const double* VALUE, double* DERIVS, double& RESULT,
     for (int j = 1; j <= nfind; ++j) {
       ndcol(j) = nvary + j;
       for (int i = nvary + 1; i <= nvary + j - 1; ++i) derivs(i, j) = 0.0;
-      derivs(nvary + j, j) =
-          NPICK == 4 ? ymax : std::fabs(value(ndxout(j)));
+      derivs(nvary + j, j) = NPICK == 4 ? ymax : std::fabs(value(ndxout(j)));
     }
     nr = nvary + nfind;
   } else {

@@ -48,9 +48,9 @@ constexpr double kSingularityDivisor = 10.0;
 
 }  // namespace
 
-void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT,
-            const int& NFIND, const int& NPICK, int& NERR, int* NDCOL,
-            const int* NOP, const int& LDX) {
+void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT, const int& NFIND,
+            const int& NPICK, int& NERR, int* NDCOL, const int* NOP,
+            const int& LDX) {
   if (NPICK != 1 && NPICK != 2) return;
   const int rows = NOP[2];
   const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(rows) * NOP[3];

@@ -56,9 +56,8 @@ void RotateDirections(double* P, int n, const double* BIGDEL) {
   for (int J = 1; J <= n; ++J) Elem(P, n, J, n) *= BIGDEL[n - 1];
   for (int column = n - 1; column >= 1; --column) {
     for (int J = 1; J <= n; ++J) {
-      Elem(P, n, J, column) =
-          BIGDEL[column - 1] * Elem(P, n, J, column) +
-          Elem(P, n, J, column + 1);
+      Elem(P, n, J, column) = BIGDEL[column - 1] * Elem(P, n, J, column) +
+                              Elem(P, n, J, column + 1);
     }
   }
 }
@@ -80,7 +79,8 @@ void ROSEN_FOR(double* D, const int& N, double* P, double* DEL, double* DOLD,
   for (int stage = 1; stage <= kMaxStages; ++stage) {
     if (value > kSwitchThreshold) precision = 2;
     double largest = 0.0;
-    for (int I = 1; I <= n; ++I) largest = std::max(largest, std::fabs(D[I - 1]));
+    for (int I = 1; I <= n; ++I)
+      largest = std::max(largest, std::fabs(D[I - 1]));
     CopyVector(D, n, DOLD);
     const double base_step = kEps[precision - 1] * largest;
     for (int I = 1; I <= n; ++I) {

@@ -96,9 +96,9 @@ void DIAGON(double* B, double* A, const int& N, const bool& WITHA, int& IERR,
 // Experimental measure "EXP": returns 0.0 and writes nothing (xprmnt.cpp).
 //   DERIVS, VALUE, OPVALUES (= address of VALUE(NVARY+1)), NDXOUT, NVARY,
 //   NOP(2), NFIND: all in.
-double XPRMNT(const double* DERIVS, const double* VALUE,
-              const double* OPVALUES, const int* NDXOUT, const int& NVARY,
-              const int* NOP, const int& NFIND);
+double XPRMNT(const double* DERIVS, const double* VALUE, const double* OPVALUES,
+              const int* NDXOUT, const int& NVARY, const int* NOP,
+              const int& NFIND);
 
 }  // namespace dravik
 

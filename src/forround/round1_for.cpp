@@ -75,7 +75,8 @@ constexpr int kExperimentalCode = 5;
 constexpr int kFirstConditionCode = 6;
 
 // Forward evaluation; returns 0 or the failure number.
-int EvaluateForward(const Vector1<double>& value, const Vector1<const double>& cons,
+int EvaluateForward(const Vector1<double>& value,
+                    const Vector1<const double>& cons,
                     const Vector1<const int>& nlop,
                     const Vector1<const int>& noper,
                     const Vector1<const int>& nrop,

@@ -54,9 +54,9 @@ void GETER2(const double* DERIVS, double& RESULT, const int* NDXOUT,
 //   DERIVS in/out (overwritten); RESULT out; NDXOUT(LDX,2) in; NFIND in;
 //   NPICK in; NERR out (set only on failure 4 or 5); NDCOL work; NOP(4) in;
 //   LDX in.
-void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT,
-            const int& NFIND, const int& NPICK, int& NERR, int* NDCOL,
-            const int* NOP, const int& LDX);
+void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT, const int& NFIND,
+            const int& NPICK, int& NERR, int* NDCOL, const int* NOP,
+            const int& LDX);
 
 }  // namespace dravik
 

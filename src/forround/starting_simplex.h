@@ -5,7 +5,8 @@
 namespace dravik {
 
 // Fills columns 1..N+1 of V (leading dimension N) with a regular simplex of
-// edge length max(1, max |D(I)|) whose first vertex is D (starting_simplex.cpp).
+// edge length max(1, max |D(I)|) whose first vertex is D
+// (starting_simplex.cpp).
 void BuildStartingSimplex(const double* D, int N, double* V);
 
 }  // namespace dravik

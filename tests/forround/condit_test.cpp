@@ -1,11 +1,11 @@
 // CONDIT against hand-derived condition numbers and a dense SVD of the scaled
 // Jacobian.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "lapack_reference.h"
@@ -27,8 +27,8 @@ struct ConditOutcome {
 ConditOutcome RunCondit(SensitivityTable& t, int npick) {
   double result = -1.0;
   int nerr = 0;
-  CONDIT(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary, t.ld,
-         t.nfind, npick, nerr, t.ndcol.data());
+  CONDIT(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary,
+         t.ld, t.nfind, npick, nerr, t.ndcol.data());
   return {result, nerr};
 }
 
@@ -44,7 +44,8 @@ TEST(Condit, ProductHasHandDerivedConditionNumbers) {
     t.D(3, 1) = 6.0;
     const ConditOutcome out = RunCondit(t, npick);
     EXPECT_EQ(out.nerr, 0);
-    const double expected = npick == 6 ? std::sqrt(2.0) : std::sqrt(13.0) * 3.0 / 6.0;
+    const double expected =
+        npick == 6 ? std::sqrt(2.0) : std::sqrt(13.0) * 3.0 / 6.0;
     EXPECT_NEAR(out.result, expected, 4 * kEps * expected) << npick;
   }
 }
@@ -76,7 +77,8 @@ TEST_P(ConditAgainstSvd, MatchesLargestSingularValueOfScaledJacobian) {
     if (npick == 7 || npick == -7) {
       double xmax = 0.0, ymax = 0.0;
       for (int i = 1; i <= nvary; ++i) xmax = std::max(xmax, std::fabs(t.V(i)));
-      for (int j = 1; j <= nfind; ++j) ymax = std::max(ymax, std::fabs(t.Output(j)));
+      for (int j = 1; j <= nfind; ++j)
+        ymax = std::max(ymax, std::fabs(t.Output(j)));
       expected = testing::LargestSingularValue(jac) * xmax / ymax;
     } else {
       for (int j = 1; j <= nfind; ++j)
@@ -90,7 +92,7 @@ TEST_P(ConditAgainstSvd, MatchesLargestSingularValueOfScaledJacobian) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, ConditAgainstSvd,
+INSTANTIATE_TEST_SUITE_P(Condit, ConditAgainstSvd,
                          ::testing::Values(ConditShape{5, 2}, ConditShape{3, 3},
                                            ConditShape{2, 4}, ConditShape{1, 3},
                                            ConditShape{6, 1}, ConditShape{1, 1},
@@ -143,12 +145,16 @@ TEST_P(ConditFailure, ZeroOutputsAndData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ConditFailure,
+    Condit, ConditFailure,
     ::testing::Values(
-        ConditFailureCase{"componentwise_one_zero_output", 6, {1, 2}, {3, 0}, 6, 0.0},
-        ConditFailureCase{"componentwise_first_zero_output", 8, {1, 2}, {0, 3}, 6, 0.0},
-        ConditFailureCase{"normwise_all_outputs_zero", 7, {1, 2}, {0, 0}, 6, 0.0},
-        ConditFailureCase{"normwise_one_output_zero", 7, {1, 2}, {0, 3}, 0, -1.0},
+        ConditFailureCase{
+            "componentwise_one_zero_output", 6, {1, 2}, {3, 0}, 6, 0.0},
+        ConditFailureCase{
+            "componentwise_first_zero_output", 8, {1, 2}, {0, 3}, 6, 0.0},
+        ConditFailureCase{
+            "normwise_all_outputs_zero", 7, {1, 2}, {0, 0}, 6, 0.0},
+        ConditFailureCase{
+            "normwise_one_output_zero", 7, {1, 2}, {0, 3}, 0, -1.0},
         ConditFailureCase{"normwise_zero_data", 7, {0, 0}, {2, 3}, 0, 0.0}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -1,11 +1,11 @@
 // Singular values by DIAGON against LAPACK's dgesvd, and the column
 // transformations it carries over to its companion matrix.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "lapack_reference.h"
@@ -67,7 +67,8 @@ TEST_P(DiagonAgainstLapack, SingularValuesMatchDgesvd) {
   std::mt19937_64 rng(1000 + 17 * n + static_cast<int>(kind));
   const Dense b = testing::MakeMatrix(kind, n, rng);
   const std::vector<double> reference = testing::SingularValues(b);
-  const double norm = std::max(reference.back(), std::numeric_limits<double>::min());
+  const double norm =
+      std::max(reference.back(), std::numeric_limits<double>::min());
 
   std::vector<double> work = Padded(b);
   std::vector<double> unused(1, kNaN);
@@ -82,7 +83,8 @@ TEST_P(DiagonAgainstLapack, SingularValuesMatchDgesvd) {
   std::sort(sigma.begin(), sigma.end());
   double worst = 0.0;
   for (int k = 0; k < n; ++k)
-    worst = std::max(worst, std::fabs(sigma[k] - reference[k]) / (n * norm * kEps));
+    worst =
+        std::max(worst, std::fabs(sigma[k] - reference[k]) / (n * norm * kEps));
   EXPECT_LT(worst, 30.0) << testing::KindName(kind) << " n=" << n;
 }
 
@@ -95,7 +97,7 @@ std::vector<DiagonCase> AllDiagonCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DiagonAgainstLapack,
+INSTANTIATE_TEST_SUITE_P(Diagon, DiagonAgainstLapack,
                          ::testing::ValuesIn(AllDiagonCases()));
 
 class DiagonTransformation : public ::testing::TestWithParam<DiagonCase> {};
@@ -120,13 +122,16 @@ TEST_P(DiagonTransformation, CompanionReceivesColumnTransformations) {
   const Dense v = Unpadded(vw, n);
   const std::vector<double> sigma = Diagonal(Unpadded(bw, n));
 
-  EXPECT_LT(MaxAbsDifference(testing::Multiply(testing::Transpose(v), v), identity),
-            10 * n * kEps);
+  EXPECT_LT(
+      MaxAbsDifference(testing::Multiply(testing::Transpose(v), v), identity),
+      10 * n * kEps);
 
   const Dense bv = testing::Multiply(b, v);
   Dense expected_gram(n, n);
-  for (int i = 1; i <= n; ++i) expected_gram(i, i) = sigma[i - 1] * sigma[i - 1];
-  EXPECT_LT(MaxAbsDifference(testing::Multiply(testing::Transpose(bv), bv), expected_gram),
+  for (int i = 1; i <= n; ++i)
+    expected_gram(i, i) = sigma[i - 1] * sigma[i - 1];
+  EXPECT_LT(MaxAbsDifference(testing::Multiply(testing::Transpose(bv), bv),
+                             expected_gram),
             30 * n * kEps * norm * norm);
 
   const Dense a = testing::RandomDense(n, n, rng);
@@ -135,7 +140,8 @@ TEST_P(DiagonTransformation, CompanionReceivesColumnTransformations) {
   ASSERT_EQ(ierr, 0);
   const Dense av = Unpadded(aw, n);
   const double anorm = testing::LargestSingularValue(a);
-  EXPECT_LT(MaxAbsDifference(av, testing::Multiply(a, v)), 10 * n * kEps * anorm);
+  EXPECT_LT(MaxAbsDifference(av, testing::Multiply(a, v)),
+            10 * n * kEps * anorm);
   EXPECT_LT(MaxAbsDifference(testing::Multiply(av, testing::Transpose(av)),
                              testing::Multiply(a, testing::Transpose(a))),
             10 * n * kEps * anorm * anorm);
@@ -149,7 +155,7 @@ std::vector<DiagonCase> TransformationCases() {
   return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, DiagonTransformation,
+INSTANTIATE_TEST_SUITE_P(Diagon, DiagonTransformation,
                          ::testing::ValuesIn(TransformationCases()));
 
 TEST(DiagonEdge, OrderOneTakesAbsoluteValueAndFlipsCompanion) {

@@ -1,8 +1,8 @@
 // GETER1 against hand-computed sums of absolute values.
+#include <gtest/gtest.h>
+
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "sensitivity_table.h"
@@ -47,19 +47,17 @@ TEST_P(Geter1Hand, MatchesHandComputedRatio) {
   SensitivityTable t = HandTable();
   double result = -1.0;
   int nerr = 0;
-  GETER1(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary, t.ld,
-         t.nfind, c.npick, nerr);
+  GETER1(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary,
+         t.ld, t.nfind, c.npick, nerr);
   EXPECT_EQ(nerr, 0);
   EXPECT_NEAR(result, c.expected, 2 * kEps * c.expected) << c.npick;
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, Geter1Hand,
-                         ::testing::Values(GeterCase{-1, 1.5 / 16.0},
-                                           GeterCase{-2, 1.5 / 22.0},
-                                           GeterCase{-3, 1.5 / 20.0},
-                                           GeterCase{-4, 1.5 / 26.0},
-                                           GeterCase{-5, 1.5 / 16.0},
-                                           GeterCase{-9, 1.5 / 16.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Geter1, Geter1Hand,
+    ::testing::Values(GeterCase{-1, 1.5 / 16.0}, GeterCase{-2, 1.5 / 22.0},
+                      GeterCase{-3, 1.5 / 20.0}, GeterCase{-4, 1.5 / 26.0},
+                      GeterCase{-5, 1.5 / 16.0}, GeterCase{-9, 1.5 / 16.0}));
 
 struct GeterFailureCase {
   const char* name;
@@ -82,8 +80,8 @@ TEST_P(Geter1Failure, ZeroDenominator) {
   if (c.zero_data) t.V(1) = t.V(2) = 0.0;
   double result = -1.0;
   int nerr = 0;
-  GETER1(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary, t.ld,
-         t.nfind, c.npick, nerr);
+  GETER1(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary,
+         t.ld, t.nfind, c.npick, nerr);
   if (c.fails) {
     EXPECT_EQ(nerr, 3);
     EXPECT_EQ(result, 0.0);
@@ -94,14 +92,15 @@ TEST_P(Geter1Failure, ZeroDenominator) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Geter1Failure,
-    ::testing::Values(GeterFailureCase{"ere_no_data_dependence", -1, true, false, true},
-                      GeterFailureCase{"m2_no_data_dependence", -2, true, false, false},
-                      GeterFailureCase{"erl_no_data_dependence", -3, true, false, true},
-                      GeterFailureCase{"m4_no_data_dependence", -4, true, false, false},
-                      GeterFailureCase{"erl_zero_data", -3, false, true, true},
-                      GeterFailureCase{"ere_zero_data", -1, false, true, true},
-                      GeterFailureCase{"m4_zero_data", -4, false, true, false}),
+    Geter1, Geter1Failure,
+    ::testing::Values(
+        GeterFailureCase{"ere_no_data_dependence", -1, true, false, true},
+        GeterFailureCase{"m2_no_data_dependence", -2, true, false, false},
+        GeterFailureCase{"erl_no_data_dependence", -3, true, false, true},
+        GeterFailureCase{"m4_no_data_dependence", -4, true, false, false},
+        GeterFailureCase{"erl_zero_data", -3, false, true, true},
+        GeterFailureCase{"ere_zero_data", -1, false, true, true},
+        GeterFailureCase{"m4_zero_data", -4, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

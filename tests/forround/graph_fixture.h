@@ -21,7 +21,10 @@ struct Graph {
   std::vector<int> outputs;  // node numbers
 
   explicit Graph(int data_items)
-      : nvary(data_items), nlop(data_items, 0), noper(data_items, 0), nrop(data_items, 0) {}
+      : nvary(data_items),
+        nlop(data_items, 0),
+        noper(data_items, 0),
+        nrop(data_items, 0) {}
 
   int Constant(double c) {
     cons.push_back(c);
@@ -43,9 +46,9 @@ struct Graph {
 // `perturbed` (an operation) has its value multiplied by 1 + delta; when
 // `frozen` is given, every operation with a positive code other than
 // `perturbed` keeps its value from `frozen` instead of being recomputed.
-inline std::vector<double> EvaluateReference(const Graph& g, const std::vector<double>& x,
-                                             int perturbed = 0, double delta = 0.0,
-                                             const std::vector<double>* frozen = nullptr) {
+inline std::vector<double> EvaluateReference(
+    const Graph& g, const std::vector<double>& x, int perturbed = 0,
+    double delta = 0.0, const std::vector<double>* frozen = nullptr) {
   std::vector<double> v(static_cast<std::size_t>(g.Nodes()) + 1, 0.0);
   for (int i = 1; i <= g.nvary; ++i) v[i] = x[i - 1];
   auto operand = [&](int ref) { return ref < 0 ? g.cons[-ref - 1] : v[ref]; };
@@ -59,12 +62,24 @@ inline std::vector<double> EvaluateReference(const Graph& g, const std::vector<d
     const double r = std::abs(code) <= 4 ? operand(g.nrop[i - 1]) : 0.0;
     double y = 0.0;
     switch (std::abs(code)) {
-      case 1: y = l + r; break;
-      case 2: y = l - r; break;
-      case 3: y = l * r; break;
-      case 4: y = l / r; break;
-      case 5: y = std::sqrt(l); break;
-      case 6: y = -l; break;
+      case 1:
+        y = l + r;
+        break;
+      case 2:
+        y = l - r;
+        break;
+      case 3:
+        y = l * r;
+        break;
+      case 4:
+        y = l / r;
+        break;
+      case 5:
+        y = std::sqrt(l);
+        break;
+      case 6:
+        y = -l;
+        break;
     }
     v[i] = i == perturbed ? y * (1.0 + delta) : y;
   }
@@ -75,13 +90,15 @@ inline std::vector<double> EvaluateReference(const Graph& g, const std::vector<d
 // and rounding errors are both of order eps^(2/3).
 inline double CentralStep() { return std::cbrt(2.220446049250313e-16); }
 inline double CentralTolerance() {
-  const double e23 = std::cbrt(2.220446049250313e-16) * std::cbrt(2.220446049250313e-16);
+  const double e23 =
+      std::cbrt(2.220446049250313e-16) * std::cbrt(2.220446049250313e-16);
   return 1000.0 * e23;
 }
 
 // d y_out / d delta at delta = 0 for a relative perturbation of node `op`.
-inline double RelativeSensitivity(const Graph& g, const std::vector<double>& x, int op,
-                                  int out_node, const std::vector<double>* frozen = nullptr) {
+inline double RelativeSensitivity(const Graph& g, const std::vector<double>& x,
+                                  int op, int out_node,
+                                  const std::vector<double>* frozen = nullptr) {
   const double h = CentralStep();
   const double up = EvaluateReference(g, x, op, h, frozen)[out_node];
   const double down = EvaluateReference(g, x, op, -h, frozen)[out_node];
@@ -89,7 +106,8 @@ inline double RelativeSensitivity(const Graph& g, const std::vector<double>& x, 
 }
 
 // d y_out / d x_item by central differences.
-inline double DataDerivative(const Graph& g, std::vector<double> x, int item, int out_node) {
+inline double DataDerivative(const Graph& g, std::vector<double> x, int item,
+                             int out_node) {
   const double h = CentralStep() * std::max(1.0, std::fabs(x[item - 1]));
   const double x0 = x[item - 1];
   x[item - 1] = x0 + h;

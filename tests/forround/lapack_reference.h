@@ -32,7 +32,9 @@ struct Dense {
   std::vector<double> data;
   Dense() = default;
   Dense(int m, int n) : rows(m), cols(n), data(std::size_t(m) * n, 0.0) {}
-  double& operator()(int i, int j) { return data[(j - 1) * std::size_t(rows) + (i - 1)]; }
+  double& operator()(int i, int j) {
+    return data[(j - 1) * std::size_t(rows) + (i - 1)];
+  }
   double operator()(int i, int j) const {
     return data[(j - 1) * std::size_t(rows) + (i - 1)];
   }
@@ -61,12 +63,12 @@ inline std::vector<double> SingularValues(Dense a) {
   int lwork = -1, info = 0, one = 1;
   double query = 0.0, dummy = 0.0;
   const int lda = std::max(1, m);
-  dgesvd_("N", "N", &m, &n, a.data.data(), &lda, s.data(), &dummy, &one,
-          &dummy, &one, &query, &lwork, &info, 1, 1);
+  dgesvd_("N", "N", &m, &n, a.data.data(), &lda, s.data(), &dummy, &one, &dummy,
+          &one, &query, &lwork, &info, 1, 1);
   lwork = static_cast<int>(query);
   std::vector<double> work(std::size_t(std::max(1, lwork)));
-  dgesvd_("N", "N", &m, &n, a.data.data(), &lda, s.data(), &dummy, &one,
-          &dummy, &one, work.data(), &lwork, &info, 1, 1);
+  dgesvd_("N", "N", &m, &n, a.data.data(), &lda, s.data(), &dummy, &one, &dummy,
+          &one, work.data(), &lwork, &info, 1, 1);
   if (info != 0) throw std::runtime_error("dgesvd failed");
   std::sort(s.begin(), s.end());
   return s;

@@ -1,11 +1,11 @@
 // OMEGA1 against the largest generalized singular value of (rounding block,
 // scaled data block), computed with LAPACK's symmetric-definite eigensolver.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "lapack_reference.h"
@@ -41,7 +41,8 @@ Dense ScaledDataBlock(SensitivityTable& t, int npick) {
   Dense block(t.nfind, t.nvary + (wk ? t.nfind : 0));
   double xmax = 0.0, ymax = 0.0;
   for (int i = 1; i <= t.nvary; ++i) xmax = std::max(xmax, std::fabs(t.V(i)));
-  for (int j = 1; j <= t.nfind; ++j) ymax = std::max(ymax, std::fabs(t.Output(j)));
+  for (int j = 1; j <= t.nfind; ++j)
+    ymax = std::max(ymax, std::fabs(t.Output(j)));
   for (int j = 1; j <= t.nfind; ++j) {
     for (int i = 1; i <= t.nvary; ++i)
       block(j, i) = jac(j, i) * (npick > 2 ? xmax : t.V(i));
@@ -70,7 +71,8 @@ TEST_P(Omega1AgainstPencil, MatchesLargestGeneralizedSingularValue) {
     const Dense rounding = t.RoundingJacobian();
     const Dense data = ScaledDataBlock(t, npick);
     if (data.cols < t.nfind) continue;  // covered by the failure tests
-    const double expected = testing::LargestGeneralizedSingularValue(rounding, data);
+    const double expected =
+        testing::LargestGeneralizedSingularValue(rounding, data);
 
     const OmegaOutcome out = RunOmega1(t, npick);
     ASSERT_EQ(out.nerr, 0) << s.name << " code " << npick;
@@ -80,14 +82,14 @@ TEST_P(Omega1AgainstPencil, MatchesLargestGeneralizedSingularValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, Omega1AgainstPencil,
-    ::testing::Values(
-        OmegaShape{"two_outputs_long_graph", 4, 6, {3, 6}},
-        OmegaShape{"as_many_operations_as_outputs", 3, 3, {1, 3, 2}},
-        OmegaShape{"square_data_block", 2, 5, {5, 2}},
-        OmegaShape{"one_output", 5, 8, {4}},
-        OmegaShape{"more_outputs_than_data", 2, 6, {2, 4, 6}},
-        OmegaShape{"early_outputs", 6, 12, {1, 2, 3}}),
+    Omega1, Omega1AgainstPencil,
+    ::testing::Values(OmegaShape{"two_outputs_long_graph", 4, 6, {3, 6}},
+                      OmegaShape{
+                          "as_many_operations_as_outputs", 3, 3, {1, 3, 2}},
+                      OmegaShape{"square_data_block", 2, 5, {5, 2}},
+                      OmegaShape{"one_output", 5, 8, {4}},
+                      OmegaShape{"more_outputs_than_data", 2, 6, {2, 4, 6}},
+                      OmegaShape{"early_outputs", 6, 12, {1, 2, 3}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // Too few operations, or (for "JWE" and "JWL") too few data rows: failure 4;
@@ -99,11 +101,11 @@ TEST(Omega1, ShapeFailures) {
     int npick, nerr;
   };
   const Row rows[] = {
-      {3, 1, {1, 1}, 1, 4},      // fewer operations than outputs
-      {2, 6, {2, 4, 6}, 1, 4},   // more outputs than data items, JWE
-      {2, 6, {2, 4, 6}, 3, 4},   // the same, JWL
-      {2, 6, {2, 4, 6}, 2, 0},   // WKE has NVARY + NFIND data rows
-      {1, 4, {2, 3, 4}, 4, 0},   // WKL likewise
+      {3, 1, {1, 1}, 1, 4},     // fewer operations than outputs
+      {2, 6, {2, 4, 6}, 1, 4},  // more outputs than data items, JWE
+      {2, 6, {2, 4, 6}, 3, 4},  // the same, JWL
+      {2, 6, {2, 4, 6}, 2, 0},  // WKE has NVARY + NFIND data rows
+      {1, 4, {2, 3, 4}, 4, 0},  // WKL likewise
   };
   for (const Row& r : rows) {
     std::vector<int> nodes;

@@ -9,15 +9,26 @@
 
 namespace dravik::testing {
 
-enum class MatrixKind { kRandom, kGraded, kRankDeficient, kDiagonal, kZeroColumn };
+enum class MatrixKind {
+  kRandom,
+  kGraded,
+  kRankDeficient,
+  kDiagonal,
+  kZeroColumn
+};
 
 inline const char* KindName(MatrixKind kind) {
   switch (kind) {
-    case MatrixKind::kRandom: return "random";
-    case MatrixKind::kGraded: return "graded";
-    case MatrixKind::kRankDeficient: return "rank-deficient";
-    case MatrixKind::kDiagonal: return "diagonal";
-    case MatrixKind::kZeroColumn: return "zero-column";
+    case MatrixKind::kRandom:
+      return "random";
+    case MatrixKind::kGraded:
+      return "graded";
+    case MatrixKind::kRankDeficient:
+      return "rank-deficient";
+    case MatrixKind::kDiagonal:
+      return "diagonal";
+    case MatrixKind::kZeroColumn:
+      return "zero-column";
   }
   return "?";
 }

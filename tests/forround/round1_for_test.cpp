@@ -1,11 +1,11 @@
 // ROUND1_FOR: forward values and both backward passes against hand-derived
 // values and central differences; failures, host matrices, measure dispatch.
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "graph_fixture.h"
@@ -27,13 +27,19 @@ struct Round1Run {
   double result = kUntouched;
   int nerr = 99;
   int nvary = 0;
-  double D(int i, int j) const { return derivs[(j - 1) * std::size_t(ld) + (i - 1)]; }
-  double A(int i, int j, int nfind) const { return a[(j - 1) * std::size_t(nfind) + (i - 1)]; }
-  double B(int i, int j, int nfind) const { return b[(j - 1) * std::size_t(nfind) + (i - 1)]; }
+  double D(int i, int j) const {
+    return derivs[(j - 1) * std::size_t(ld) + (i - 1)];
+  }
+  double A(int i, int j, int nfind) const {
+    return a[(j - 1) * std::size_t(nfind) + (i - 1)];
+  }
+  double B(int i, int j, int nfind) const {
+    return b[(j - 1) * std::size_t(nfind) + (i - 1)];
+  }
 };
 
-Round1Run RunRound1(const Graph& g, const std::vector<double>& x, int npick, int ntop = 0,
-                    int to_copy = 0) {
+Round1Run RunRound1(const Graph& g, const std::vector<double>& x, int npick,
+                    int ntop = 0, int to_copy = 0) {
   Round1Run run;
   const int nodes = g.Nodes(), nfind = g.Nfind();
   run.nvary = g.nvary;
@@ -48,10 +54,11 @@ Round1Run RunRound1(const Graph& g, const std::vector<double>& x, int npick, int
   run.ndcol.assign(nfind, 0);
   const int nop[2] = {nodes, run.ld};
   const double* cons = g.cons.empty() ? nullptr : g.cons.data();
-  ROUND1_FOR(run.value.data(), run.derivs.data(), cons, run.result, nop, g.nlop.data(),
-             g.noper.data(), g.nrop.data(), g.outputs.data(), g.nvary, nfind, npick, ntop,
-             run.nerr, run.wgtlft.data(), run.wgtrgt.data(), run.ndcol.data(), to_copy,
-             run.a.data(), run.b.data());
+  ROUND1_FOR(run.value.data(), run.derivs.data(), cons, run.result, nop,
+             g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
+             g.nvary, nfind, npick, ntop, run.nerr, run.wgtlft.data(),
+             run.wgtrgt.data(), run.ndcol.data(), to_copy, run.a.data(),
+             run.b.data());
   return run;
 }
 
@@ -108,7 +115,8 @@ TEST(Round1, FirstPassMatchesCentralDifferences) {
     const int k = g.outputs[j - 1];
     for (int i = 1; i <= g.nvary; ++i) {
       const double fd = testing::DataDerivative(g, x, i, k);
-      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd))) << i << "," << j;
+      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd)))
+          << i << "," << j;
     }
     for (int i = g.nvary + 1; i <= k; ++i) {
       if (g.noper[i - 1] == 6) {
@@ -116,9 +124,11 @@ TEST(Round1, FirstPassMatchesCentralDifferences) {
         continue;
       }
       const double fd = testing::RelativeSensitivity(g, x, i, k);
-      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd))) << i << "," << j;
+      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd)))
+          << i << "," << j;
     }
-    for (int i = k + 1; i <= run.ld; ++i) EXPECT_TRUE(std::isnan(run.D(i, j))) << i;
+    for (int i = k + 1; i <= run.ld; ++i)
+      EXPECT_TRUE(std::isnan(run.D(i, j))) << i;
   }
 }
 
@@ -178,7 +188,8 @@ TEST(Round1, SecondPassFollowsErrorFreeOperationsOnly) {
         continue;
       }
       const double fd = testing::RelativeSensitivity(g, x, i, k, &nominal);
-      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd))) << i << "," << j;
+      EXPECT_NEAR(run.D(i, j), fd, tol * std::max(1.0, std::fabs(fd)))
+          << i << "," << j;
     }
   }
   // The hand-derived value for the split node in output 1: through n5 only,
@@ -195,7 +206,8 @@ TEST(Round1, NoRoundedOperationClearsOperationRows) {
   const Round1Run run = RunRound1(g, x, 0, -1);
   for (int j = 1; j <= g.Nfind(); ++j) {
     for (int i = 1; i <= g.nvary; ++i) EXPECT_EQ(run.D(i, j), first.D(i, j));
-    for (int i = g.nvary + 1; i <= g.outputs[j - 1]; ++i) EXPECT_EQ(run.D(i, j), 0.0);
+    for (int i = g.nvary + 1; i <= g.outputs[j - 1]; ++i)
+      EXPECT_EQ(run.D(i, j), 0.0);
   }
 }
 
@@ -240,7 +252,7 @@ TEST_P(Round1Failure, ForwardEvaluation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Round1Failure,
+    Round1, Round1Failure,
     ::testing::Values(FailureCase{"zero_divisor", 4, 0.0, 1},
                       FailureCase{"negative_zero_divisor", 4, -0.0, 1},
                       FailureCase{"nan_divisor", 4, kNaN, 0},
@@ -261,9 +273,10 @@ TEST(Round1, HostMatrices) {
     ASSERT_EQ(run.nerr, 0);
     const Round1Run plain = RunRound1(g, x, 0, 0, 0);
     for (int j = 1; j <= nfind; ++j) {
-      for (int i = 1; i <= g.nvary; ++i) EXPECT_EQ(run.B(j, i, nfind), plain.D(i, j));
+      for (int i = 1; i <= g.nvary; ++i)
+        EXPECT_EQ(run.B(j, i, nfind), plain.D(i, j));
       for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
-        const double expected = npick >= 6                  ? kUntouched
+        const double expected = npick >= 6              ? kUntouched
                                 : i <= g.outputs[j - 1] ? plain.D(i, j)
                                                         : 0.0;
         EXPECT_EQ(run.A(j, i - g.nvary, nfind), expected) << npick << " " << i;
@@ -301,14 +314,16 @@ TEST(Round1, MeasureCodesReachTheirRoutines) {
     int nerr = 0;
     const int nop[2] = {g.Nodes(), plain.ld};
     if (npick >= 1 && npick <= 4) {
-      OMEGA1(plain.value.data(), plain.derivs.data(), expected, g.outputs.data(), g.nvary,
-             nop, g.Nfind(), npick, nerr, plain.ndcol.data());
+      OMEGA1(plain.value.data(), plain.derivs.data(), expected,
+             g.outputs.data(), g.nvary, nop, g.Nfind(), npick, nerr,
+             plain.ndcol.data());
     } else if (npick < 0) {
-      GETER1(plain.value.data(), plain.derivs.data(), expected, g.outputs.data(), g.nvary,
-             plain.ld, g.Nfind(), npick, nerr);
+      GETER1(plain.value.data(), plain.derivs.data(), expected,
+             g.outputs.data(), g.nvary, plain.ld, g.Nfind(), npick, nerr);
     } else {
-      CONDIT(plain.value.data(), plain.derivs.data(), expected, g.outputs.data(), g.nvary,
-             plain.ld, g.Nfind(), npick, nerr, plain.ndcol.data());
+      CONDIT(plain.value.data(), plain.derivs.data(), expected,
+             g.outputs.data(), g.nvary, plain.ld, g.Nfind(), npick, nerr,
+             plain.ndcol.data());
     }
     EXPECT_EQ(run.nerr, 0) << npick;
     EXPECT_EQ(run.result, expected) << npick;

@@ -1,15 +1,16 @@
 // ROUND2_FOR, GETER2 and OMEGA2: sensitivities of two algorithms against
 // central differences, comparisons against hand-computed values and LAPACK's
 // symmetric-definite eigensolver, failures.
+#include "forround/round2.h"
+
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "forround/round2.h"
 #include "graph_fixture.h"
 #include "lapack_reference.h"
 
@@ -45,7 +46,8 @@ TwoColumn ToTwoColumn(const Graph& g1, const Graph& g2) {
   t.ndxout.assign(2 * t.ldx, 0);
   for (int k = 0; k < 2; ++k) {
     t.nops[k] = g[k]->Operations();
-    for (std::size_t c = 0; c < g[k]->cons.size(); ++c) t.cons[k * t.ldc + c] = g[k]->cons[c];
+    for (std::size_t c = 0; c < g[k]->cons.size(); ++c)
+      t.cons[k * t.ldc + c] = g[k]->cons[c];
     for (int i = 1; i <= t.nops[k]; ++i) {
       const int node = g[k]->nvary + i;
       t.nlop[k * t.ldn + i - 1] = g[k]->nlop[node - 1];
@@ -67,11 +69,13 @@ struct Round2Run {
   double D(int j, int k, int alg) const {
     return derivs[((alg - 1) * std::size_t(outcap) + (k - 1)) * rows + (j - 1)];
   }
-  double V(int i, int alg) const { return value[(alg - 1) * std::size_t(rows) + (i - 1)]; }
+  double V(int i, int alg) const {
+    return value[(alg - 1) * std::size_t(rows) + (i - 1)];
+  }
 };
 
-Round2Run RunRound2(const Graph& g1, const Graph& g2, const std::vector<double>& x, int npick,
-                    int to_copy = 0) {
+Round2Run RunRound2(const Graph& g1, const Graph& g2,
+                    const std::vector<double>& x, int npick, int to_copy = 0) {
   const TwoColumn t = ToTwoColumn(g1, g2);
   Round2Run run;
   run.nfind = g1.Nfind();
@@ -86,10 +90,11 @@ Round2Run RunRound2(const Graph& g1, const Graph& g2, const std::vector<double>&
   run.ndcol.assign(run.nfind, 0);
   const int nop[4] = {t.nops[0], t.nops[1], run.rows, run.outcap};
   const int limits[3] = {t.ldn, t.ldc, t.ldx};
-  ROUND2_FOR(run.value.data(), run.derivs.data(), x.data(), t.cons.data(), run.result, nop,
-             t.nlop.data(), t.noper.data(), t.nrop.data(), t.ndxout.data(), g1.nvary,
-             run.nfind, npick, run.nerr, run.wgtlft.data(), run.wgtrgt.data(),
-             run.ndcol.data(), limits, to_copy, run.a.data(), run.b.data());
+  ROUND2_FOR(run.value.data(), run.derivs.data(), x.data(), t.cons.data(),
+             run.result, nop, t.nlop.data(), t.noper.data(), t.nrop.data(),
+             t.ndxout.data(), g1.nvary, run.nfind, npick, run.nerr,
+             run.wgtlft.data(), run.wgtrgt.data(), run.ndcol.data(), limits,
+             to_copy, run.a.data(), run.b.data());
   return run;
 }
 
@@ -104,8 +109,9 @@ TEST(Round2, SumOrdersHaveHandComputedRatios) {
     int npick;
     double expected;
   };
-  for (const Row& r : {Row{-1, std::sqrt(58.0 / 85.0)}, Row{1, std::sqrt(58.0 / 85.0)},
-                       Row{-2, std::sqrt(85.0 / 58.0)}, Row{2, std::sqrt(85.0 / 58.0)}}) {
+  for (const Row& r :
+       {Row{-1, std::sqrt(58.0 / 85.0)}, Row{1, std::sqrt(58.0 / 85.0)},
+        Row{-2, std::sqrt(85.0 / 58.0)}, Row{2, std::sqrt(85.0 / 58.0)}}) {
     const Round2Run run = RunRound2(g1, g2, x, r.npick);
     EXPECT_EQ(run.nerr, 0);
     EXPECT_NEAR(run.result, r.expected, 2 * kEps * r.expected) << r.npick;
@@ -163,7 +169,8 @@ TEST(Round2, SensitivitiesMatchCentralDifferences) {
     const std::vector<double> ref = testing::EvaluateReference(ga, x);
     const std::vector<double>& host = alg == 1 ? run.a : run.b;
     for (int i = 1; i <= ga.Operations(); ++i)
-      EXPECT_NEAR(run.V(i, alg), ref[ga.nvary + i], 4e-16 * std::fabs(ref[ga.nvary + i]));
+      EXPECT_NEAR(run.V(i, alg), ref[ga.nvary + i],
+                  4e-16 * std::fabs(ref[ga.nvary + i]));
     for (int k = 1; k <= run.nfind; ++k) {
       const int m = ga.outputs[k - 1] - ga.nvary;
       for (int j = 1; j <= ga.Operations(); ++j) {
@@ -174,10 +181,12 @@ TEST(Round2, SensitivitiesMatchCentralDifferences) {
         }
         EXPECT_EQ(in_host, run.D(j, k, alg));
         const int node = ga.nvary + j;
-        const double expected = ga.noper[node - 1] == 6
-                                    ? 0.0
-                                    : testing::RelativeSensitivity(ga, x, node, ga.outputs[k - 1]);
-        EXPECT_NEAR(run.D(j, k, alg), expected, tol * std::max(1.0, std::fabs(expected)))
+        const double expected =
+            ga.noper[node - 1] == 6
+                ? 0.0
+                : testing::RelativeSensitivity(ga, x, node, ga.outputs[k - 1]);
+        EXPECT_NEAR(run.D(j, k, alg), expected,
+                    tol * std::max(1.0, std::fabs(expected)))
             << alg << " " << j << " " << k;
       }
     }
@@ -232,10 +241,11 @@ TEST_P(Round2Failure, ReportsFailureNumber) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Round2Failure,
+    Round2, Round2Failure,
     ::testing::Values(Round2FailureCase{"zero_divisor_in_second", -1, 1},
                       Round2FailureCase{"first_algorithm_fails_first", -1, 2},
-                      Round2FailureCase{"no_rounding_error_in_reference", -1, 3},
+                      Round2FailureCase{"no_rounding_error_in_reference", -1,
+                                        3},
                       Round2FailureCase{"one_operation_two_outputs", 1, 4},
                       Round2FailureCase{"parallel_reference_columns", 1, 5}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -265,7 +275,8 @@ TEST(Round2, OperatorCodesOutsideTableStayInsideArrays) {
     int code;
     double value;
   };
-  for (const Row& r : {Row{0, 5.0}, Row{-3, 5.0}, Row{7, 3.0}, Row{INT_MAX, 3.0}}) {
+  for (const Row& r :
+       {Row{0, 5.0}, Row{-3, 5.0}, Row{7, 3.0}, Row{INT_MAX, 3.0}}) {
     Graph g1(2), g2(2);
     const int odd = g1.Op(r.code, 1, r.code >= 5 ? (1 << 28) : 2);
     g1.Output(g1.Op(3, odd, 2));
@@ -300,7 +311,8 @@ class Omega2AgainstPencil : public ::testing::TestWithParam<OmegaShape> {};
 TEST_P(Omega2AgainstPencil, MatchesLargestGeneralizedSingularValue) {
   const OmegaShape& s = GetParam();
   const int nfind = static_cast<int>(s.out1.size());
-  const int rows = std::max(s.nops1, s.nops2) + 2, outcap = nfind + 1, ldx = nfind + 2;
+  const int rows = std::max(s.nops1, s.nops2) + 2, outcap = nfind + 1,
+            ldx = nfind + 2;
   std::vector<int> ndxout(2 * ldx, 0);
   for (int k = 0; k < nfind; ++k) {
     ndxout[k] = s.out1[k];
@@ -314,7 +326,8 @@ TEST_P(Omega2AgainstPencil, MatchesLargestGeneralizedSingularValue) {
     for (int k = 1; k <= nfind; ++k)
       for (int j = 1; j <= ndxout[(alg - 1) * ldx + k - 1]; ++j) {
         const double v = normal(rng);
-        derivs[((alg - 1) * std::size_t(outcap) + (k - 1)) * rows + (j - 1)] = v;
+        derivs[((alg - 1) * std::size_t(outcap) + (k - 1)) * rows + (j - 1)] =
+            v;
         dense[alg - 1](j, k) = v;
       }
   const int nop[4] = {s.nops1, s.nops2, rows, outcap};
@@ -323,21 +336,24 @@ TEST_P(Omega2AgainstPencil, MatchesLargestGeneralizedSingularValue) {
     std::vector<int> ndcol(nfind, 0);
     double result = -1.0;
     int nerr = 0;
-    OMEGA2(work.data(), result, ndxout.data(), nfind, npick, nerr, ndcol.data(), nop, ldx);
+    OMEGA2(work.data(), result, ndxout.data(), nfind, npick, nerr, ndcol.data(),
+           nop, ldx);
     const Dense& measured = dense[npick - 1];
     const Dense& reference = dense[2 - npick];
     const double expected = testing::LargestGeneralizedSingularValue(
         testing::Transpose(measured), testing::Transpose(reference));
     ASSERT_EQ(nerr, 0) << s.name << " " << npick;
-    EXPECT_NEAR(result, expected, 100 * rows * kEps * expected) << s.name << " " << npick;
+    EXPECT_NEAR(result, expected, 100 * rows * kEps * expected)
+        << s.name << " " << npick;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, Omega2AgainstPencil,
+    Omega2, Omega2AgainstPencil,
     ::testing::Values(OmegaShape{"both_longer", 6, 9, {4, 6}, {9, 3}},
                       OmegaShape{"square_first", 3, 7, {1, 3, 2}, {7, 5, 6}},
-                      OmegaShape{"three_outputs", 10, 8, {2, 10, 7}, {8, 4, 6}}),
+                      OmegaShape{
+                          "three_outputs", 10, 8, {2, 10, 7}, {8, 4, 6}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // More outputs than the triangular reduction can order: failure 4.
@@ -350,7 +366,8 @@ TEST(Omega2, TooManyOutputsForReduction) {
   const int nop[4] = {nops, nops, rows, nfind};
   double result = -1.0;
   int nerr = 0;
-  OMEGA2(derivs.data(), result, ndxout.data(), nfind, 1, nerr, ndcol.data(), nop, ldx);
+  OMEGA2(derivs.data(), result, ndxout.data(), nfind, 1, nerr, ndcol.data(),
+         nop, ldx);
   EXPECT_EQ(nerr, 4);
   EXPECT_EQ(result, 0.0);
 }

@@ -30,7 +30,8 @@ struct SensitivityTable {
         nfind(static_cast<int>(outputs.size())),
         ld(std::max(data_items + operations,
                     data_items + 2 * static_cast<int>(outputs.size()))),
-        value(static_cast<std::size_t>(ld), std::numeric_limits<double>::quiet_NaN()),
+        value(static_cast<std::size_t>(ld),
+              std::numeric_limits<double>::quiet_NaN()),
         derivs(static_cast<std::size_t>(ld) * outputs.size(),
                std::numeric_limits<double>::quiet_NaN()),
         ndxout(std::move(outputs)),
@@ -43,7 +44,9 @@ struct SensitivityTable {
     return nop;
   }
 
-  double& D(int i, int j) { return derivs[(j - 1) * std::size_t(ld) + (i - 1)]; }
+  double& D(int i, int j) {
+    return derivs[(j - 1) * std::size_t(ld) + (i - 1)];
+  }
   double& V(int i) { return value[i - 1]; }
   double Output(int j) { return value[ndxout[j - 1] - 1]; }
 
@@ -67,7 +70,8 @@ struct SensitivityTable {
   Dense RoundingJacobian() {
     Dense jac(nfind, nops);
     for (int j = 1; j <= nfind; ++j)
-      for (int i = 1; i <= ndxout[j - 1] - nvary; ++i) jac(j, i) = D(nvary + i, j);
+      for (int i = 1; i <= ndxout[j - 1] - nvary; ++i)
+        jac(j, i) = D(nvary + i, j);
     return jac;
   }
 };

@@ -1,12 +1,12 @@
 // SQUARE's triangular factor against the Gram matrix of the profiled columns.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <random>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/round1.h"
 #include "lapack_reference.h"
@@ -74,11 +74,12 @@ TEST_P(SquareGram, FactorReproducesGramMatrix) {
   const Dense rtr = testing::Multiply(testing::Transpose(r), r);
   for (int j = 1; j <= n; ++j)
     for (int i = 1; i <= n; ++i)
-      EXPECT_NEAR(rtr(i, j), gram(i, j), 10 * c.rows * kEps * scale) << i << "," << j;
+      EXPECT_NEAR(rtr(i, j), gram(i, j), 10 * c.rows * kEps * scale)
+          << i << "," << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Profiles, SquareGram,
+    Square, SquareGram,
     ::testing::Values(
         SquareCase{"full_columns_given_order", 9, {9, 9, 9, 9}, false},
         SquareCase{"staircase_given_order", 8, {5, 6, 7, 8}, false},
@@ -109,7 +110,7 @@ TEST(SquareEdge, SingleColumnGetsSignedNorm) {
 TEST(SquareEdge, ZeroPivotColumnNeedsNoReflection) {
   const int rows = 4;
   // Column 1 is processed second (larger profile) and is zero from row 2 on.
-  std::vector<double> a = {2.0, 0.0, 0.0, 0.0,   // column 1, profile 4
+  std::vector<double> a = {2.0, 0.0,  0.0,  0.0,    // column 1, profile 4
                            3.0, kNaN, kNaN, kNaN};  // column 2, profile 1
   const std::vector<int> profile = {4, 1};
   ASSERT_EQ(SQUARE(a.data(), profile.data(), 2, true, rows), 0);
@@ -138,7 +139,8 @@ TEST(SquareEdge, RefusesMoreColumnsThanOrderingTable) {
     b[(j - 1) * std::size_t(m) + (j - 1)] = -1.0;
   }
   ASSERT_EQ(SQUARE(b.data(), diagonal_profile.data(), m, true, m), 0);
-  for (int j = 1; j <= m; ++j) ASSERT_EQ(b[(j - 1) * std::size_t(m) + (j - 1)], 1.0);
+  for (int j = 1; j <= m; ++j)
+    ASSERT_EQ(b[(j - 1) * std::size_t(m) + (j - 1)], 1.0);
 }
 
 }  // namespace
