@@ -95,7 +95,8 @@ inline double WorstEdgeError(const std::vector<Point>& points, int vertices,
   double worst = 0.0;
   for (int i = 0; i < vertices; ++i) {
     for (int j = i + 1; j < vertices; ++j) {
-      worst = std::fmax(worst, std::fabs(Distance(points[i], points[j]) - edge));
+      worst =
+          std::fmax(worst, std::fabs(Distance(points[i], points[j]) - edge));
     }
   }
   return worst;

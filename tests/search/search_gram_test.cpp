@@ -1,10 +1,10 @@
 // GRAM: modified Gram-Schmidt orthonormalization in place.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/maxim.h"
 #include "gateway/test_host.h"
@@ -32,7 +32,8 @@ TEST_F(GramTest, ColumnsBecomeOrthonormalWithTheSameNestedSpans) {
   std::vector<double> a(ndim * n, sentinel);
   for (int j = 0; j < n; ++j) {
     for (int i = 0; i < n; ++i) {
-      a[i + j * ndim] = 1.0 / (i + j + 1) + (i == j ? 2.0 : 0.0) - 0.3 * (i > j);
+      a[i + j * ndim] =
+          1.0 / (i + j + 1) + (i == j ? 2.0 : 0.0) - 0.3 * (i > j);
     }
   }
   std::vector<double> q = a;
@@ -64,7 +65,8 @@ TEST_F(GramTest, ColumnsBecomeOrthonormalWithTheSameNestedSpans) {
   for (int k = 0; k < n; ++k) {
     for (int i = 0; i < n; ++i) {
       double r = 0.0;
-      for (int row = 0; row < n; ++row) r += q[row + i * ndim] * a[row + k * ndim];
+      for (int row = 0; row < n; ++row)
+        r += q[row + i * ndim] * a[row + k * ndim];
       if (i > k) {
         EXPECT_LT(std::fabs(r), 10.0 * n * kEpsilon * norm_a) << i << "," << k;
       } else if (i == k) {

@@ -1,9 +1,9 @@
 // KIIR and the message helper: what reaches the command window.
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/maxim.h"
 #include "gateway/test_host.h"
@@ -38,9 +38,9 @@ TEST_F(KiirTest, PrintsEachLineCutAtColumn110InOrder) {
   FillLine(lines[1], std::string(110, 'x'));
   FillLine(lines[2], "THIRD");
   KIIR(lines, 3, kLineLength);
-  const std::vector<std::string> expected = {
-      "FIRST" + std::string(105, ' '), std::string(110, 'x'),
-      "THIRD" + std::string(105, ' ')};
+  const std::vector<std::string> expected = {"FIRST" + std::string(105, ' '),
+                                             std::string(110, 'x'),
+                                             "THIRD" + std::string(105, ' ')};
   EXPECT_EQ(testhost::Printed(), expected);
 }
 

@@ -1,10 +1,10 @@
 // MDS_FOR: the multidirectional search. With N = 1 the starting simplex is
 // {D, D + 1} exactly, so trajectories are exact binary fractions.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/maxim.h"
 #include "gateway/test_host.h"
@@ -40,8 +40,8 @@ TEST_F(MdsTest, StartingSimplexIsTheRegularSimplexOfTheNelderMeadSearch) {
     Point d;
     double edge;
   };
-  for (const Case& c : std::vector<Case>{{{0.25, 1.0, -0.5}, 1.0},
-                                         {{4.0, -1.0}, 4.0}}) {
+  for (const Case& c :
+       std::vector<Case>{{{0.25, 1.0, -0.5}, 1.0}, {{4.0, -1.0}, 4.0}}) {
     const int n = static_cast<int>(c.d.size());
     Point d = c.d;
     RecordingObjective objective(n, Constant(0.0), n + 1);
@@ -70,9 +70,9 @@ TEST_F(MdsTest, ContractionWithoutImprovementKeepsTheRecordedSize) {
   RunMds(d, objective);
   EXPECT_EQ(objective.calls(), 200);
   const std::vector<double> trajectory = Trajectory(objective);
-  const std::vector<double> expected_start = {
-      0.75, 1.75, -0.25, -1.25, -1.25, 0.25, -0.75, 0.0,
-      0.25, -0.125, 0.125, -0.0625};
+  const std::vector<double> expected_start = {0.75,  1.75,   -0.25, -1.25,
+                                              -1.25, 0.25,   -0.75, 0.0,
+                                              0.25,  -0.125, 0.125, -0.0625};
   EXPECT_EQ(std::vector<double>(trajectory.begin(), trajectory.begin() + 12),
             expected_start);
   // From iteration 4 on, each iteration reflects the other vertex v
@@ -102,8 +102,8 @@ TEST_F(MdsTest, ImprovingContractionsHalveTheSizeUntilTheSizeTest) {
   RunMds(d, objective);
   EXPECT_EQ(objective.calls(), 2 + 17 * 2);
   const std::vector<double> trajectory = Trajectory(objective);
-  const std::vector<double> expected_start = {0.0, 1.0, -1.0, 0.5,
-                                              1.0, 0.25, 0.0, 0.375};
+  const std::vector<double> expected_start = {0.0, 1.0,  -1.0, 0.5,
+                                              1.0, 0.25, 0.0,  0.375};
   EXPECT_EQ(std::vector<double>(trajectory.begin(), trajectory.begin() + 8),
             expected_start);
   EXPECT_EQ(testhost::Printed(), kInsufficientProgress);
@@ -114,7 +114,8 @@ TEST_F(MdsTest, SuccessfulExpansionKeepsTheExpandedSimplex) {
   // expansion 3 both improve, so the simplex becomes {1, 3} and the next
   // iteration reflects through 3: 5, expands to 7; then 11 and 15.
   Point d = {0.0};
-  RecordingObjective objective(1, [](const Point& x, int) { return x[0]; }, 8);
+  RecordingObjective objective(
+      1, [](const Point& x, int) { return x[0]; }, 8);
   RunMds(d, objective);
   EXPECT_EQ(Trajectory(objective),
             std::vector<double>({0.0, 1.0, 2.0, 3.0, 5.0, 7.0, 11.0, 15.0}));
@@ -137,8 +138,8 @@ TEST_F(MdsTest, KeptExpansionDoublesTheRecordedSize) {
   });
   RunMds(d, objective);
   const std::vector<double> trajectory = Trajectory(objective);
-  const std::vector<double> expected_start = {0.0, 1.0, -1.0, -2.0,
-                                              -4.0, -1.0, 0.0, -1.5};
+  const std::vector<double> expected_start = {0.0,  1.0,  -1.0, -2.0,
+                                              -4.0, -1.0, 0.0,  -1.5};
   ASSERT_GE(trajectory.size(), expected_start.size());
   EXPECT_EQ(std::vector<double>(trajectory.begin(), trajectory.begin() + 8),
             expected_start);
@@ -156,13 +157,14 @@ TEST_F(MdsTest, BestExpandedVertexLeadsTheNextIteration) {
   const double q = (std::sqrt(3.0) - 1.0) / (2.0 * std::sqrt(2.0));
   Point d = {0.0, 0.0};
   RecordingObjective objective(
-      2, searchtest::Scripted({3.0, 1.0, 2.0, 10.0, 5.0, 6.0, 11.0, 0.0}),
-      8);
+      2, searchtest::Scripted({3.0, 1.0, 2.0, 10.0, 5.0, 6.0, 11.0, 0.0}), 8);
   RunMds(d, objective);
   ASSERT_EQ(objective.calls(), 8);
   const std::vector<Point> expected = {
-      {0.0, 0.0}, {p, q},           {q, p},          {-p, -q},
-      {-q, -p},   {-2 * p, -2 * q}, {-2 * q, -2 * p}, {2 * p - 4 * q, 2 * q - 4 * p}};
+      {0.0, 0.0},       {p, q},
+      {q, p},           {-p, -q},
+      {-q, -p},         {-2 * p, -2 * q},
+      {-2 * q, -2 * p}, {2 * p - 4 * q, 2 * q - 4 * p}};
   for (int call = 1; call <= 8; ++call) {
     for (int i = 0; i < 2; ++i) {
       EXPECT_NEAR(objective.point(call)[i], expected[call - 1][i], 1e-12)
@@ -181,8 +183,8 @@ TEST_F(MdsTest, EqualValuesNeverTakeTheLead) {
   RecordingObjective objective(2, Constant(4.0), 7);
   RunMds(d, objective);
   ASSERT_EQ(objective.calls(), 7);
-  const std::vector<Point> expected = {{-p, -q}, {-q, -p}, {p / 2, q / 2},
-                                       {q / 2, p / 2}};
+  const std::vector<Point> expected = {
+      {-p, -q}, {-q, -p}, {p / 2, q / 2}, {q / 2, p / 2}};
   for (int call = 4; call <= 7; ++call) {
     for (int i = 0; i < 2; ++i) {
       EXPECT_NEAR(objective.point(call)[i], expected[call - 4][i], 1e-12)

@@ -1,10 +1,10 @@
 // NMS_FOR: the Nelder-Mead search, its starting simplex and its ordering
 // rules, on objectives whose values are scripted call by call.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/maxim.h"
 #include "gateway/test_host.h"
@@ -108,10 +108,10 @@ TEST_F(NmsTest, ConstantObjectiveShrinksTowardsTheFirstVertexUntilSmall) {
   ExpectPoint(objective.point(5), Combine(0.5, kV3, 0.5, vbar), "contraction");
   ExpectPoint(objective.point(6), Combine(0.5, kV1, 0.5, kV2), "shrunk V2");
   ExpectPoint(objective.point(7), Combine(0.5, kV1, 0.5, kV3), "shrunk V3");
-  ExpectPoint(objective.point(8), Combine(0.5, kV2, -0.5, kV3), "2nd reflection");
-  EXPECT_EQ(testhost::Printed(),
-            std::vector<std::string>{
-                PrintedMessage("INSUFFICIENT PROGRESS. SEARCH ENDS.")});
+  ExpectPoint(objective.point(8), Combine(0.5, kV2, -0.5, kV3),
+              "2nd reflection");
+  EXPECT_EQ(testhost::Printed(), std::vector<std::string>{PrintedMessage(
+                                     "INSUFFICIENT PROGRESS. SEARCH ENDS.")});
 }
 
 TEST_F(NmsTest, SortKeepsTheFirstOfEqualMaximaAndShrinkIsFollowedByResort) {
@@ -171,8 +171,8 @@ TEST_F(NmsTest, InsertionIsNotAFullSort) {
   const Point v3 = {q, p, q};
   const Point v4 = {q, q, p};
   Point d = v1;
-  RecordingObjective objective(
-      3, Scripted({5.0, 4.0, 4.0, 1.0, 6.0, 6.0, 0.0}), 7);
+  RecordingObjective objective(3, Scripted({5.0, 4.0, 4.0, 1.0, 6.0, 6.0, 0.0}),
+                               7);
   RunNms(d, objective);
   ASSERT_EQ(objective.calls(), 7);
   const Point vbar = Combine(1.0 / 3.0, Combine(1.0, v2, 1.0, v3), 0.0, v1);
@@ -191,8 +191,8 @@ TEST_F(NmsTest, ContractionOnTheReflectedSideMustBeatTheReflection) {
   // It scores 1.5 as well, which does not beat R: the simplex shrinks
   // towards V1.
   Point d = {0.0, 0.0};
-  RecordingObjective objective(
-      2, Scripted({3.0, 2.0, 1.0, 1.5, 1.5, 0.0, 0.0}), 7);
+  RecordingObjective objective(2, Scripted({3.0, 2.0, 1.0, 1.5, 1.5, 0.0, 0.0}),
+                               7);
   RunNms(d, objective);
   ASSERT_EQ(objective.calls(), 7);
   const Point r = Combine(1.0, kV2, -1.0, kV3);
@@ -207,9 +207,8 @@ TEST_F(NmsTest, ConvergesToTheMaximumOfAConcaveQuadratic) {
   Point d = {0.0, 0.0};
   RecordingObjective objective(2, searchtest::ConcaveQuadratic);
   RunNms(d, objective);
-  EXPECT_EQ(testhost::Printed(),
-            std::vector<std::string>{
-                PrintedMessage("INSUFFICIENT PROGRESS. SEARCH ENDS.")});
+  EXPECT_EQ(testhost::Printed(), std::vector<std::string>{PrintedMessage(
+                                     "INSUFFICIENT PROGRESS. SEARCH ENDS.")});
   EXPECT_EQ(d, Point({0.0, 0.0}));
   // The last point evaluated is what the driver reads back.
   EXPECT_LT(searchtest::Distance(objective.points().back(), {1.0, -2.0}), 1e-4);

@@ -1,9 +1,9 @@
 // ROSEN_FOR: trajectories of the Rosenbrock search derived by hand.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "forround/maxim.h"
 #include "gateway/test_host.h"
@@ -40,10 +40,8 @@ TEST_F(RosenTest, AllZeroStartRepeatsThePointForOneStage) {
     bool message;
   };
   const std::vector<Case> cases = {
-      {1, 0.0, 1 + 10 * 5, false},
-      {2, 0.0, 1 + 5 * 2, true},
-      {3, 20.0, 1 + 5 * 3, true},
-      {2, 25.0, 1 + 9 * 2, true},
+      {1, 0.0, 1 + 10 * 5, false},  {2, 0.0, 1 + 5 * 2, true},
+      {3, 20.0, 1 + 5 * 3, true},   {2, 25.0, 1 + 9 * 2, true},
       {1, 25.0, 1 + 10 * 9, false},
   };
   for (const Case& c : cases) {
@@ -51,8 +49,8 @@ TEST_F(RosenTest, AllZeroStartRepeatsThePointForOneStage) {
     Point d(c.n, 0.0);
     RecordingObjective objective(c.n, Constant(c.value));
     RunRosen(d, objective);
-    const std::string label = "n=" + std::to_string(c.n) +
-                              " value=" + std::to_string(c.value);
+    const std::string label =
+        "n=" + std::to_string(c.n) + " value=" + std::to_string(c.value);
     EXPECT_EQ(objective.calls(), c.calls) << label;
     for (const Point& x : objective.points()) EXPECT_EQ(x, d) << label;
     EXPECT_EQ(d, Point(c.n, 0.0)) << label;
@@ -118,8 +116,7 @@ TEST_F(RosenTest, FinePrecisionOnceAStageStartsAboveTwenty) {
   // crosses 20 only on the last step of stage 2). Stages 3 to 10 then use
   // steps of 0.001 x and 9 sweeps: x grows by 0.001 x (3^9 - 1) / 2 per stage.
   Point d = {1.0};
-  RecordingObjective objective(
-      1, [](const Point& x, int) { return x[0]; });
+  RecordingObjective objective(1, [](const Point& x, int) { return x[0]; });
   RunRosen(d, objective);
   EXPECT_EQ(objective.calls(), 1 + 5 + 5 + 8 * 9);
   const double after_stage1 = 4.63;
@@ -140,9 +137,8 @@ TEST_F(RosenTest, TenthStageEndsWithoutProgressTest) {
   // stage 10 (calls 92 to 101) progresses in no direction. The search ends
   // after it without the progress test, hence without a message.
   Point d = {1.0, -1.0};
-  RecordingObjective objective(2, [](const Point&, int call) {
-    return std::fmin(call, 91) / 100.0;
-  });
+  RecordingObjective objective(
+      2, [](const Point&, int call) { return std::fmin(call, 91) / 100.0; });
   RunRosen(d, objective);
   EXPECT_EQ(objective.calls(), 1 + 10 * 5 * 2);
   EXPECT_TRUE(testhost::Printed().empty());
