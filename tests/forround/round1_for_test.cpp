@@ -154,15 +154,19 @@ TEST(Round1, NegatedOutputInBothPasses) {
 // rounded operations at nodes 4 and 6, error-free operations in between.
 Graph ComposedGraph() {
   Graph g(2);
-  const int n3 = g.Op(-3, 1, 2);    // x1 x2, error-free, below the split
-  const int n4 = g.Op(1, n3, 1);    // rounded: the split node
-  const int n5 = g.Op(-3, n4, 2);   // error-free
-  const int n6 = g.Op(4, n5, n4);   // rounded
-  const int n7 = g.Op(-2, n6, n3);  // error-free, reads below the split
-  const int n8 = g.Op(-3, n7, n5);  // error-free output
-  const int n9 = g.Op(-6, n6);      // error-free negation output
+  const int n3 = g.Op(-3, 1, 2);     // x1 x2, error-free, below the split
+  const int n4 = g.Op(1, n3, 1);     // rounded: the split node
+  const int n5 = g.Op(-3, n4, 2);    // error-free
+  const int n6 = g.Op(4, n5, n4);    // rounded
+  const int n7 = g.Op(-2, n3, n6);   // error-free, reads below the split
+  const int n8 = g.Op(-3, n7, n5);   // error-free output
+  const int n9 = g.Op(-6, n6);       // error-free negation output
+  const int n10 = g.Op(-3, 1, n6);   // error-free output reading a data item
+  const int n11 = g.Op(-4, n6, n3);  // error-free output, right operand low
   g.Output(n8);
   g.Output(n9);
+  g.Output(n10);
+  g.Output(n11);
   return g;
 }
 
