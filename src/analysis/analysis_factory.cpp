@@ -1,14 +1,19 @@
 #include "analysis/analysis_factory.h"
 
-#include "gateway/exception.h"
+#include "analysis/round.h"
+#include "gateway/memory.h"
+#include "matrix/round_brennik.h"
 
 namespace dravik {
 
-CRoundBase* NewAnalysis(bool /*matrix*/, bool /*graph_driven*/, double* /*data*/,
-                        int32_t /*n*/, int32_t /*measure*/,
-                        double /*threshold*/, int32_t /*algorithms*/) {
-  throw CException("dravik:notBuilt",
-                   "This build of dravik has no analysis object yet.");
+CRoundBase* NewAnalysis(bool matrix, bool graph_driven, double* data,
+                        int32_t n, int32_t measure, double threshold,
+                        int32_t algorithms) {
+  if (matrix) {
+    return New<CRoundBrennik>(data, n, measure, threshold, algorithms,
+                              graph_driven);
+  }
+  return New<CRound>(data, n, measure, threshold, algorithms);
 }
 
 }  // namespace dravik

@@ -78,11 +78,15 @@
 %! g2 = g(2); g2.output = g2.output + 6;
 %! [~, J1] = ref_sensitivities (g1, x);
 %! [~, J2] = ref_sensitivities (g2, x);
-%! refs = {1, sqrt(max (eig (J1 * J1', J2 * J2'))); 2, sqrt(max (eig (J2 * J2', J1 * J1')));
-%!         -1, norm(J1, "fro") / norm (J2, "fro"); -2, norm(J2, "fro") / norm (J1, "fro")};
-%! for r = 1:rows (refs)
-%!   dravik (h, 1001, 4, refs{r, 1});
-%!   assert (dravik (h, 1003, x), refs{r, 2}, -1e-6);
+%! codes = [1 2 -1 -2];
+%! refs = zeros (1, 4);
+%! refs(1) = sqrt (max (eig (J1 * J1', J2 * J2')));
+%! refs(2) = sqrt (max (eig (J2 * J2', J1 * J1')));
+%! refs(3) = norm (J1, "fro") / norm (J2, "fro");
+%! refs(4) = 1 / refs(3);
+%! for r = 1:4
+%!   dravik (h, 1001, 4, codes(r));
+%!   assert (dravik (h, 1003, x), refs(r), -1e-6);
 %! end
 %! dravik (h, 1001, 4, 1);
 %! [v, A, B] = dravik (h, 1003, x);

@@ -15,19 +15,24 @@
 %!   assert (v > 1e3);
 %!   assert (dravik (h, 1002, 20), 1);
 %!   assert (size (x), [6 1]);
-%!   ## The value returned is the measure at the point returned.
-%!   dravik (h, 1001, 4, 2);
-%!   assert (dravik (h, 1003, x), v, -1e-12);
 %!   n = dravik (h, 1002, 11);
 %!   assert (! isempty (strfind (out, sprintf ("After %d evaluations", n))));
+%!   ## The value returned is the measure at the point returned.
+%!   assert (dravik (h, 1003, x), v, -1e-12);
 %!   dravik (h, 1006);
 %! end
 
 %!test
-%! ## Partial pivoting stays below the threshold within the call limit.
+%! ## Partial pivoting is normwise stable: under "WKL" it stays below the
+%! ## threshold, where elimination without pivoting does not.
 %! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! dravik (h, 1001, 4, 4);
+%! dravik (h, 1001, 5, 1e3);
+%! evalc ("v = dravik (h, 1004, [1 2 3 4 5 6], 1);");
+%! assert (v > 1e3);
 %! dravik (h, 1000, "ge2_pivot");
-%! dravik (h, 1001, 4, 2);
+%! dravik (h, 1001, 4, 4);
 %! dravik (h, 1001, 5, 1e3);
 %! out = evalc ("[v, x] = dravik (h, 1004, [1 2 3 4 5 6], 1);");
 %! assert (isempty (strfind (out, "!!!Instability located!!!")));
@@ -129,6 +134,7 @@
 %! end
 %! assert (numel (dravik_runs), 5);
 %! dravik (h, 1006);
+%! clear -global dravik_runs
 
 %!test
 %! ## The export of a one-algorithm graph: node numbers, signed operators.

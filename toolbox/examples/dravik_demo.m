@@ -4,20 +4,23 @@
 ## Elimination without pivoting divides by a11; when a11 is small against
 ## the other entries the rounding errors it amplifies are far larger than
 ## what perturbations of the data could explain, and the error-measuring
-## number "WKE" (measure code 2) grows without bound. The Rosenbrock search
-## (method 1) drives the data there and reports the instability. With
-## partial pivoting the same search stays below the threshold.
+## number grows without bound. The Rosenbrock search (method 1) drives the
+## data there and reports the instability. Partial pivoting is normwise
+## backward stable: under the normwise measure "WKL" (code 4) the same
+## search stays below the threshold. (Under the componentwise "WKE" it
+## does not: partial pivoting is not componentwise stable, and the search
+## finds such points too.)
 x0 = [1 2 3 4 5 6];         # [a11 a12 a21 a22 b1 b2]
 threshold = 1e3;
 for name = {"ge2_nopivot", "ge2_pivot"}
   printf ("\n=== %s ===\n", name{1});
   h = dravik ();
   dravik (h, 1000, name{1});
-  dravik (h, 1001, 4, 2);            # measure "WKE"
+  dravik (h, 1001, 4, 4);            # measure "WKL"
   dravik (h, 1001, 5, threshold);    # instability threshold
-  printf ("WKE at the start point: %g\n", dravik (h, 1003, x0));
+  printf ("WKL at the start point: %g\n", dravik (h, 1003, x0));
   [value, x] = dravik (h, 1004, x0, 1);
-  printf ("After %d evaluations: WKE = %g at\n", dravik (h, 1002, 11), value);
+  printf ("After %d evaluations: WKL = %g at\n", dravik (h, 1002, 11), value);
   printf ("  A = [%.6g %.6g; %.6g %.6g], b = [%.6g; %.6g]\n", x);
   if (dravik (h, 1002, 20))
     printf ("%s is unstable there.\n", name{1});

@@ -1,0 +1,315 @@
+#include "analysis/round.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "forround/round1.h"
+#include "forround/round2.h"
+#include "gateway/context.h"
+#include "gateway/exception.h"
+#include "gateway/memory.h"
+
+namespace dravik {
+namespace {
+
+size_t Count(int64_t n) { return static_cast<size_t>(n > 0 ? n : 0); }
+
+int32_t Max(int32_t a, int32_t b) { return a > b ? a : b; }
+int32_t Min(int32_t a, int32_t b) { return a < b ? a : b; }
+
+void CopyDoubles(double* to, const double* from, int64_t n) {
+  if (n > 0) std::memcpy(to, from, Count(n) * sizeof(double));
+}
+
+}  // namespace
+
+CRound::CRound(double* data, int32_t n, int32_t measure, double threshold,
+               int32_t algorithms)
+    : CRoundBase(measure, threshold), m_Graph(data, n, algorithms) {}
+
+CRound::CRound(const CRound& other)
+    : CRoundBase(other), m_Graph(other.m_Graph), m_dResult(other.m_dResult) {
+  const CGraphManager& g = m_Graph;
+  int32_t nfind = g.OutputCount();
+  int32_t rows;
+  if (g.Algorithms() == 2) {
+    rows = Max(g.Operations(1), g.Operations(2));
+  } else {
+    rows = Max(g.Operations(1) + g.InputCount(),
+               g.InputCount() + 2 * nfind);
+  }
+  rows = Min(rows, other.m_nNodeCap);
+  int32_t columns = Min(nfind, other.m_nOutCap);
+  EnsureBuffers(rows, columns);
+  if (m_nNodeCap == 0) return;
+  int32_t algorithms = g.Algorithms();
+  for (int32_t k = 0; k < algorithms; ++k) {
+    int64_t to = static_cast<int64_t>(k) * m_nNodeCap;
+    int64_t from = static_cast<int64_t>(k) * other.m_nNodeCap;
+    CopyDoubles(m_pValue + to, other.m_pValue + from, rows);
+    CopyDoubles(m_pWgtLft + to, other.m_pWgtLft + from, rows);
+    CopyDoubles(m_pWgtRgt + to, other.m_pWgtRgt + from, rows);
+    for (int32_t j = 0; j < columns; ++j) {
+      int64_t col_to = (static_cast<int64_t>(k) * m_nOutCap + j) * m_nNodeCap;
+      int64_t col_from =
+          (static_cast<int64_t>(k) * other.m_nOutCap + j) * other.m_nNodeCap;
+      CopyDoubles(m_pDerivs + col_to, other.m_pDerivs + col_from, rows);
+    }
+  }
+  if (columns > 0) {
+    std::memcpy(m_pNdcol, other.m_pNdcol, Count(columns) * sizeof(int32_t));
+  }
+}
+
+CRound::~CRound() { ReleaseBuffers(); }
+
+void CRound::ReleaseBuffers() {
+  DeleteArray(m_pValue);
+  DeleteArray(m_pDerivs);
+  DeleteArray(m_pWgtLft);
+  DeleteArray(m_pWgtRgt);
+  DeleteArray(m_pNdcol);
+}
+
+CRoundBase* CRound::Clone() const { return New<CRound>(*this); }
+
+void CRound::EnsureBuffers(int32_t rows, int32_t columns) {
+  int64_t c = m_Graph.Algorithms();
+  bool grown = false;
+  if (rows > m_nNodeCap) {
+    DeleteArray(m_pValue);
+    DeleteArray(m_pWgtLft);
+    DeleteArray(m_pWgtRgt);
+    m_pValue = NewArray<double>(Count(rows * c));
+    m_pWgtLft = NewArray<double>(Count(rows * c));
+    m_pWgtRgt = NewArray<double>(Count(rows * c));
+    grown = true;
+  }
+  if (columns > m_nOutCap) {
+    DeleteArray(m_pNdcol);
+    m_pNdcol = NewArray<int32_t>(Count(columns));
+    grown = true;
+  }
+  if (!grown) return;
+  // The node-indexed buffers hold at least `rows` per algorithm whichever
+  // grew, so the capacities can follow the new sensitivity buffer.
+  DeleteArray(m_pDerivs);
+  m_pDerivs = NewArray<double>(Count(static_cast<int64_t>(rows) * c * columns));
+  m_nNodeCap = rows;
+  m_nOutCap = columns;
+}
+
+double CRound::Evaluate(double* data, CDravik& context) {
+  m_Graph.RecordPass(data, context);
+  return EvaluateGraph(context);
+}
+
+bool CRound::BeginRecording(double* data, CDravik& context) {
+  CRoundBase::BeginRecording(data, context);
+  return m_Graph.BeginPass(data, context);
+}
+
+void CRound::EndRecording(CDravik& context) { m_Graph.EndPass(context); }
+
+double CRound::EvaluateRecorded(double& feasibility, CDravik& context) {
+  if (!m_Graph.Complete()) {
+    throw CException("dravik:graphIncomplete",
+                     "Computational graph is not complete!");
+  }
+  EvaluateGraph(context);
+  return CRoundBase::EvaluateRecorded(feasibility, context);
+}
+
+void CRound::SetData(double* data, int32_t n, bool force) {
+  m_Graph.SetData(data, n, force);
+}
+
+int32_t CRound::GetDataSize() const { return m_Graph.DataSize(); }
+int32_t CRound::GetOutputCount() const { return m_Graph.OutputCount(); }
+int32_t CRound::GetInputCount() const { return m_Graph.InputCount(); }
+
+int32_t CRound::GetData(double* destination) const {
+  int32_t n = m_Graph.InputCount();
+  const double* data = m_Graph.Data();
+  if (destination != data && data != nullptr) CopyDoubles(destination, data, n);
+  return n;
+}
+
+void CRound::GetOutputValues(double* first, double* second) const {
+  const double kNotEvaluated = std::numeric_limits<double>::quiet_NaN();
+  int32_t nfind = m_Graph.OutputCount();
+  const int32_t* out = m_Graph.Out();
+  // An output whose node lies beyond the buffers was recorded by a pass
+  // that has not been evaluated yet.
+  for (int32_t k = 0; k < nfind; ++k) {
+    int32_t node = out[k];
+    first[k] = (node >= 1 && node <= m_nNodeCap) ? m_pValue[node - 1] : kNotEvaluated;
+  }
+  if (m_Graph.Algorithms() != 2 || second == nullptr) return;
+  const int32_t* out2 = out + m_Graph.OutputCapacity();
+  for (int32_t k = 0; k < nfind; ++k) {
+    int32_t op = out2[k];
+    second[k] = (op >= 1 && op <= m_nNodeCap) ? m_pValue[m_nNodeCap + op - 1]
+                                              : kNotEvaluated;
+  }
+}
+
+int32_t CRound::GetOperationCount(int32_t algorithm) const {
+  if (algorithm == 1 || (algorithm == 2 && m_Graph.Algorithms() == 2)) {
+    return m_Graph.Operations(algorithm);
+  }
+  return 0;
+}
+
+int32_t CRound::GetConstantCount(int32_t algorithm) const {
+  if (algorithm == 1 || (algorithm == 2 && m_Graph.Algorithms() == 2)) {
+    return m_Graph.Constants(algorithm);
+  }
+  return 0;
+}
+
+void CRound::GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const {
+  m_Graph.GetGraphArrays(arrays, algorithm);
+}
+
+int64_t CRound::GetAllocatedBytes() const {
+  int64_t algorithms = m_Graph.Algorithms();
+  return CRoundBase::GetAllocatedBytes() + m_Graph.ReservedBytes() +
+         4 * static_cast<int64_t>(m_nOutCap) +
+         8 * algorithms * m_nNodeCap * (static_cast<int64_t>(m_nOutCap) + 3);
+}
+
+int64_t CRound::GetUsedBytes() const {
+  int64_t nfind = m_Graph.OutputCount();
+  int64_t a = m_Graph.Operations(1);
+  int64_t b = m_Graph.Algorithms() == 2 ? m_Graph.Operations(2)
+                                        : m_Graph.InputCount();
+  return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
+         8 * (a + b) * (nfind + 3);
+}
+
+void CRound::ResetSearch() {
+  CRoundBase::ResetSearch();
+  m_Graph.MarkForRecording();
+}
+
+double CRound::EvaluateGraph(CDravik& context) {
+  m_dResult = 0.0;
+  Require(m_Graph.Operations(1) != 0, "EvaluateGraph: no operation");
+  Require(m_Graph.OutputCount() != 0, "EvaluateGraph: no output");
+  if (m_Graph.InputCount() == 0) {
+    throw CException("dravik:noInput",
+                     "The algorithm reads no input: there is no data to "
+                     "perturb.\n");
+  }
+  int error = 0;
+  if (m_Graph.Algorithms() == 2) {
+    EvaluateTwo(context, error);
+  } else {
+    EvaluateOne(context, error);
+  }
+  if (error != 0) {
+    m_dResult = 0.0;
+    throw CException(error - 1);
+  }
+  return m_dResult;
+}
+
+void CRound::EvaluateOne(CDravik& context, int& error) {
+  const int32_t npick = m_nMeasure;
+  const int32_t ops = m_Graph.Operations(1);
+  const int32_t nvary = m_Graph.InputCount();
+  const int32_t nfind = m_Graph.OutputCount();
+  const int32_t extra = (npick == 2 || npick == 4) ? nvary + nfind : nvary;
+
+  double* A = nullptr;
+  double* B = nullptr;
+  if (npick >= 6) {
+    B = context.NextOutput(nfind, extra);
+    if (B != nullptr) A = context.NextOutput(nfind, nfind);
+  } else {
+    A = context.NextOutput(nfind, ops);
+    if (A != nullptr) B = context.NextOutput(nfind, extra);
+  }
+  const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
+
+  EnsureBuffers(Max(ops + nvary, nvary + 2 * nfind), nfind);
+  CopyDoubles(m_pValue, m_Graph.Data(), nvary);
+  const int nop[2] = {ops + nvary, m_nNodeCap};
+  const int ntop = m_Graph.Top();
+  double scratch = 0.0;
+  ROUND1_FOR(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
+             m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
+             nvary, nfind, npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol,
+             to_copy, to_copy ? A : &scratch, to_copy ? B : &scratch);
+  if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
+}
+
+void CRound::PostScale(double* A, double* B, int32_t nvary,
+                       int32_t nfind) const {
+  const int32_t npick = m_nMeasure;
+  const bool max_scaling = npick == -3 || npick == 3 || npick == 4 || npick == 7;
+  const bool block_in_b = npick == 2 || npick == 4;
+  const bool block_in_a = npick == 6 || npick == 7;
+  const double* data = m_Graph.Data();
+  const int32_t* out = m_Graph.Out();
+  const int64_t ld = nfind;
+  double* block = block_in_b ? B + ld * nvary : (block_in_a ? A : nullptr);
+  if (max_scaling) {
+    double m = 0.0;
+    for (int32_t i = 0; i < nvary; ++i) m = std::fmax(m, std::fabs(data[i]));
+    for (int64_t e = 0; e < ld * nvary; ++e) B[e] *= m;
+    if (block != nullptr) {
+      double m2 = 0.0;
+      for (int32_t k = 0; k < nfind; ++k) {
+        m2 = std::fmax(m2, std::fabs(m_pValue[out[k] - 1]));
+      }
+      for (int64_t e = 0; e < ld * nfind; ++e) block[e] = 0.0;
+      for (int32_t k = 0; k < nfind; ++k) block[k * ld + k] = m2;
+    }
+  } else {
+    for (int32_t j = 0; j < nvary; ++j) {
+      for (int32_t i = 0; i < nfind; ++i) B[j * ld + i] *= data[j];
+    }
+    if (block != nullptr) {
+      for (int64_t e = 0; e < ld * nfind; ++e) block[e] = 0.0;
+      for (int32_t k = 0; k < nfind; ++k) {
+        block[k * ld + k] = m_pValue[out[k] - 1];
+      }
+    }
+  }
+}
+
+void CRound::EvaluateTwo(CDravik& context, int& error) {
+  const int32_t npick = m_nMeasure;
+  const int32_t ops1 = m_Graph.Operations(1);
+  const int32_t ops2 = m_Graph.Operations(2);
+  Require(ops2 != 0, "EvaluateGraph: no operation in the second algorithm");
+  const int32_t nvary = m_Graph.InputCount();
+  const int32_t nfind = m_Graph.OutputCount();
+
+  double* A = nullptr;
+  double* B = nullptr;
+  if (npick > 1 || npick < -1) {
+    B = context.NextOutput(nfind, ops2);
+    if (B != nullptr) A = context.NextOutput(nfind, ops1);
+  } else {
+    A = context.NextOutput(nfind, ops1);
+    if (A != nullptr) B = context.NextOutput(nfind, ops2);
+  }
+  const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
+
+  EnsureBuffers(Max(ops1, ops2), nfind);
+  const int nop[4] = {ops1, ops2, m_nNodeCap, m_nOutCap};
+  const int limits[3] = {m_Graph.OperationCapacity(), m_Graph.ConstantCapacity(),
+                         m_Graph.OutputCapacity()};
+  double scratch = 0.0;
+  ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(),
+             m_dResult, nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+             m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft,
+             m_pWgtRgt, m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
+             to_copy ? B : &scratch);
+}
+
+}  // namespace dravik

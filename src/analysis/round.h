@@ -1,0 +1,70 @@
+// CRound: the classic analysis object. It owns the computational graph of
+// its algorithm(s) (a CGraphManager) and the evaluation buffers, evaluates
+// and differentiates the graph at a data point with ROUND1_FOR (one
+// algorithm) or ROUND2_FOR (two compared), and hands the sensitivity
+// matrices to the host when the command asked for extra results.
+#ifndef DRAVIK_ANALYSIS_ROUND_H
+#define DRAVIK_ANALYSIS_ROUND_H
+
+#include <cstdint>
+
+#include "analysis/round_base.h"
+#include "graph/graph_manager.h"
+
+namespace dravik {
+
+class CRound final : public CRoundBase {
+ public:
+  // The data point is referred to, not copied; `algorithms` is 1 or 2.
+  CRound(double* data, int32_t n, int32_t measure, double threshold,
+         int32_t algorithms);
+  CRound(const CRound& other);
+  ~CRound() override;
+
+  double Evaluate(double* data, CDravik& context) override;
+  void ClearResult() override { m_dResult = 0.0; }
+  bool BeginRecording(double* data, CDravik& context) override;
+  void EndRecording(CDravik& context) override;
+  double EvaluateRecorded(double& feasibility, CDravik& context) override;
+  void SetData(double* data, int32_t n, bool force) override;
+  int32_t GetDataSize() const override;
+  int32_t GetOutputCount() const override;
+  int32_t GetData(double* destination) const override;
+  void GetOutputValues(double* first, double* second) const override;
+  double GetResult() const override { return m_dResult; }
+  int32_t GetInputCount() const override;
+  int32_t GetOperationCount(int32_t algorithm) const override;
+  int32_t GetConstantCount(int32_t algorithm) const override;
+  void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const override;
+  int64_t GetAllocatedBytes() const override;
+  int64_t GetUsedBytes() const override;
+  void ResetSearch() override;
+  CRoundBase* Clone() const override;
+
+  const CGraphManager& Graph() const { return m_Graph; }
+
+ private:
+  // Grows the buffers to rows x columns (contents not kept).
+  void EnsureBuffers(int32_t rows, int32_t columns);
+  // One evaluation of the stored graph; returns the result.
+  double EvaluateGraph(CDravik& context);
+  void EvaluateOne(CDravik& context, int& error);
+  void EvaluateTwo(CDravik& context, int& error);
+  // Scales the host matrices of one algorithm as the measure shows them.
+  void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
+  void ReleaseBuffers();
+
+  int32_t m_nNodeCap = 0;
+  int32_t m_nOutCap = 0;
+  double* m_pValue = nullptr;
+  double* m_pDerivs = nullptr;
+  double* m_pWgtLft = nullptr;
+  double* m_pWgtRgt = nullptr;
+  int32_t* m_pNdcol = nullptr;
+  CGraphManager m_Graph;
+  double m_dResult = 0.0;
+};
+
+}  // namespace dravik
+
+#endif  // DRAVIK_ANALYSIS_ROUND_H
