@@ -1,0 +1,250 @@
+#include "truth_replay.h"
+
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "forround/operator_code.h"
+#include "forround/round1.h"
+
+namespace dravik::truth {
+namespace {
+
+constexpr double kUnit = 0x1p-53;  // unit roundoff of IEEE double
+constexpr long kDoubleBits = 53;
+// Precision of the observed error's own computation, at least.
+constexpr long kObservedBits = 64;
+
+// A block of MPFR numbers of one precision, cleared when it goes away.
+class MpArray {
+ public:
+  MpArray(std::size_t count, long bits) : v_(count) {
+    for (auto& e : v_) mpfr_init2(&e, static_cast<mpfr_prec_t>(bits));
+  }
+  ~MpArray() {
+    for (auto& e : v_) mpfr_clear(&e);
+  }
+  MpArray(const MpArray&) = delete;
+  MpArray& operator=(const MpArray&) = delete;
+  mpfr_ptr operator[](std::size_t i) { return &v_[i]; }
+
+ private:
+  std::vector<__mpfr_struct> v_;
+};
+
+// While alive, MPFR's exponent range is that of IEEE double, so that with 53
+// bits and subnormalization every result is the double the hardware gives,
+// overflow and gradual underflow included. The previous range comes back at
+// the end.
+class DoubleRange {
+ public:
+  DoubleRange() : emin_(mpfr_get_emin()), emax_(mpfr_get_emax()) {
+    mpfr_set_emin(-1073);
+    mpfr_set_emax(1024);
+  }
+  ~DoubleRange() {
+    mpfr_set_emin(emin_);
+    mpfr_set_emax(emax_);
+  }
+  DoubleRange(const DoubleRange&) = delete;
+  DoubleRange& operator=(const DoubleRange&) = delete;
+
+ private:
+  mpfr_exp_t emin_;
+  mpfr_exp_t emax_;
+};
+
+// r = a op b (b unused for the unary codes), correctly rounded to nearest;
+// returns MPFR's ternary value (0 exactly when the result is exact).
+int Apply(mpfr_ptr r, int code, mpfr_srcptr a, mpfr_srcptr b,
+          bool subnormalize) {
+  int t = 0;
+  switch (OperatorMagnitude(code)) {
+    case kOpAdd: t = mpfr_add(r, a, b, MPFR_RNDN); break;
+    case kOpSubtract: t = mpfr_sub(r, a, b, MPFR_RNDN); break;
+    case kOpMultiply: t = mpfr_mul(r, a, b, MPFR_RNDN); break;
+    case kOpDivide: t = mpfr_div(r, a, b, MPFR_RNDN); break;
+    case kOpSqrt: t = mpfr_sqrt(r, a, MPFR_RNDN); break;
+    default: t = mpfr_neg(r, a, MPFR_RNDN); break;  // kOpNegate
+  }
+  if (subnormalize) t = mpfr_subnormalize(r, t, MPFR_RNDN);
+  return t;
+}
+
+std::size_t At(int node) { return static_cast<std::size_t>(node - 1); }
+
+// Double value of an operand in the evaluated node values.
+double Operand(const Graph& g, const std::vector<double>& value, int ref) {
+  return ref < 0 ? g.constants[At(-ref)] : value[At(ref)];
+}
+
+// The refusal for a failed double evaluation, naming the first operation
+// whose divisor is 0 or whose square root argument is <= 0 (all earlier
+// values are the evaluation's own).
+[[noreturn]] void RefuseEvaluation(const Graph& g, int algorithm,
+                                   const std::vector<double>& value) {
+  for (int i = 1; i <= g.operations; ++i) {
+    const int node = g.nvary + i;
+    const long long op = OperatorMagnitude(g.oper[At(node)]);
+    const std::string where = "operation " + std::to_string(i) +
+                              " of algorithm " + std::to_string(algorithm);
+    if (op == kOpDivide && Operand(g, value, g.right[At(node)]) == 0.0) {
+      throw Failure{"dravik_truth:divisionByZero",
+                    where +
+                        " divides by zero at this point"};
+    }
+    if (op == kOpSqrt && Operand(g, value, g.left[At(node)]) <= 0.0) {
+      throw Failure{"dravik_truth:sqrtNonPositive",
+                    where +
+                        " takes the square root of a value <= 0 at this "
+                        "point"};
+    }
+  }
+  throw Failure{"dravik_truth:evaluation",
+                "the double evaluation of algorithm " +
+                    std::to_string(algorithm) + " failed"};
+}
+
+// Whether each operation's double result (from the double operand values)
+// differs from its exact result: node-indexed, operations only.
+std::vector<char> InexactOperations(const Graph& g,
+                                    const std::vector<double>& value) {
+  std::vector<char> inexact(g.left.size(), 0);
+  const DoubleRange range;
+  MpArray v(3, kDoubleBits);
+  for (int i = 1; i <= g.operations; ++i) {
+    const std::size_t at = At(g.nvary + i);
+    mpfr_set_d(v[0], Operand(g, value, g.left[at]), MPFR_RNDN);
+    const bool binary = ReadsRightOperand(g.oper[at]);
+    mpfr_set_d(v[1], binary ? Operand(g, value, g.right[at]) : 0.0,
+               MPFR_RNDN);
+    inexact[at] = Apply(v[2], g.oper[at], v[0], v[1], true) != 0 ? 1 : 0;
+  }
+  return inexact;
+}
+
+// numerator / |truth| with the conventions of Row.
+double Relative(double numerator, mpfr_srcptr truth, double truth_double) {
+  if (!mpfr_number_p(truth)) return std::numeric_limits<double>::quiet_NaN();
+  if (mpfr_zero_p(truth) || truth_double == 0.0) {
+    return numerator == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  return numerator / std::fabs(truth_double);
+}
+
+}  // namespace
+
+long MinPrecision() { return MPFR_PREC_MIN; }
+long MaxPrecision() { return 1L << 16; }
+
+void Replay(const Graph& g, int algorithm, const double* x, long precision,
+            std::vector<Row>& rows) {
+  const int n = g.nvary;
+  const int nodes = n + g.operations;
+  const int nfind = static_cast<int>(g.outputs.size());
+  const int capacity = std::max({nodes, n + 2 * nfind, 1});
+  const std::size_t columns = static_cast<std::size_t>(std::max(nfind, 1));
+  const std::size_t rowcap = static_cast<std::size_t>(capacity);
+
+  // Double evaluation and reverse sweep by the module's own routine.
+  std::vector<double> value(rowcap, 0.0);
+  std::copy(x, x + n, value.begin());
+  std::vector<double> derivs(rowcap * columns, 0.0);
+  std::vector<double> wgtlft(rowcap, 0.0);
+  std::vector<double> wgtrgt(rowcap, 0.0);
+  std::vector<int> ndcol(columns, 0);
+  const double no_constant = 0.0;
+  const double* cons = g.constants.empty() ? &no_constant : g.constants.data();
+  const int nop[2] = {nodes, capacity};
+  const int* outputs = g.outputs.empty() ? ndcol.data() : g.outputs.data();
+  const int* left = g.left.empty() ? ndcol.data() : g.left.data();
+  const int* oper = g.left.empty() ? ndcol.data() : g.oper.data();
+  const int* right = g.left.empty() ? ndcol.data() : g.right.data();
+  double result = 0.0;
+  double unused_a = 0.0;
+  double unused_b = 0.0;
+  int nerr = 0;
+  ROUND1_FOR(value.data(), derivs.data(), cons, result, nop, left, oper, right,
+             outputs, n, nfind, 0, g.split, nerr, wgtlft.data(), wgtrgt.data(),
+             ndcol.data(), 0, &unused_a, &unused_b);
+  if (nerr != 0) RefuseEvaluation(g, algorithm, value);
+
+  const std::vector<char> inexact = InexactOperations(g, value);
+
+  // Multiple-precision replay from the same double inputs and constants.
+  MpArray truth(static_cast<std::size_t>(nfind), precision);
+  {
+    std::optional<DoubleRange> range;
+    const bool as_double = precision == kDoubleBits;
+    if (as_double) range.emplace();
+    MpArray cmp(g.constants.size(), precision);
+    MpArray node(static_cast<std::size_t>(nodes), precision);
+    for (std::size_t c = 0; c < g.constants.size(); ++c) {
+      const int t = mpfr_set_d(cmp[c], g.constants[c], MPFR_RNDN);
+      if (as_double) mpfr_subnormalize(cmp[c], t, MPFR_RNDN);
+    }
+    for (int i = 1; i <= n; ++i) {
+      const int t = mpfr_set_d(node[At(i)], x[At(i)], MPFR_RNDN);
+      if (as_double) mpfr_subnormalize(node[At(i)], t, MPFR_RNDN);
+    }
+    auto operand = [&](int ref) -> mpfr_srcptr {
+      return ref < 0 ? cmp[At(-ref)] : node[At(ref)];
+    };
+    for (int i = n + 1; i <= nodes; ++i) {
+      const std::size_t at = At(i);
+      const bool binary = ReadsRightOperand(g.oper[at]);
+      mpfr_srcptr a = operand(g.left[at]);
+      mpfr_srcptr b = binary ? operand(g.right[at]) : a;
+      Apply(node[at], g.oper[at], a, b, as_double);
+    }
+    for (int j = 0; j < nfind; ++j) {
+      mpfr_set(truth[static_cast<std::size_t>(j)],
+               node[At(g.outputs[static_cast<std::size_t>(j)])], MPFR_RNDN);
+    }
+  }
+
+  MpArray work(2, std::max(precision, kObservedBits));
+  for (int j = 1; j <= nfind; ++j) {
+    const int k = g.outputs[At(j)];
+    mpfr_ptr t = truth[At(j)];
+    Row row;
+    row.algorithm = algorithm;
+    row.output = j;
+    row.value = value[At(k)];
+    row.truth = mpfr_get_d(t, MPFR_RNDN);
+
+    if (!mpfr_number_p(t)) {
+      row.observed = std::numeric_limits<double>::quiet_NaN();
+    } else if (mpfr_zero_p(t)) {
+      row.observed =
+          row.value == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+    } else {
+      mpfr_set_d(work[0], row.value, MPFR_RNDN);
+      mpfr_sub(work[0], work[0], t, MPFR_RNDN);
+      mpfr_abs(work[0], work[0], MPFR_RNDN);
+      mpfr_abs(work[1], t, MPFR_RNDN);
+      mpfr_div(work[0], work[0], work[1], MPFR_RNDN);
+      row.observed = mpfr_get_d(work[0], MPFR_RNDN);
+    }
+
+    const std::size_t col = static_cast<std::size_t>(j - 1) * rowcap;
+    double rounding = 0.0;
+    for (int i = n + 1; i <= k; ++i) {
+      if (inexact[At(i)] != 0) rounding += std::fabs(derivs[col + At(i)]);
+    }
+    double data = 0.0;
+    for (int i = 1; i <= n; ++i) {
+      data += std::fabs(derivs[col + At(i)] * x[At(i)]);
+    }
+    row.rounding_bound = Relative(kUnit * rounding, t, row.truth);
+    row.data_scale = Relative(kUnit * data, t, row.truth);
+    rows.push_back(row);
+  }
+}
+
+}  // namespace dravik::truth
