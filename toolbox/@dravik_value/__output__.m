@@ -1,0 +1,20 @@
+## -*- texinfo -*-
+## @deftypefn {} {} __output__ (@var{y})
+## Internal: declares every element of @var{y} an output (recording code 5),
+## passing the value along for the matrix analysis.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (dravik_input (h, 1) + 1), "measure", 0);
+## assert (d.evaluate (1), 2)
+## @end example
+## @end deftypefn
+
+function __output__ (y)
+  for i = 1:numel (y.n)
+    dravik (y.h, 5, y.n(i), y.v(i));
+  endfor
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (dravik_input (h, 1) + 1), "measure", 0);
+%! assert (d.evaluate (1), 2)

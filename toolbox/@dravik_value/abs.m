@@ -1,0 +1,24 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{y} =} abs (@var{x})
+## The absolute values of @var{x}: negative elements are recorded as
+## negations, the others are kept as they are.  Marks the run data-dependent.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (abs (dravik_input (h, 2)) + 1), "measure", 0);
+## assert (d.evaluate ([-2 3]), [3; 4])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function y = abs (x)
+  __mark__ (x);
+  y = x;
+  neg = find (x.v < 0);
+  if (! isempty (neg))
+    y = subsasgn (x, substruct ("()", {neg}), -__select__ (x, neg, size (neg)));
+  endif
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (abs (dravik_input (h, 2)) + 1), "measure", 0);
+%! assert (d.evaluate ([-2 3]), [3; 4])

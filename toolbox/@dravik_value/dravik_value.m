@@ -1,0 +1,43 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{x} =} dravik_value (@var{h}, @var{nodes}, @var{values}, @var{keepers}, @var{run}, @var{counted})
+## A recorded value: an array of doubles whose arithmetic is recorded.
+##
+## Values of this class are made by @code{dravik_input} and
+## @code{dravik_constant} and by arithmetic on them; an algorithm seldom calls
+## the constructor itself.  Each element carries its double value and the node
+## number (graph mode) or store column (matrix mode) the module gave it.
+## @var{keepers} is a cell array of column owners when the module counts
+## references (@var{counted} true, the matrix analysis), and empty otherwise;
+## @var{run} is the token of the run that made the value.
+##
+## Supported: @code{+ - .* ./ * /} (scalar divisor), @code{.^} and @code{^}
+## with whole or one-half exponents, unary minus, @code{sqrt}, indexing and
+## indexed assignment, concatenation, transposition, @code{reshape},
+## @code{sum}, @code{prod}, @code{mean}, @code{dot}, @code{norm} of vectors,
+## and, marking the run data-dependent, @code{< <= > >= == ~=}, @code{abs},
+## @code{sign}, @code{max}, @code{min} and @code{double}.  Plain doubles
+## mixed in are recorded as constants.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (2 * dravik_input (h, 3)), "measure", 0);
+## assert (d.evaluate ([1 2 3]), [2; 4; 6])
+## @end example
+## @seealso{dravik_input, dravik_constant, dravik_output, Dravik}
+## @end deftypefn
+
+function x = dravik_value (h, nodes, values, keepers, run, counted)
+  if (nargin != 6)
+    print_usage ();
+  endif
+  s.h = h;
+  s.n = nodes;
+  s.v = values;
+  s.k = keepers;
+  s.t = run;
+  s.rc = logical (counted);
+  x = class (s, "dravik_value");
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (2 * dravik_input (h, 3)), "measure", 0);
+%! assert (d.evaluate ([1 2 3]), [2; 4; 6])

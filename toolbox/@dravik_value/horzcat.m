@@ -1,0 +1,28 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} horzcat (@var{a}, @var{b}, @dots{})
+## Concatenation @code{[a, b]}: recorded values and plain doubles, the doubles
+## recorded as constants; the elements keep their recorded nodes.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (2 * [dravik_input(h, 1), 5, dravik_input(h, 1)]), "measure", 0);
+## assert (d.evaluate ([1 2]), [2; 10; 4])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function z = horzcat (varargin)
+  [h, t, rc] = __context__ (varargin{:});
+  keep = ! cellfun (@(a) ! isa (a, "dravik_value") && isempty (a), varargin);
+  args = cellfun (@(a) __lift__ (a, h, t, rc), varargin(keep), "uniformoutput", false);
+  n = cat (2, cellfun (@(a) a.n, args, "uniformoutput", false){:});
+  v = cat (2, cellfun (@(a) a.v, args, "uniformoutput", false){:});
+  k = {};
+  if (rc)
+    k = cat (2, cellfun (@(a) a.k, args, "uniformoutput", false){:});
+  endif
+  z = dravik_value (h, n, v, k, t, rc);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (2 * [dravik_input(h, 1), 5, dravik_input(h, 1)]), "measure", 0);
+%! assert (d.evaluate ([1 2]), [2; 10; 4])

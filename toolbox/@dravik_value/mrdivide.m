@@ -1,0 +1,26 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} mrdivide (@var{x}, @var{y})
+## Records @code{@var{x} / @var{y}} for a scalar divisor @var{y}, elementwise.
+##
+## Division by a matrix is not supported: write the elimination out, so that its
+## operations are the ones analysed.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (dravik_input (h, 2) / 4), "measure", 0);
+## assert (d.evaluate ([2 6]), [0.5; 1.5])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function z = mrdivide (x, y)
+  if (! isscalar (__size__ (y)))
+    error ("dravik:notSupported", "dravik_value: only division by a scalar is supported");
+  endif
+  z = __binary__ (4, x, y);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (dravik_input (h, 2) / 4), "measure", 0);
+%! assert (d.evaluate ([2 6]), [0.5; 1.5])
+
+%!error <only division by a scalar> Dravik (@(h) dravik_output (1 / dravik_input (h, 2)), "measure", 0).evaluate ([1 2])

@@ -1,0 +1,61 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} mtimes (@var{x}, @var{y})
+## Records the matrix product @code{@var{x} * @var{y}}.
+##
+## With a scalar operand this is the elementwise product.  Otherwise entry
+## (i, j) is recorded as the sum, in order of k, of the products x(i, k) * y(k, j):
+## meant for the small matrices an algorithm under study works on.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (reshape (dravik_input (h, 4), 2, 2) * [1; 1]), "measure", 0);
+## assert (d.evaluate ([1 2 3 4]), [4; 6])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function z = mtimes (x, y)
+  if (isscalar (__size__ (x)) || isscalar (__size__ (y)))
+    z = __binary__ (3, x, y);
+    return;
+  endif
+  [h, t, rc] = __context__ (x, y);
+  x = __lift__ (x, h, t, rc);
+  y = __lift__ (y, h, t, rc);
+  [m, p] = size (x.v);
+  [q, r] = size (y.v);
+  if (p != q || ndims (x.v) > 2 || ndims (y.v) > 2)
+    error ("dravik:sizeMismatch", "dravik_value: operands of sizes %s and %s do not conform",
+           mat2str (size (x.v)), mat2str (size (y.v)));
+  endif
+  n = zeros (m, r);
+  v = zeros (m, r);
+  for i = 1:m
+    for j = 1:r
+      if (p == 0)
+        n(i, j) = dravik (h, 1, 0);
+        continue;
+      endif
+      [s, sv] = __op__ (h, 3, x.n(i, 1), x.v(i, 1), y.n(1, j), y.v(1, j));
+      for k = 2:p
+        [pk, pv] = __op__ (h, 3, x.n(i, k), x.v(i, k), y.n(k, j), y.v(k, j));
+        [s2, sv] = __op__ (h, 1, s, sv, pk, pv);
+        __release__ (h, rc, s);
+        __release__ (h, rc, pk);
+        s = s2;
+      endfor
+      n(i, j) = s;
+      v(i, j) = sv;
+    endfor
+  endfor
+  z = __wrap__ (h, t, rc, n, v);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (reshape (dravik_input (h, 4), 2, 2) * [1; 1]), "measure", 0);
+%! assert (d.evaluate ([1 2 3 4]), [4; 6])
+
+%!test
+%! ## A row times a column is the recorded inner product.
+%! d = Dravik (@(h) dravik_output ([1 2 3] * dravik_input (h, 3)(:)), "measure", 0);
+%! assert (d.evaluate ([1 1 2]), 9)
+%!error <do not conform> Dravik (@(h) dravik_output (dravik_input (h, 2) * [1 2]), "measure", 0).evaluate ([1 2])

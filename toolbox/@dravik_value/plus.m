@@ -1,0 +1,28 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} plus (@var{x}, @var{y})
+## Records the elementwise sum @code{@var{x} + @var{y}}.
+##
+## Either operand may be a plain double, recorded as a constant; a scalar is
+## added to every element of the other operand.  In graph mode adding the
+## constant 0 records nothing.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (dravik_input (h, 1) + dravik_input (h, 1)), "measure", 0);
+## assert (d.evaluate ([2 3]), 5)
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function z = plus (x, y)
+  z = __binary__ (1, x, y);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (dravik_input (h, 1) + dravik_input (h, 1)), "measure", 0);
+%! assert (d.evaluate ([2 3]), 5)
+
+%!test
+%! ## Scalar expansion and constants on either side.
+%! d = Dravik (@(h) dravik_output ([1 2] + (dravik_input (h, 2) + 10)), "measure", 0);
+%! assert (d.evaluate ([3 4]), [14; 16])
+%!error <do not conform> Dravik (@(h) dravik_output (dravik_input (h, 2) + [1 2 3]), "measure", 0).evaluate ([1 2])

@@ -1,0 +1,14 @@
+## __mark__: marks the run of the recorded arguments data-dependent, once per
+## run (recording code 6), because the caller is about to let a value steer
+## the computation.
+function __mark__ (varargin)
+  for i = 1:numel (varargin)
+    x = varargin{i};
+    if (isa (x, "dravik_value"))
+      t = x.t;
+      if (isempty (t) || mark_once (t))
+        dravik (x.h, 6);
+      endif
+    endif
+  endfor
+endfunction

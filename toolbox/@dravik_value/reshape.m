@@ -1,0 +1,22 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{y} =} reshape (@var{x}, @var{m}, @var{n}, @dots{})
+## The elements of @var{x} in a new shape, as for doubles; nothing is recorded.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (2 * reshape (dravik_input (h, 4), 2, 2)(1, :)), "measure", 0);
+## assert (d.evaluate ([1 2 3 4]), [2; 6])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function x = reshape (x, varargin)
+  x.n = reshape (x.n, varargin{:});
+  x.v = reshape (x.v, varargin{:});
+  if (x.rc)
+    x.k = reshape (x.k, varargin{:});
+  endif
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (2 * reshape (dravik_input (h, 4), 2, 2)(1, :)), "measure", 0);
+%! assert (d.evaluate ([1 2 3 4]), [2; 6])

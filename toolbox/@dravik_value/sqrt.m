@@ -1,0 +1,21 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} sqrt (@var{x})
+## Records the square root of every element.
+##
+## The square root of a negative value is carried as NaN; the analysis reports
+## the failure when it evaluates the algorithm there.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (sqrt (dravik_input (h, 2))), "measure", 0);
+## assert (d.evaluate ([4 9]), [2; 3])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function z = sqrt (x)
+  z = __unary__ (5, x);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (sqrt (dravik_input (h, 2))), "measure", 0);
+%! assert (d.evaluate ([4 9]), [2; 3])

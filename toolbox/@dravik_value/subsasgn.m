@@ -1,0 +1,58 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{x} =} subsasgn (@var{x}, @var{s}, @var{y})
+## Indexed assignment @code{@var{x}(@dots{}) = @var{y}}: plain doubles in @var{y}
+## are recorded as constants; @code{@var{x}(@dots{}) = []} deletes elements.
+##
+## A plain double array cannot receive a recorded value; start from a recorded
+## array instead, for instance @code{zeros (n, m, "like", x)}.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (2 * subsasgn (dravik_input (h, 3), substruct ("()", @{2@}), 7)), "measure", 0);
+## assert (d.evaluate ([1 2 3]), [2; 14; 6])
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function x = subsasgn (x, s, y)
+  if (numel (s) != 1 || ! strcmp (s(1).type, "()"))
+    error ("dravik:badIndex", "dravik_value: only () assignment is supported");
+  endif
+  idx = s(1).subs;
+  if (! isa (y, "dravik_value") && isempty (y) && isnumeric (y))
+    x.n(idx{:}) = [];
+    x.v(idx{:}) = [];
+    if (x.rc)
+      x.k(idx{:}) = [];
+    endif
+    return;
+  endif
+  y = __lift__ (y, x.h, x.t, x.rc);
+  old = true (size (x.v));
+  old(idx{:}) = true;
+  x.n(idx{:}) = y.n;
+  x.v(idx{:}) = y.v;
+  if (x.rc)
+    x.k(idx{:}) = y.k;
+  endif
+  gap = find (! old);
+  if (! isempty (gap))
+    ## Elements that growth created without a value are recorded zeros.
+    z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
+    x.n(gap) = z.n;
+    if (x.rc)
+      x.k(gap) = z.k;
+    endif
+  endif
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (2 * subsasgn (dravik_input (h, 3), substruct ("()", {2}), 7)), "measure", 0);
+%! assert (d.evaluate ([1 2 3]), [2; 14; 6])
+
+%!test
+%! ## Growing an array fills the gap with recorded zeros; [] deletes.
+%! f = @(x) subsasgn (subsasgn (x, substruct ("()", {5}), x(1)), substruct ("()", {2}), []);
+%! g = @(x) f (x) + x(2) * 3;
+%! d = Dravik (@(h) dravik_output (g (dravik_input (h, 2))), "measure", 0);
+%! ## The two zeros plus x(2) * 3 are one node, declared an output once.
+%! assert (d.evaluate ([4 6]), [22; 18; 22])

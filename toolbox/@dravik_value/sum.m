@@ -1,0 +1,28 @@
+## -*- texinfo -*-
+## @deftypefn  {} {@var{s} =} sum (@var{x})
+## @deftypefnx {} {@var{s} =} sum (@var{x}, @var{dim})
+## Records the sum of the elements of @var{x} along the first non-singleton
+## dimension, or along @var{dim}, from the first element to the last.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (sum (dravik_input (h, 3))), "measure", 0);
+## assert (d.evaluate ([1 2 3]), 6)
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function s = sum (x, dim)
+  if (nargin < 2)
+    dim = [];
+  endif
+  s = __reduce__ (x, 1, dim, 0);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (sum (dravik_input (h, 3))), "measure", 0);
+%! assert (d.evaluate ([1 2 3]), 6)
+
+%!test
+%! ## Along columns and rows of a matrix.
+%! d = Dravik (@(h) dravik_output ([sum(reshape (dravik_input (h, 4), 2, 2)), sum(reshape (dravik_input (h, 4), 2, 2), 2)']), "measure", 0);
+%! assert (d.evaluate ([1 2 3 4 1 2 3 4]), [3; 7; 4; 6])

@@ -1,0 +1,17 @@
+## -*- texinfo -*-
+## @deftypefn {} {@var{z} =} uplus (@var{x})
+## Unary plus: returns @var{x} unchanged; nothing is recorded.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (+dravik_input (h, 1) * 1.5), "measure", 0);
+## assert (d.evaluate (2), 3)
+## @end example
+## @seealso{dravik_input, dravik_output, Dravik}
+## @end deftypefn
+
+function x = uplus (x)
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (+dravik_input (h, 1) * 1.5), "measure", 0);
+%! assert (d.evaluate (2), 3)

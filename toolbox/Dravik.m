@@ -1,0 +1,444 @@
+## -*- texinfo -*-
+## @deftypefn  {} {@var{d} =} Dravik (@var{alg})
+## @deftypefnx {} {@var{d} =} Dravik (@var{alg}, @var{kind})
+## @deftypefnx {} {@var{d} =} Dravik (@dots{}, @var{property}, @var{value}, @dots{})
+## @deftypefnx {} {@var{d} =} Dravik (@var{h})
+## An analysis of the rounding errors of one algorithm, or of a pair.
+##
+## @var{alg} is the name of an algorithm (a function of one argument, the
+## handle, on the path), two names joined by a slash @qcode{"alg1/alg2"} for
+## a comparison, a function handle, or a cell array of two names or handles.
+## @var{kind} is the analysis: @qcode{"classic"} (the default: the algorithm
+## is recorded as a computational graph, recorded again at each point only
+## when it is data-dependent), @qcode{"matrix"} (the algorithm runs at every
+## point and its operations are folded into two matrices at once) or
+## @qcode{"graph-matrix"} (the graph is recorded and replayed into the
+## matrices).  Names are case-insensitive.  With a handle struct @var{h} of
+## an existing context the object takes that context over.
+##
+## Properties: @code{measure}, a name (@qcode{"JWE"}, @qcode{"WKE"},
+## @qcode{"JWL"}, @qcode{"WKL"}, @qcode{"EXP"}, @qcode{"ERE"},
+## @qcode{"ERL"}; for a pair @qcode{"JW1/2"}, @qcode{"JW2/1"},
+## @qcode{"ER1/2"}, @qcode{"ER2/1"}) or a number (0 computes no number: the
+## evaluation returns the outputs); default @qcode{"WKL"}, for a pair
+## @qcode{"JW1/2"}.  @code{threshold}: a search that finds a number above it
+## reports an instability and stops (0, the default, never does).
+## @code{params}: the parameter vector the algorithm reads with
+## @code{dravik_param}.
+##
+## Methods: @code{[value, A, B] = d.evaluate (x)}; @code{[value, x] =
+## d.maximize (x0, method)} with method @qcode{"ROS"} (default),
+## @qcode{"MDS"} or @qcode{"NMS"}; @code{d.restart ()} (new search
+## counters); @code{d.reset ()} (forget the recorded algorithm and the
+## analysis); @code{c = d.copy ()}; the queries @code{d.query (name)} and
+## @code{d.graph ()}, @code{d.outputs ()}, @code{d.operations ()},
+## @code{d.constants ()}, @code{d.inputs ()}, @code{d.evaluations ()},
+## @code{d.result ()}, @code{d.penalty ()}, @code{d.constraints ()},
+## @code{d.failures ()}, @code{d.stopped ()}, @code{d.failed ()},
+## @code{d.memory ()}, @code{d.columns ()}.  Deleting the object (or
+## clearing its last copy) destroys the context.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
+## v = d.evaluate ([1 2 3]);
+## assert (v > 0 && v < 2)
+## @end example
+## @seealso{dravik_input, dravik_output, dravik_constraint, dravik_param, dravik_compose, dravik_value}
+## @end deftypefn
+
+classdef Dravik < handle
+
+  properties (SetAccess = private)
+    ## The handle struct of the context.
+    h = [];
+    ## "classic", "matrix" or "graph-matrix".
+    kind = "classic";
+    ## The algorithms, as names or function handles.
+    algorithms = {};
+  endproperties
+
+  properties
+    measure = "WKL";
+    threshold = 0;
+    params = [];
+  endproperties
+
+  properties (Access = private)
+    sent_params = [];
+    ready = false;
+  endproperties
+
+  methods
+
+    function obj = Dravik (alg, varargin)
+      if (nargin < 1)
+        print_usage ();
+      endif
+      opts = varargin;
+      kindname = "classic";
+      if (! isempty (opts) && mod (numel (opts), 2) == 1)
+        kindname = opts{1};
+        opts(1) = [];
+      endif
+      if (isstruct (alg))
+        obj.adopt (alg);
+      else
+        obj.kind = Dravik.pick (kindname, {"classic", "matrix", "graph-matrix"}, "analysis kind");
+        obj.open (alg);
+      endif
+      for i = 1:2:numel (opts)
+        name = lower (opts{i});
+        if (! any (strcmp (name, {"measure", "threshold", "params"})))
+          error ("dravik:badProperty", "Dravik: unknown property '%s'; valid ones: measure, threshold, params", opts{i});
+        endif
+        obj.(name) = opts{i+1};
+      endfor
+      obj.ready = true;
+      obj.measure = obj.measure;
+      obj.threshold = obj.threshold;
+    endfunction
+
+    function delete (obj)
+      if (isempty (obj.h))
+        return;
+      endif
+      try
+        __dravik_state__ ("clear", obj.h);
+        dravik (obj.h, 1006);
+      catch
+        ## The module was unloaded: its contexts are gone already.
+      end_try_catch
+    endfunction
+
+    function set.measure (obj, m)
+      code = Dravik.measure_code (m, numel (obj.algorithms));
+      obj.measure = Dravik.measure_name (code, numel (obj.algorithms));
+      if (obj.ready)
+        dravik (obj.h, 1001, 4, code);
+      endif
+    endfunction
+
+    function set.threshold (obj, t)
+      if (! (isnumeric (t) && isreal (t) && isscalar (t)))
+        error ("dravik:badThreshold", "Dravik: the threshold must be a real number");
+      endif
+      obj.threshold = double (t);
+      if (obj.ready)
+        dravik (obj.h, 1001, 5, obj.threshold);
+      endif
+    endfunction
+
+    function set.params (obj, p)
+      if (! (isnumeric (p) && isreal (p)))
+        error ("dravik:badParams", "Dravik: the parameters must be real numbers");
+      endif
+      obj.params = double (p(:)');
+    endfunction
+
+    function varargout = evaluate (obj, x)
+      ## [value, A, B] = d.evaluate (x): the error-measuring number at x,
+      ## or the outputs when the measure is 0; A and B are the matrices of
+      ## the measure (sensitivities, or the matrices of the matrix analysis).
+      n = max (nargout, 1);
+      [varargout{1:n}] = obj.call (1003, double (x(:)'), obj.params);
+      obj.sent_params = obj.params;
+    endfunction
+
+    function [value, x] = maximize (obj, x0, method)
+      ## [value, x] = d.maximize (x0, method): searches from x0 for a point
+      ## where the error-measuring number is large.
+      if (nargin < 3)
+        method = "ROS";
+      endif
+      code = find (strcmp (Dravik.pick (method, {"ROS", "MDS", "NMS"}, "search method"), {"ROS", "MDS", "NMS"}));
+      if (! isequal (obj.params, obj.sent_params))
+        ## The search reads the parameters stored in the context; an
+        ## evaluation at the start point hands them over.
+        obj.evaluate (x0);
+      endif
+      [value, xs] = obj.call (1004, double (x0(:)'), code);
+      x = reshape (xs, size (x0));
+      s = __dravik_state__ ("get", obj.h);
+      if (! isempty (s.error))
+        warning ("dravik:algorithmFailed", "Dravik: the algorithm failed during the search: %s", s.error.message);
+        s.error = [];
+        __dravik_state__ ("set", obj.h, s);
+      endif
+    endfunction
+
+    function restart (obj)
+      ## d.restart (): new search counters, the graph recorded anew.
+      obj.call (1005);
+    endfunction
+
+    function reset (obj)
+      ## d.reset (): forgets the analysis, keeping algorithms and kind.
+      obj.call (1009);
+      obj.sent_params = [];
+      dravik (obj.h, 1001, 4, Dravik.measure_code (obj.measure, numel (obj.algorithms)));
+      dravik (obj.h, 1001, 5, obj.threshold);
+    endfunction
+
+    function c = copy (obj)
+      ## c = d.copy (): a new, independent context in the same state.
+      c = Dravik (dravik (obj.h, 1007));
+      c.algorithms = obj.algorithms;
+      s = __dravik_state__ ("get", obj.h);
+      s.run = [];
+      s.error = [];
+      __dravik_state__ ("set", c.h, s);
+      c.ready = false;
+      c.measure = obj.measure;
+      c.threshold = obj.threshold;
+      c.params = obj.params;
+      c.sent_params = obj.sent_params;
+      c.ready = true;
+    endfunction
+
+    function a = query (obj, name)
+      ## a = d.query (name): a named query of the context.
+      names = Dravik.query_names ();
+      q = find (strcmp (Dravik.pick (name, names, "query"), names));
+      a = dravik (obj.h, 1002, q);
+      if (q == 20 || q == 21)
+        a = logical (a);
+      endif
+    endfunction
+
+    function g = graph (obj)
+      ## The recorded graph of each algorithm (constants, operands, operator
+      ## codes, outputs, data size).
+      g = obj.query ("graph");
+    endfunction
+    function y = outputs (obj)
+      ## The output values of the last evaluation, one column per algorithm.
+      y = obj.query ("outputs");
+    endfunction
+    function n = operations (obj)
+      ## The number of recorded operations of each algorithm.
+      n = obj.query ("operations");
+    endfunction
+    function n = constants (obj)
+      ## The number of recorded constants of each algorithm.
+      n = obj.query ("constants");
+    endfunction
+    function n = inputs (obj)
+      ## The number of inputs of the recorded algorithm.
+      n = obj.query ("inputs");
+    endfunction
+    function n = evaluations (obj)
+      ## The number of evaluations since the analysis began or restarted.
+      n = obj.query ("evaluations");
+    endfunction
+    function v = result (obj)
+      ## The last computed error-measuring number.
+      v = obj.query ("result");
+    endfunction
+    function p = penalty (obj)
+      ## The penalty factor of the last run: min (1, smallest constraint).
+      p = obj.query ("penalty");
+    endfunction
+    function c = constraints (obj)
+      ## The constraint values reported in the last run.
+      c = obj.query ("constraints");
+    endfunction
+    function f = failures (obj)
+      ## The counts of numerical failures by code 0-10 (division by zero,
+      ## square root of a negative number, ...).
+      f = obj.query ("failures");
+    endfunction
+    function tf = stopped (obj)
+      ## True when the last search stopped at an instability or its limit.
+      tf = obj.query ("stopped");
+    endfunction
+    function tf = failed (obj)
+      ## True when an evaluation of the last search failed.
+      tf = obj.query ("failed");
+    endfunction
+    function m = memory (obj)
+      ## Bytes held and in use by the analysis.
+      m = obj.query ("memory");
+    endfunction
+    function m = columns (obj)
+      ## The matrix analysis: the highest store column used, per algorithm.
+      m = obj.query ("columns");
+    endfunction
+
+    function disp (obj)
+      names = cell (size (obj.algorithms));
+      for i = 1:numel (names)
+        names{i} = Dravik.alg_name (obj.algorithms{i});
+      endfor
+      printf ("  Dravik analysis (%s) of %s\n", obj.kind, strjoin (names, " against "));
+      m = obj.measure;
+      if (isnumeric (m))
+        m = sprintf ("%d", m);
+      endif
+      printf ("  measure %s, threshold %g, %d parameter(s)\n", m, obj.threshold, numel (obj.params));
+    endfunction
+
+  endmethods
+
+  methods (Access = private)
+
+    function open (obj, alg)
+      if (ischar (alg) && any (alg == "/"))
+        k = find (alg == "/", 1);
+        algs = {alg(1:k-1), alg(k+1:end)};
+      elseif (iscell (alg))
+        algs = alg(:)';
+      else
+        algs = {alg};
+      endif
+      if (numel (algs) < 1 || numel (algs) > 2)
+        error ("dravik:badAlgorithm", "Dravik: give one algorithm or two to compare");
+      endif
+      for i = 1:numel (algs)
+        if (! (ischar (algs{i}) || is_function_handle (algs{i})))
+          error ("dravik:badAlgorithm", "Dravik: an algorithm is a function name or a function handle");
+        endif
+      endfor
+      obj.algorithms = algs;
+      if (numel (algs) == 2)
+        obj.measure = "JW1/2";
+      endif
+      kindcode = find (strcmp (obj.kind, {"classic", "matrix", "graph-matrix"})) - 1;
+      h = dravik ();
+      s = __dravik_state__ ("get", h);
+      s.kind = kindcode;
+      names = algs;
+      if (any (cellfun (@is_function_handle, algs)))
+        ## The module calls algorithms by name: handles go through the
+        ## functions that look them up by the context's identity.
+        for i = 1:numel (algs)
+          if (ischar (algs{i}))
+            Dravik.check_name (algs{i});
+            algs{i} = str2func (algs{i});
+          endif
+          names{i} = sprintf ("__dravik_call%d__", i);
+        endfor
+      endif
+      s.algs = algs;
+      __dravik_state__ ("set", h, s);
+      try
+        dravik (h, 1000, strjoin (names, "/"), kindcode);
+      catch err
+        __dravik_state__ ("clear", h);
+        dravik (h, 1006);
+        rethrow (err);
+      end_try_catch
+      obj.h = h;
+    endfunction
+
+    function adopt (obj, h)
+      dravik (h, 1002, 3);
+      obj.h = h;
+      kinds = {"classic", "matrix", "graph-matrix"};
+      obj.kind = kinds{dravik(h, 1002, 3) + 1};
+      algs = {dravik(h, 1002, 1), dravik(h, 1002, 2)};
+      obj.algorithms = algs(! cellfun (@isempty, algs));
+      s = __dravik_state__ ("get", h);
+      s.kind = dravik (h, 1002, 3);
+      __dravik_state__ ("set", h, s);
+      code = dravik (h, 1002, 4);
+      obj.measure = Dravik.measure_name (code, max (numel (obj.algorithms), 1));
+      obj.threshold = dravik (h, 1002, 5);
+    endfunction
+
+    function varargout = call (obj, varargin)
+      ## A command on the context; an algorithm given as a function handle
+      ## that failed has its own error raised.
+      try
+        [varargout{1:nargout}] = dravik (obj.h, varargin{:});
+      catch err
+        s = __dravik_state__ ("get", obj.h);
+        if (! isempty (s.error))
+          e = s.error;
+          s.error = [];
+          __dravik_state__ ("set", obj.h, s);
+          rethrow (e);
+        endif
+        rethrow (err);
+      end_try_catch
+    endfunction
+
+  endmethods
+
+  methods (Static, Access = private)
+
+    function name = pick (name, valid, what)
+      if (! ischar (name) || ! any (strcmpi (name, valid)))
+        if (! ischar (name))
+          name = disp (name);
+        endif
+        error ("dravik:badName", "Dravik: unknown %s '%s'; valid ones: %s",
+               what, strtrim (name), strjoin (valid, ", "));
+      endif
+      name = valid{strcmpi (name, valid)};
+    endfunction
+
+    function [names, codes] = measures (count)
+      if (count == 2)
+        names = {"JW1/2", "JW2/1", "ER1/2", "ER2/1"};
+        codes = [1, 2, -1, -2];
+      else
+        names = {"JWE", "WKE", "JWL", "WKL", "EXP", "ERE", "ERL"};
+        codes = [1, 2, 3, 4, 5, -1, -3];
+      endif
+    endfunction
+
+    function code = measure_code (m, count)
+      [names, codes] = Dravik.measures (count);
+      if (isnumeric (m) && isscalar (m) && isreal (m) && m == fix (m))
+        code = double (m);
+      elseif (ischar (m))
+        code = codes(strcmp (Dravik.pick (m, names, "measure"), names));
+      else
+        error ("dravik:badName", "Dravik: a measure is a name (%s) or a whole number",
+               strjoin (names, ", "));
+      endif
+    endfunction
+
+    function m = measure_name (code, count)
+      [names, codes] = Dravik.measures (count);
+      m = code;
+      if (any (codes == code))
+        m = names{codes == code};
+      endif
+    endfunction
+
+    function names = query_names ()
+      names = {"name1", "name2", "kind", "measure", "threshold", "inputs", ...
+               "operations", "constants", "outputCount", "constraintCount", ...
+               "evaluations", "outputs", "constraints", "result", "penalty", ...
+               "graph", "memory", "failures", "mode", "stopped", "failed", "columns"};
+    endfunction
+
+    function check_name (name)
+      if (! any (exist (name) == [2, 3, 6]))
+        error ("dravik:algorithmNotFound", "Algorithm: \"%s\" not found!", name);
+      endif
+    endfunction
+
+    function s = alg_name (a)
+      if (ischar (a))
+        s = a;
+      else
+        s = func2str (a);
+      endif
+    endfunction
+
+  endmethods
+
+endclassdef
+
+%!test
+%! d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
+%! v = d.evaluate ([1 2 3]);
+%! assert (v > 0 && v < 2)
+
+%!error <valid ones: classic, matrix, graph-matrix> Dravik ("tb_sum3", "lattice")
+%!error <valid ones: JWE, WKE, JWL, WKL, EXP, ERE, ERL> Dravik (@(h) 1, "measure", "JW1/2")
+%!error <valid ones: JW1/2, JW2/1, ER1/2, ER2/1> Dravik ({@(h) 1, @(h) 1}, "measure", "jwe")
+%!error <valid ones: ROS, MDS, NMS> Dravik (@(h) 1).maximize (1, "simplex")
+%!error <not found> Dravik ("no_such_algorithm_here")

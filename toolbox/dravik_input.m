@@ -1,0 +1,60 @@
+## -*- texinfo -*-
+## @deftypefn  {} {@var{x} =} dravik_input (@var{h}, @var{n})
+## @deftypefnx {} {@var{x} =} dravik_input (@var{h})
+## The next @var{n} inputs of the running algorithm, as a recorded row vector.
+##
+## @var{h} is the handle the algorithm was called with.  Inputs are handed out
+## in the order of the data point; without @var{n}, all inputs are taken
+## (the data size of the evaluation).  Asking for more inputs than the data
+## point has is an error of the algorithm ("Input size mismatch!"), reported
+## when the run ends.
+##
+## @example
+## d = Dravik (@@(h) dravik_output (sum (dravik_input (h))), "measure", 0);
+## assert (d.evaluate ([1 2 3]), 6)
+## @end example
+## @seealso{dravik_output, dravik_constant, Dravik, dravik_value}
+## @end deftypefn
+
+function x = dravik_input (h, n)
+  if (nargin < 1)
+    print_usage ();
+  endif
+  if (nargin < 2)
+    n = dravik (h, 13);
+  endif
+  s = __dravik_state__ ("get", h);
+  ## Graph mode needs no reference counting; unknown contexts get it, since
+  ## the calls it adds are harmless in graph mode.
+  rc = (s.kind != 0 && s.kind != 2);
+  t = s.run;
+  nodes = zeros (1, n);
+  vals = zeros (1, n);
+  keep = {};
+  if (rc)
+    keep = cell (1, n);
+  endif
+  for i = 1:n
+    [nodes(i), vals(i)] = dravik (h, 2);
+    if (nodes(i) == 1 || isempty (t))
+      ## Input 1 begins a new run: values of earlier runs may no longer
+      ## release store columns, and the new run is not yet marked.
+      if (! isempty (t))
+        t.active = false;
+      endif
+      t = __dravik_run__ ();
+      s.run = t;
+      __dravik_state__ ("set", h, s);
+    endif
+    if (rc)
+      keep{i} = __dravik_keeper__ (h, nodes(i), t);
+    endif
+  endfor
+  x = dravik_value (h, nodes, vals, keep, t, rc);
+endfunction
+
+%!test
+%! d = Dravik (@(h) dravik_output (sum (dravik_input (h))), "measure", 0);
+%! assert (d.evaluate ([1 2 3]), 6)
+
+%!error <Input size mismatch> Dravik (@(h) dravik_output (sum (dravik_input (h, 3))), "measure", 0).evaluate ([1 2])
