@@ -10,7 +10,6 @@
 #include <cstdio>
 
 #include "analysis/constraint_list.h"
-#include "analysis/round_base.h"
 #include "gateway/args.h"
 #include "gateway/context.h"
 #include "gateway/exception.h"
@@ -135,13 +134,12 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       SetResult(call, 1, Recorder(context).Assign(assigned, replaced));
       return;
     }
-    case kInputCount: {
-      const CRoundBase* round = context.Round();
-      Require(round != nullptr,
-              "a matrix-mode recording call arrived with no analysis object");
-      SetResult(call, 1, round->GetDataSize());
+    case kInputCount:
+      // The data size of the analysis object: every matrix-analysis object
+      // of a context is made over the same data point, so the running one
+      // answers for it.
+      SetResult(call, 1, Recorder(context).GetInputCount());
       return;
-    }
     case kParameter: {
       int32_t p = args.Integer(2, "parameter number");
       if (p < 1 || p > context.ParamCount()) {
