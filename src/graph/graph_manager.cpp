@@ -84,6 +84,9 @@ CGraphManager::CGraphManager(const CGraphManager& other)
   m_nTop = other.m_nTop;
   m_nRecording = other.m_nRecording;
   m_bComplete = other.m_bComplete;
+  if (other.m_pOwnedData != nullptr && other.m_pData == other.m_pOwnedData) {
+    OwnDataCopy(other.m_pData, m_nDataSize);
+  }
 
   // Contents, column by column; only what the source really holds is read.
   for (int32_t k = 0; k < algorithms; ++k) {
@@ -110,6 +113,7 @@ CGraphManager::~CGraphManager() {
   if (m_pActive != nullptr) m_pActive->Orphan();
   ReleaseStorage();
   DeleteArray(m_pScratch);
+  DeleteArray(m_pOwnedData);
 }
 
 void CGraphManager::RunUserAlgorithm(int algorithm, CDravik& context) {
@@ -304,9 +308,12 @@ void CGraphManager::SetData(double* data, int32_t size, bool force) {
   if (m_pActive != nullptr && m_nRecording != 0) m_pActive->Refresh();
 }
 
-void CGraphManager::RebindData(double* data) {
-  m_pData = data;
-  if (m_pActive != nullptr) m_pActive->Refresh();
+void CGraphManager::OwnDataCopy(const double* values, int32_t n) {
+  double* copy = NewZeroed<double>(n);
+  CopyEntries(copy, values, values != nullptr ? n : 0);
+  DeleteArray(m_pOwnedData);
+  m_pOwnedData = copy;
+  m_pData = copy;
 }
 
 void CGraphManager::Adopt(const CGraphRecorder& other) {
@@ -322,8 +329,8 @@ void CGraphManager::Adopt(const CGraphRecorder& other) {
   m_pActive = nullptr;
   ReleaseStorage();
   m_nAlgorithms = 1;
-  m_pData = source->m_pData;
   m_nDataSize = source->m_nDataSize;
+  OwnDataCopy(source->m_pData, m_nDataSize);
   Reset();
   m_nRecording = 1;
 

@@ -13,7 +13,8 @@
 //
 // Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
 // array of the compaction, all from the host allocator. It refers to the data
-// point without owning it. During a pass it creates a recorder, which the
+// point without owning it, except after Adopt: the point of the other
+// context is copied, since that context may go first. During a pass it creates a recorder, which the
 // context owns while it is installed; the `clearer` scope guard removes it
 // from the context whatever way the pass ends.
 #ifndef DRAVIK_GRAPH_GRAPH_MANAGER_H
@@ -62,9 +63,6 @@ class CGraphManager {
   // Rebuilds this manager as a one-algorithm graph from another manager's
   // recorder in mid-pass (recording call 16).
   void Adopt(const CGraphRecorder& other);
-  // Moves the current data point (after Adopt, to a copy of the context's
-  // own) without touching the graph.
-  void RebindData(double* data);
 
   // --- For the recorder ------------------------------------------------------
   // Views of the algorithm being recorded (bases when no pass runs).
@@ -112,6 +110,8 @@ class CGraphManager {
 
   void Reset();
   void ReleaseStorage();
+  // Makes the data point a copy of n values that this manager owns.
+  void OwnDataCopy(const double* values, int32_t n);
   void AllocateFromCounts();
   void StartRun(int32_t algorithm, bool count_first, CDravik& context);
   void CloseRun(const CGraphRecorder& recorder);
@@ -147,6 +147,8 @@ class CGraphManager {
   // progress is host-driven (only such a pass may be ended by call 15).
   CGraphRecorder* m_pActive = nullptr;
   bool m_bHostDriven = false;
+  // The copied data point of an adopted graph (see Adopt).
+  double* m_pOwnedData = nullptr;
 };
 
 }  // namespace dravik

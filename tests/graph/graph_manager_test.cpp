@@ -406,6 +406,10 @@ TEST_F(GraphManagerTest, AdoptTakesOverAnotherContextsGraph) {
   EXPECT_EQ(m.Constants(1), 1);
   EXPECT_EQ(target.recorder().Owner(), &m);
   EXPECT_EQ(target.recorder().Inputs(), 2);
+  // The other context may go first: its data point is copied.
+  EXPECT_NE(m.Data(), source.manager().Data());
+  EXPECT_EQ(std::vector<double>(m.Data(), m.Data() + 2),
+            (std::vector<double>{2.0, 3.0}));
 
   // Recording continues where the other context was.
   EXPECT_EQ(target({1, 7.0}), -1.0);

@@ -1,0 +1,330 @@
+// libFuzzer harness of the computational graph.
+//
+// The input is read as a program: two contexts on the test host, each with a
+// graph manager over its own data buffer, receive a random sequence of
+// module-driven passes (whose user algorithms make random recording calls),
+// host-driven passes, recording calls, data changes, copies and take-overs.
+// Besides the sanitizers, the harness checks that every graph a successful
+// pass leaves behind is well formed (operands precede their use, constants
+// exist, operator codes are 1-6, outputs name operations), so that no
+// evaluator can be led outside the storage, and that nothing leaks.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "analysis/constraint_list.h"
+#include "gateway/context.h"
+#include "gateway/exception.h"
+#include "gateway/handle.h"
+#include "gateway/memory.h"
+#include "gateway/registry.h"
+#include "gateway/test_host.h"
+#include "graph/graph_manager.h"
+#include "graph/graph_recorder.h"
+
+namespace {
+
+using dravik::CAssert;
+using dravik::CDravik;
+using dravik::CException;
+using dravik::CGraphManager;
+using dravik::CGraphRecorder;
+using dravik::GraphArrays;
+namespace host = dravik::host;
+namespace testhost = dravik::testhost;
+
+class Bytes {
+ public:
+  Bytes(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
+  bool Empty() const { return m_nSize == 0; }
+  uint8_t Next() {
+    if (m_nSize == 0) return 0;
+    --m_nSize;
+    return *m_pData++;
+  }
+  int Below(int n) { return Next() % n; }
+
+ private:
+  const uint8_t* m_pData;
+  size_t m_nSize;
+};
+
+Bytes* g_pBytes = nullptr;
+
+constexpr int kSlots = 2;
+constexpr int kDataCapacity = 8;
+
+struct Slot {
+  CDravik* context = nullptr;
+  CGraphManager* manager = nullptr;
+  dravik::CConstraintList constraints;
+  double data[kDataCapacity] = {1.5, -2.0, 0.25, 3.0, 0.0, 1.0, -0.5, 7.0};
+  testhost::Value handle;
+};
+
+Slot* g_slots[kSlots] = {};
+
+void MakeSlot(int i, int algorithms) {
+  Slot* slot = new Slot;
+  slot->context = dravik::New<CDravik>();
+  dravik::registry::Add(slot->context);
+  testhost::Value names(testhost::Str(algorithms == 2 ? "a/b" : "a"));
+  slot->context->SetNames(names.get());
+  slot->context->LinkConstraints(&slot->constraints);
+  slot->handle = testhost::Value(dravik::MakeHandle(*slot->context));
+  slot->manager = dravik::New<CGraphManager>(slot->data, 2, algorithms);
+  g_slots[i] = slot;
+}
+
+void DestroySlot(int i) {
+  Slot* slot = g_slots[i];
+  if (slot == nullptr) return;
+  dravik::Delete(slot->manager);
+  dravik::registry::Remove(slot->context);
+  dravik::Delete(slot->context);
+  delete slot;
+  g_slots[i] = nullptr;
+}
+
+double Interesting(Bytes& b) {
+  static const double kValues[] = {0.0,
+                                   -0.0,
+                                   1.0,
+                                   2.0,
+                                   -1.0,
+                                   0.5,
+                                   std::numeric_limits<double>::quiet_NaN(),
+                                   std::numeric_limits<double>::infinity(),
+                                   -std::numeric_limits<double>::infinity(),
+                                   1e300,
+                                   3e9,
+                                   -2147483648.0,
+                                   2147483647.0,
+                                   1.75};
+  return kValues[b.Below(sizeof kValues / sizeof kValues[0])];
+}
+
+// An operand: mostly a value of the run in progress, sometimes anything.
+double Operand(Bytes& b, const CGraphRecorder* r) {
+  int kind = b.Below(8);
+  if (kind >= 3 && r != nullptr && r->Usable()) {
+    int32_t nodes = r->DataSize() + r->Operations();
+    if (r->Constants() > 0 && b.Below(3) == 0) {
+      return -(1 + b.Below(r->Constants()));
+    }
+    return nodes > 0 ? 1 + (b.Next() * 256 + b.Next()) % nodes : 1;
+  }
+  if (kind == 0) return Interesting(b);
+  return b.Below(16) - 5;
+}
+
+// One recording call on `handle`; failures are deferred by the router or
+// end as host errors, both of which the caller may see.
+void RecordingCall(Bytes& b, const host::Array* handle) {
+  CDravik* context = dravik::HandleToContext(handle);
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  int code = b.Below(18);
+  std::vector<double> numbers;
+  const host::Array* extra = nullptr;
+  switch (code) {
+    case 1:
+    case 8:
+      numbers = {Interesting(b)};
+      break;
+    case 3:
+      numbers = {Operand(b, r), static_cast<double>(b.Below(9) - 1)};
+      break;
+    case 4:
+      numbers = {Operand(b, r), static_cast<double>(b.Below(9) - 1),
+                 Operand(b, r)};
+      break;
+    case 5:
+      numbers = {Operand(b, r)};
+      break;
+    case 7:
+      numbers = {static_cast<double>(b.Below(40))};
+      break;
+    case 14:
+      numbers = {static_cast<double>(b.Below(4))};
+      break;
+    case 10:
+    case 12:
+    case 16: {
+      int which = b.Below(kSlots + 1);
+      extra = which < kSlots && g_slots[which] ? g_slots[which]->handle.get()
+                                               : handle;
+      break;
+    }
+    default:
+      break;
+  }
+  if (!numbers.empty() && b.Below(16) == 0) numbers.pop_back();
+  std::vector<testhost::Value> owned;
+  std::vector<const host::Array*> args{handle};
+  owned.emplace_back(testhost::Row({static_cast<double>(code)}));
+  args.push_back(owned.back().get());
+  for (double n : numbers) {
+    owned.emplace_back(testhost::Row({n}));
+    args.push_back(owned.back().get());
+  }
+  if (extra != nullptr) args.push_back(extra);
+  try {
+    testhost::Call(1 + b.Below(2), args);
+  } catch (const testhost::HostError&) {
+  }
+}
+
+// The user algorithm: reads its inputs (usually), makes random calls on its
+// own handle (sometimes on another context's), and declares an output.
+void Algorithm(int, host::Array**, int, host::Array** in) {
+  Bytes& b = *g_pBytes;
+  const host::Array* handle = in[0];
+  if (b.Below(4) != 0) {
+    CDravik* context = dravik::HandleToContext(handle);
+    const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+    int32_t n = r != nullptr ? r->DataSize() : 0;
+    testhost::Value code(testhost::Row({2}));
+    for (int32_t j = 0; j < n; ++j) testhost::Call(2, {handle, code.get()});
+  }
+  int calls = b.Below(24);
+  for (int k = 0; k < calls && !b.Empty(); ++k) {
+    int which = b.Below(8);
+    const host::Array* target =
+        which < kSlots && g_slots[which] ? g_slots[which]->handle.get()
+                                         : handle;
+    RecordingCall(b, target);
+  }
+  CDravik* context = dravik::HandleToContext(handle);
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  if (r != nullptr && r->Usable() && r->Operations() > 0 && b.Below(4) != 0) {
+    testhost::Value code(testhost::Row({5}));
+    testhost::Value node(
+        testhost::Row({static_cast<double>(r->DataSize() + r->Operations())}));
+    testhost::Call(1, {handle, code.get(), node.get()});
+  }
+}
+
+// Operands refer to constants, inputs or earlier operations only.
+bool Precedes(int32_t node, int32_t operation, int32_t constants,
+              int32_t nvary) {
+  return node != 0 && node >= -constants &&
+         static_cast<int64_t>(node) <= static_cast<int64_t>(nvary) + operation;
+}
+
+void CheckGraph(const CGraphManager& m) {
+  for (int j = 1; j <= m.Algorithms(); ++j) {
+    GraphArrays g;
+    m.GetGraphArrays(g, j);
+    // Every view must be readable over its whole size.
+    volatile int64_t sum = 0;
+    for (int32_t i = 0; i < g.constants; ++i) sum = sum + (g.cons[i] == 0.0);
+    for (int32_t i = 0; i < g.operations; ++i) {
+      sum = sum + g.left[i] + g.oper[i] + g.right[i];
+    }
+    for (int32_t i = 0; i < g.outputs; ++i) sum = sum + g.out[i];
+    if (!m.Complete()) continue;
+    const int32_t nvary = m.DataSize();
+    if (m.InputCount() != nvary || g.outputs == 0 || g.operations == 0) {
+      __builtin_trap();
+    }
+    for (int32_t i = 0; i < g.operations; ++i) {
+      int32_t magnitude = std::abs(g.oper[i]);
+      if (magnitude < 1 || magnitude > 6) __builtin_trap();
+      if (!Precedes(g.left[i], i, g.constants, nvary)) __builtin_trap();
+      if (magnitude <= 4 ? !Precedes(g.right[i], i, g.constants, nvary)
+                         : g.right[i] != 0) {
+        __builtin_trap();
+      }
+    }
+    for (int32_t k = 0; k < g.outputs; ++k) {
+      int32_t o = m.Algorithms() == 1 ? g.out[k] - nvary : g.out[k];
+      if (o < 1 || o > g.operations) __builtin_trap();
+    }
+    if (m.Algorithms() == 2 && m.Top() != 0) __builtin_trap();
+  }
+}
+
+void Step(Bytes& b) {
+  const int i = b.Below(kSlots);
+  if (g_slots[i] == nullptr) MakeSlot(i, 1 + b.Below(2));
+  Slot& s = *g_slots[i];
+  CDravik& context = *s.context;
+  if (!context.Running()) context.BeginRun();
+  switch (b.Below(11)) {
+    case 0:
+    case 1:
+      s.manager->RecordPass(s.data, context);
+      break;
+    case 2:
+      s.manager->BeginPass(s.data, context);
+      break;
+    case 3:
+    case 4: {
+      int calls = 1 + b.Below(16);
+      for (int k = 0; k < calls && !b.Empty(); ++k) {
+        RecordingCall(b, s.handle.get());
+      }
+      break;
+    }
+    case 5:
+      s.manager->EndPass(context);
+      break;
+    case 6:
+      s.manager->SetData(s.data, b.Below(kDataCapacity + 1), b.Below(2) != 0);
+      break;
+    case 7: {
+      const Slot* from = g_slots[b.Below(kSlots)];
+      if (from == nullptr) from = &s;
+      CGraphManager* copy = dravik::New<CGraphManager>(*from->manager);
+      // A copy refers to its source's data point; a context points its copy
+      // at a point of its own.
+      copy->SetData(s.data, copy->DataSize(), false);
+      dravik::Delete(s.manager);
+      s.manager = copy;
+      break;
+    }
+    case 8:
+      s.manager->MarkForRecording();
+      break;
+    case 9:
+      // What clearing or resetting the context does to an open pass.
+      context.InstallRecorder(nullptr);
+      break;
+    default:
+      DestroySlot(i);
+      MakeSlot(i, 1 + b.Below(2));
+      break;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  testhost::Reset();
+  const long blocks = testhost::OutstandingBlocks();
+  const long arrays = testhost::OutstandingArrays();
+  testhost::Define("a", Algorithm);
+  testhost::Define("b", Algorithm);
+  Bytes bytes(data, size);
+  g_pBytes = &bytes;
+  for (int steps = 0; steps < 64 && !bytes.Empty(); ++steps) {
+    try {
+      Step(bytes);
+    } catch (const CException&) {
+    } catch (const CAssert&) {
+    }
+    for (Slot* slot : g_slots) {
+      if (slot != nullptr) CheckGraph(*slot->manager);
+    }
+  }
+  for (int i = 0; i < kSlots; ++i) DestroySlot(i);
+  testhost::Reset();
+  g_pBytes = nullptr;
+  if (testhost::OutstandingBlocks() != blocks ||
+      testhost::OutstandingArrays() != arrays) {
+    __builtin_trap();
+  }
+  return 0;
+}
