@@ -1,0 +1,260 @@
+## End-to-end tests of dravik_truth, dravik_confirm and dravik_profile: the
+## multiple-precision replay of recorded graphs against exact values derived
+## by hand (Cramer's rule on exactly representable systems, variances of
+## integers), Octave's own double arithmetic and the refusal of malformed
+## graph structs.
+
+%!function g = two_op_graph ()
+%!  ## (x1 + x2) * 0.5: node 3 = x1 + x2, node 4 = node 3 * constant 1.
+%!  g = struct ("constant", 0.5, "left", [1; 3], "operator", [1; 3],
+%!              "right", [2; -1], "output", 4, "data_size", 2);
+%!endfunction
+
+%!function fail_with (f, id)
+%!  try
+%!    f ();
+%!    error ("test:noError", "no error for %s", id);
+%!  catch err
+%!    assert (err.identifier, ["dravik_truth:" id]);
+%!    assert (numel (err.message) > numel ("dravik_truth: "));
+%!  end_try_catch
+%!endfunction
+
+%!function [g, x] = recorded (names, x)
+%!  h = dravik ();
+%!  dravik (h, 1000, names);
+%!  dravik (h, 1003, x);
+%!  g = dravik (h, 1002, 16);
+%!  dravik (h, 1006);
+%!endfunction
+
+%!test
+%! ## Elimination without pivoting at a tiny pivot: the observed error of x1
+%! ## exceeds the data scale by orders of magnitude; with partial pivoting it
+%! ## stays within a small multiple. The pivot d = 3*2^-33 and the integer
+%! ## entries make det = d - 1 and the numerators of Cramer's rule exact in
+%! ## double, so the correctly rounded solution is one division away.
+%! d = 3 * 2^-33;
+%! x = [d 1 1 1 1 2];
+%! cramer = [-1 / (d - 1); (2*d - 1) / (d - 1)];
+%! A = [d 1; 1 1];
+%! b = [1; 2];
+%! s = A \ b;
+%! Ai = inv (A);
+%! ## u * sum |dx_j/dA_ik * A_ik| + |dx_j/db_i * b_i|, relative to |x_j|.
+%! scale = 2^-53 * (abs (Ai) * abs (A) * abs (s) + abs (Ai) * abs (b)) ./ abs (s);
+%! for alg = {"ge2_nopivot", "ge2_pivot"}
+%!   g = recorded (alg{1}, x);
+%!   r = dravik_truth (g, x);
+%!   assert (r.algorithm, [1; 1]);
+%!   assert (r.output, [1; 2]);
+%!   assert (r.truth, cramer);
+%!   assert (r.value, ref_graph_eval (g, x));
+%!   ## cramer is the truth rounded once: the reference misses by u at most.
+%!   assert (r.observed, abs (r.value - cramer) ./ abs (cramer), eps);
+%!   ## The derivatives swept through the unstable variant carry its own
+%!   ## error (2^20 eps for x1 here); the stable variant's are exact.
+%!   tol = 16 * eps;
+%!   if (strcmp (alg{1}, "ge2_nopivot"))
+%!     tol = 2^24 * eps;
+%!   endif
+%!   assert (r.data_scale, scale, tol * scale);
+%!   assert (all (r.observed <= r.rounding_bound));
+%!   ratio = max (r.observed ./ r.data_scale);
+%!   if (strcmp (alg{1}, "ge2_nopivot"))
+%!     assert (ratio > 1e4);
+%!   else
+%!     assert (ratio <= 1);
+%!   endif
+%! end
+
+%!test
+%! ## One-pass against two-pass variance at a large mean, as a pair: the
+%! ## exact variance of 1e8 + (1:4) is 5/3; the one-pass formula loses it,
+%! ## the two-pass one stays within its data scale.
+%! x = 1e8 + (1:4);
+%! [g, x] = recorded ("alg_variance_onepass/alg_variance_twopass", x);
+%! r = dravik_truth (g, x);
+%! assert (r.algorithm, [1; 2]);
+%! assert (r.output, [1; 1]);
+%! assert (r.truth, [5/3; 5/3]);
+%! ## dv/dx_i = 2 (x_i - mean) / (n - 1).
+%! scale = 2^-53 * sum (abs (2 * (x - mean (x)) / 3 .* x)) / (5/3);
+%! ## The one-pass sweep cancels like its values (2^22 eps off here).
+%! assert (abs (r.data_scale - scale) <= [2^24; 16] * eps * scale);
+%! assert (r.observed(1) / r.data_scale(1) > 1e4);
+%! assert (r.observed(2) <= r.data_scale(2));
+%! assert (all (r.observed <= r.rounding_bound));
+%! ## The rows of a pair are those of each algorithm replayed alone.
+%! for k = 1:2
+%!   single = g(k);
+%!   single.output = single.output + single.data_size;
+%!   rk = dravik_truth (single, x);
+%!   assert ([rk.value rk.truth rk.observed rk.rounding_bound rk.data_scale],
+%!           [r.value(k) r.truth(k) r.observed(k) r.rounding_bound(k) r.data_scale(k)]);
+%! end
+
+%!test
+%! ## The rounding bound sums only the operations that rounded at the point:
+%! ## x + y on small integers is exact (observed error and rounding bound 0)
+%! ## while its data scale is u. 1 + 2^-60 rounds to 1: the bound is u and
+%! ## the observed error 2^-60 / (1 + 2^-60), which rounds to 2^-60.
+%! cases = {[3 4],     0,     0,     2^-53;
+%!          [1 2^-60], 2^-60, 2^-53, 2^-53;
+%!          [3 -3],    0,     0,     Inf};
+%! for c = 1:rows (cases)
+%!   [g, x] = recorded ("tr_sum", cases{c, 1});
+%!   r = dravik_truth (g, x);
+%!   assert (r.value, x(1) + x(2));
+%!   assert ([r.observed r.rounding_bound r.data_scale], [cases{c, 2:4}]);
+%! end
+
+%!test
+%! ## A result that is 0 only in exact arithmetic: (x1 + x2) - x1 - x2 with
+%! ## x2 = 2^-60 gives -2^-60 in double: observed error and rounding bound
+%! ## are Inf; the function is identically 0, so its data scale is 0.
+%! g = struct ("constant", zeros (0, 1), "left", [1; 3; 4], "operator", [1; 2; 2],
+%!             "right", [2; 1; 2], "output", 5, "data_size", 2);
+%! r = dravik_truth (g, [1 2^-60]);
+%! assert ([r.value r.truth], [-2^-60 0]);
+%! assert ([r.observed r.rounding_bound r.data_scale], [Inf Inf 0]);
+
+%!test
+%! ## At 53 bits the replay gives back the double values exactly, which is
+%! ## only possible when it follows the recorded order; the exponent range is
+%! ## that of double too, so that a subnormal intermediate loses its bits and
+%! ## an overflowing one stays Inf as in double.
+%! cases = {"tr_allops", [2 3 0.7]; "ge2_nopivot", [1e-10 1 2 3 4 5];
+%!          "alg_horner", [1.1 2 -3 0.5 -1]};
+%! for c = 1:rows (cases)
+%!   [g, x] = recorded (cases{c, :});
+%!   r = dravik_truth (g, x, 53);
+%!   assert (r.truth, ref_graph_eval (g, x));
+%!   assert (r.value, r.truth);
+%!   assert (all (r.observed == 0));
+%! end
+%! ## (x1 * x2) * x3 with a subnormal product; (x4 * x4) / x4 overflowing.
+%! g = struct ("constant", zeros (0, 1), "left", [1; 5; 4; 7], "operator", [3; 3; 3; 4],
+%!             "right", [2; 3; 4; 4], "output", [6; 8], "data_size", 4);
+%! x = [1.1e-300 3.3e-20 2^100 1e200];
+%! r = dravik_truth (g, x, 53);
+%! assert (r.value, [(x(1) * x(2)) * x(3); Inf]);
+%! assert (r.truth, r.value);
+%! ## With the default precision both are seen to be off.
+%! r = dravik_truth (g, x);
+%! assert (r.truth, [x(1) * (x(2) * x(3)); 1e200], -4 * eps);
+%! assert (r.observed(1) > 1e-6);
+%! assert (r.observed(2), Inf);
+
+%!test
+%! ## Malformed graph structs, data points and precisions are refused with
+%! ## an identifier, before anything is read out of range.
+%! base = two_op_graph ();
+%! r = dravik_truth (base, [1 2]);
+%! assert ([r.value r.truth r.observed], [1.5 1.5 0]);
+%! cases = {"left",      [3; 3],      "operandRange";    # uses its own result
+%!          "left",      [0; 3],      "operandRange";
+%!          "right",     [2; 5],      "operandRange";    # beyond the nodes
+%!          "right",     [2; -2],     "operandRange";    # beyond the constants
+%!          "operator",  [1; 5],      "operandRange";    # unary, right not 0
+%!          "operator",  [1; 7],      "operatorRange";
+%!          "operator",  [0; 3],      "operatorRange";
+%!          "operator",  [1; -7],     "operatorRange";
+%!          "left",      [1.5; 3],    "notInteger";
+%!          "right",     [NaN; -1],   "notInteger";
+%!          "output",    2,           "outputRange";     # an input
+%!          "output",    5,           "outputRange";
+%!          "data_size", 2.5,         "notInteger";
+%!          "data_size", [2 2],       "fieldShape";
+%!          "left",      [1; 3; 1],   "fieldShape";
+%!          "left",      single([1; 3]), "fieldType";
+%!          "constant",  ones(2, 2), "fieldType"};
+%! for c = 1:rows (cases)
+%!   g = base;
+%!   g.(cases{c, 1}) = cases{c, 2};
+%!   fail_with (@() dravik_truth (g, [1 2]), cases{c, 3});
+%! end
+%! fail_with (@() dravik_truth (rmfield (base, "right"), [1 2]), "fields");
+%! g = base; g.extra = 1;
+%! fail_with (@() dravik_truth (g, [1 2]), "fields");
+%! fail_with (@() dravik_truth (base, [1 2 3]), "dataLength");
+%! fail_with (@() dravik_truth (base, [1 2], 0), "precision");
+%! fail_with (@() dravik_truth (base, [1 2], 53.5), "precision");
+%! fail_with (@() dravik_truth (42, [1 2]), "notStruct");
+%! fail_with (@() dravik_truth ([base base base], [1 2]), "graphCount");
+%! fail_with (@() dravik_truth (base), "usage");
+%! ## A pair numbers its outputs by operation: 2 is valid, 3 is beyond.
+%! pair = [base base];
+%! pair(1).output = 2; pair(2).output = 2;
+%! r = dravik_truth (pair, [1 2]);
+%! assert ([r.algorithm r.value], [1 1.5; 2 1.5]);
+%! pair(2).output = 3;
+%! fail_with (@() dravik_truth (pair, [1 2]), "outputRange");
+%! pair(2).output = [1; 2];
+%! fail_with (@() dravik_truth (pair, [1 2]), "outputCount");
+%! ## Where the double evaluation itself is undefined.
+%! g = base; g.operator = [1; 4]; g.constant = 0;
+%! fail_with (@() dravik_truth (g, [1 2]), "divisionByZero");
+%! g = base; g.operator = [2; 5]; g.right = [2; 0];
+%! fail_with (@() dravik_truth (g, [2 2]), "sqrtNonPositive");
+
+%!test
+%! ## dravik_confirm evaluates at the point and prints the table with its
+%! ## verdict; the measure code of the context is left as it was.
+%! x = [3 * 2^-33 1 1 1 1 2];
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! dravik (h, 1001, 4, -1);
+%! r = dravik_confirm (h, x);
+%! assert (dravik (h, 1002, 4), -1);
+%! assert (fieldnames (r), {"algorithm"; "output"; "value"; "truth"; "observed";
+%!                          "rounding_bound"; "data_scale"});
+%! assert (r, dravik_truth (dravik (h, 1002, 16), x));
+%! text = evalc ("dravik_confirm (h, x)");
+%! lines = strsplit (strtrim (text), "\n");
+%! assert (numel (lines), 4);
+%! assert (lines{end}, sprintf ("observed error exceeds the data scale by a factor %.3g",
+%!                              max (r.observed ./ r.data_scale)));
+%! dravik (h, 1000, "ge2_pivot");
+%! text = evalc ("dravik_confirm (h, x)");
+%! lines = strsplit (strtrim (text), "\n");
+%! assert (lines{end}, "observed error within the data scale");
+%! dravik (h, 1000, "alg_variance_onepass/alg_variance_twopass");
+%! r = dravik_confirm (h, 1e8 + (1:4), "bits", 53);
+%! assert (r.value, r.truth);
+%! dravik (h, 1006);
+
+%!test
+%! ## dravik_profile: one measure per value, each the number the module
+%! ## gives at that point, NaN where the algorithm divides by zero, and a
+%! ## PNG file when a name is given.
+%! warning ("off", "Octave:gnuplot-graphics", "local");
+%! x = [1e-3 1 2 3 4 5];
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! dravik (h, 1001, 4, 4);
+%! values = [0 1e-8 1e-4 1];
+%! m = dravik_profile (h, x, 1, values);
+%! assert (size (m), size (values));
+%! assert (isnan (m(1)));
+%! for k = 2:numel (values)
+%!   p = x; p(1) = values(k);
+%!   assert (m(k), dravik (h, 1003, p));
+%! end
+%! assert (m(2) > m(4));
+%! dravik (h, 1001, 5, 1e3);
+%! file = [tempname() ".png"];
+%! unwind_protect
+%!   m2 = dravik_profile (h, x, 1, values(2:end)', file);
+%!   assert (m2, m(2:end)');
+%!   info = dir (file);
+%!   assert (numel (info), 1);
+%!   assert (info.bytes > 0);
+%! unwind_protect_cleanup
+%!   if (exist (file, "file"))
+%!     delete (file);
+%!   endif
+%! end_unwind_protect
+%! dravik (h, 1001, 4, 0);
+%! fail ("dravik_profile (h, x, 1, values)", "the measure is 0");
+%! dravik (h, 1006);
