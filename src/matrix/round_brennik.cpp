@@ -7,6 +7,7 @@
 #include "gateway/memory.h"
 #include "matrix/brennik.h"
 #include "matrix/brennik_a.h"
+#include "matrix/brennik_graph.h"
 
 namespace dravik {
 namespace {
@@ -43,12 +44,12 @@ CRoundBrennik::CRoundBrennik(double* data, int32_t n, int32_t measure,
     : CRoundBase(measure, threshold),
       m_nAlgorithms(algorithms == 2 ? 2 : 1),
       m_bGraphDriven(graph_driven) {
-  if (graph_driven) {
-    throw CException("dravik:notBuilt",
-                     "The graph-driven matrix analysis is not available in "
-                     "this build.");
-  }
-  if (m_nAlgorithms == 1) {
+  if (graph_driven && m_nAlgorithms == 1) {
+    m_pFirst = New<CBrennikGraph>(data, n, measure);
+  } else if (graph_driven) {
+    m_pFirst = New<CBrennikAGraph>(data, n);
+    m_pSecond = New<CBrennikAGraph>(data, n);
+  } else if (m_nAlgorithms == 1) {
     m_pFirst = New<CBrennik>(data, n, measure);
   } else {
     m_pFirst = New<CBrennikA>(data, n);
@@ -145,9 +146,16 @@ void CRoundBrennik::DeliverMatrices(int32_t m, CDravik& context) {
   }
 }
 
-void CRoundBrennik::SetData(double* data, int32_t n, bool /*force*/) {
-  m_pFirst->SetData(data, n);
-  if (m_pSecond != nullptr) m_pSecond->SetData(data, n);
+void CRoundBrennik::SetData(double* data, int32_t n, bool force) {
+  for (CBrennik* object : {m_pFirst, m_pSecond}) {
+    if (object == nullptr) continue;
+    // The graph objects also hand the flag to their graph manager.
+    if (m_bGraphDriven) {
+      dynamic_cast<CBrennikGraph&>(*object).SetGraphData(data, n, force);
+    } else {
+      object->SetData(data, n);
+    }
+  }
 }
 
 int32_t CRoundBrennik::GetOutputCount() const { return m_pFirst->GetOutSize(); }

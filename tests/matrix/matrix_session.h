@@ -80,14 +80,19 @@ inline void Release(const Array* h, Num a) { Send(h, 1, {11, a.index}); }
 
 using Algorithm = std::function<void(const Array* handle)>;
 
-// A context with the matrix analysis over one algorithm ("alg1") or a pair
-// ("alg1/alg2"), and its CRoundBrennik.
+// A context with the matrix analysis over one algorithm or a pair, and its
+// CRoundBrennik.
 class MatrixSession {
  public:
-  MatrixSession(std::vector<Algorithm> algorithms, int measure, int n) {
+  // kind 1 runs the algorithm at every evaluation, kind 2 replays its graph.
+  MatrixSession(std::vector<Algorithm> algorithms, int measure, int n,
+                int kind = 1) {
+    // Names of their own, so that sessions alive together do not share them.
+    static int sessions = 0;
+    const std::string prefix = "s" + std::to_string(++sessions) + "alg";
     std::string names;
     for (size_t k = 0; k < algorithms.size(); ++k) {
-      std::string name = "alg" + std::to_string(k + 1);
+      std::string name = prefix + std::to_string(k + 1);
       Algorithm body = algorithms[k];
       testhost::Define(name, [body](int, Array**, int, Array** in) {
         body(in[0]);
@@ -97,11 +102,11 @@ class MatrixSession {
     handle_ = std::move(testhost::Call(1, {})[0]);
     context_ = HandleToContext(handle_.get());
     Value code(testhost::Row({1000})), text(testhost::Str(names)),
-        kind(testhost::Row({1}));
-    testhost::Call(0, {handle_.get(), code.get(), text.get(), kind.get()});
+        kind_arg(testhost::Row({double(kind)}));
+    testhost::Call(0, {handle_.get(), code.get(), text.get(), kind_arg.get()});
     data_.assign(static_cast<size_t>(n), 0.0);
     round_ = New<CRoundBrennik>(data_.data(), n, measure, 0.0,
-                                static_cast<int>(algorithms.size()), false);
+                                static_cast<int>(algorithms.size()), kind == 2);
   }
   ~MatrixSession() {
     DropResults();
