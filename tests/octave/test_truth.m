@@ -258,3 +258,16 @@
 %! dravik (h, 1001, 4, 0);
 %! fail ("dravik_profile (h, x, 1, values)", "the measure is 0");
 %! dravik (h, 1006);
+
+%!test
+%! ## Both take a Dravik object as well: its measure and parameters are used
+%! ## and the measure is left as it was.
+%! warning ("off", "Octave:gnuplot-graphics", "local");
+%! x = [1e-10 1 2 3 4 5];
+%! d = Dravik ("ge2_nopivot", "measure", "WKL");
+%! r = dravik_confirm (d, x);
+%! assert (d.measure, "WKL");
+%! assert (r, dravik_truth (d.graph (), x));
+%! assert (max (r.observed ./ r.data_scale) > 1e4);
+%! m = dravik_profile (d, x, 1, [1e-8; 1]);
+%! assert (m, [d.evaluate([1e-8 x(2:end)]); d.evaluate([1 x(2:end)])]);
