@@ -162,9 +162,11 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
   const double* cons = g.constants.empty() ? &no_constant : g.constants.data();
   const int nop[2] = {nodes, capacity};
   const int* outputs = g.outputs.empty() ? ndcol.data() : g.outputs.data();
+  // A graph without nodes has empty operation arrays; ROUND1_FOR reads
+  // none of them then, but gets valid addresses all the same.
   const int* left = g.left.empty() ? ndcol.data() : g.left.data();
-  const int* oper = g.left.empty() ? ndcol.data() : g.oper.data();
-  const int* right = g.left.empty() ? ndcol.data() : g.right.data();
+  const int* oper = g.oper.empty() ? ndcol.data() : g.oper.data();
+  const int* right = g.right.empty() ? ndcol.data() : g.right.data();
   double result = 0.0;
   double unused_a = 0.0;
   double unused_b = 0.0;
