@@ -1,52 +1,54 @@
-## -*- texinfo -*-
-## @deftypefn  {} {@var{d} =} Dravik (@var{alg})
-## @deftypefnx {} {@var{d} =} Dravik (@var{alg}, @var{kind})
-## @deftypefnx {} {@var{d} =} Dravik (@dots{}, @var{property}, @var{value}, @dots{})
-## @deftypefnx {} {@var{d} =} Dravik (@var{h})
-## An analysis of the rounding errors of one algorithm, or of a pair.
-##
-## @var{alg} is the name of an algorithm (a function of one argument, the
-## handle, on the path), two names joined by a slash @qcode{"alg1/alg2"} for
-## a comparison, a function handle, or a cell array of two names or handles.
-## @var{kind} is the analysis: @qcode{"classic"} (the default: the algorithm
-## is recorded as a computational graph, recorded again at each point only
-## when it is data-dependent), @qcode{"matrix"} (the algorithm runs at every
-## point and its operations are folded into two matrices at once) or
-## @qcode{"graph-matrix"} (the graph is recorded and replayed into the
-## matrices).  Names are case-insensitive.  With a handle struct @var{h} of
-## an existing context the object takes that context over.
-##
-## Properties: @code{measure}, a name (@qcode{"JWE"}, @qcode{"WKE"},
-## @qcode{"JWL"}, @qcode{"WKL"}, @qcode{"EXP"}, @qcode{"ERE"},
-## @qcode{"ERL"}; for a pair @qcode{"JW1/2"}, @qcode{"JW2/1"},
-## @qcode{"ER1/2"}, @qcode{"ER2/1"}) or a number (0 computes no number: the
-## evaluation returns the outputs); default @qcode{"WKL"}, for a pair
-## @qcode{"JW1/2"}.  @code{threshold}: a search that finds a number above it
-## reports an instability and stops (0, the default, never does).
-## @code{params}: the parameter vector the algorithm reads with
-## @code{dravik_param}.
-##
-## Methods: @code{[value, A, B] = d.evaluate (x)}; @code{[value, x] =
-## d.maximize (x0, method)} with method @qcode{"ROS"} (default),
-## @qcode{"MDS"} or @qcode{"NMS"}; @code{d.restart ()} (new search
-## counters); @code{d.reset ()} (forget the recorded algorithm and the
-## analysis); @code{c = d.copy ()}; the queries @code{d.query (name)} and
-## @code{d.graph ()}, @code{d.outputs ()}, @code{d.operations ()},
-## @code{d.constants ()}, @code{d.inputs ()}, @code{d.evaluations ()},
-## @code{d.result ()}, @code{d.penalty ()}, @code{d.constraints ()},
-## @code{d.failures ()}, @code{d.stopped ()}, @code{d.failed ()},
-## @code{d.memory ()}, @code{d.columns ()}.  Deleting the object (or
-## clearing its last copy) destroys the context.
-##
-## @example
-## d = Dravik (@@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
-## v = d.evaluate ([1 2 3]);
-## assert (v > 0 && v < 2)
-## @end example
-## @seealso{dravik_input, dravik_output, dravik_constraint, dravik_param, dravik_compose, dravik_value}
-## @end deftypefn
+## Dravik: an analysis of the rounding errors of one algorithm, or of a pair.
+## (Octave reads the help text of a class after the classdef line: see below.)
 
 classdef Dravik < handle
+  ## -*- texinfo -*-
+  ## @deftypefn  {} {@var{d} =} Dravik (@var{alg})
+  ## @deftypefnx {} {@var{d} =} Dravik (@var{alg}, @var{kind})
+  ## @deftypefnx {} {@var{d} =} Dravik (@dots{}, @var{property}, @var{value}, @dots{})
+  ## @deftypefnx {} {@var{d} =} Dravik (@var{h})
+  ## An analysis of the rounding errors of one algorithm, or of a pair.
+  ##
+  ## @var{alg} is the name of an algorithm (a function of one argument, the
+  ## handle, on the path), two names joined by a slash @qcode{"alg1/alg2"} for
+  ## a comparison, a function handle, or a cell array of two names or handles.
+  ## @var{kind} is the analysis: @qcode{"classic"} (the default: the algorithm
+  ## is recorded as a computational graph, recorded again at each point only
+  ## when it is data-dependent), @qcode{"matrix"} (the algorithm runs at every
+  ## point and its operations are folded into two matrices at once) or
+  ## @qcode{"graph-matrix"} (the graph is recorded and replayed into the
+  ## matrices).  Names are case-insensitive.  With a handle struct @var{h} of
+  ## an existing context the object takes that context over.
+  ##
+  ## Properties: @code{measure}, a name (@qcode{"JWE"}, @qcode{"WKE"},
+  ## @qcode{"JWL"}, @qcode{"WKL"}, @qcode{"EXP"}, @qcode{"ERE"},
+  ## @qcode{"ERL"}; for a pair @qcode{"JW1/2"}, @qcode{"JW2/1"},
+  ## @qcode{"ER1/2"}, @qcode{"ER2/1"}) or a number (0 computes no number: the
+  ## evaluation returns the outputs); default @qcode{"WKL"}, for a pair
+  ## @qcode{"JW1/2"}.  @code{threshold}: a search that finds a number above it
+  ## reports an instability and stops (0, the default, never does).
+  ## @code{params}: the parameter vector the algorithm reads with
+  ## @code{dravik_param}.
+  ##
+  ## Methods: @code{[value, A, B] = d.evaluate (x)}; @code{[value, x] =
+  ## d.maximize (x0, method)} with method @qcode{"ROS"} (default),
+  ## @qcode{"MDS"} or @qcode{"NMS"}; @code{d.restart ()} (new search
+  ## counters); @code{d.reset ()} (forget the recorded algorithm and the
+  ## analysis); @code{c = d.copy ()}; the queries @code{d.query (name)} and
+  ## @code{d.graph ()}, @code{d.outputs ()}, @code{d.operations ()},
+  ## @code{d.constants ()}, @code{d.inputs ()}, @code{d.evaluations ()},
+  ## @code{d.result ()}, @code{d.penalty ()}, @code{d.constraints ()},
+  ## @code{d.failures ()}, @code{d.stopped ()}, @code{d.failed ()},
+  ## @code{d.memory ()}, @code{d.columns ()}.  Deleting the object (or
+  ## clearing its last copy) destroys the context.
+  ##
+  ## @example
+  ## d = Dravik (@@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
+  ## v = d.evaluate ([1 2 3]);
+  ## assert (v > 0 && v < 2)
+  ## @end example
+  ## @seealso{dravik_input, dravik_output, dravik_constraint, dravik_param, dravik_compose, dravik_value}
+  ## @end deftypefn
 
   properties (SetAccess = private)
     ## The handle struct of the context.

@@ -5,7 +5,7 @@
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (__ex_ge_solve__ ([2 3; 1 3], dravik_input (h, 2)', false)), "measure", 0);
-## assert (d.evaluate ([3 5]), [-2/3; 2], 1e-14)
+## assert (d.evaluate ([3 5]), [-2; 7/3], 1e-14)
 ## @end example
 ## @end deftypefn
 
@@ -38,4 +38,4 @@ endfunction
 
 %!test
 %! d = Dravik (@(h) dravik_output (__ex_ge_solve__ ([2 3; 1 3], dravik_input (h, 2)', false)), "measure", 0);
-%! assert (d.evaluate ([3 5]), [-2/3; 2], 1e-14)
+%! assert (d.evaluate ([3 5]), [-2; 7/3], 1e-14)

@@ -1,0 +1,107 @@
+## End-to-end tests of the recorded-value class and the toolbox functions.
+
+%!shared root
+%! root = fileparts (which ("Dravik"));
+%! addpath (fullfile (root, "examples"));
+
+%!test
+%! ## The value class records exactly the graph of the raw recording calls.
+%! raw = Dravik ("ge2_nopivot", "measure", 0);
+%! cls = Dravik ("tb_ge2_nopivot", "measure", 0);
+%! x = [2 1 1 3 3 5];
+%! assert (cls.evaluate (x), raw.evaluate (x));
+%! assert (cls.graph (), raw.graph ());
+
+%!test
+%! ## The same number in the classic analysis and in the matrix analysis
+%! ## (kind 1), for the measures both define by the generalized eigenvalue
+%! ## problem, against the reference computed from the exported graph.
+%! x = [2 1 1 3 3 5];
+%! for m = {"JWE", "WKE", "JWL", "WKL"}
+%!   c = Dravik ("tb_ge2_nopivot", "classic", "measure", m{1});
+%!   k1 = Dravik ("tb_ge2_nopivot", "matrix", "measure", m{1});
+%!   vc = c.evaluate (x);
+%!   assert (k1.evaluate (x), vc, 1e-12 * vc);
+%!   code = dravik (c.h, 1002, 4);
+%!   assert (vc, ref_measure (c.graph (), x, code), 1e-10 * vc);
+%! endfor
+
+%!test
+%! ## Kind 2 (the graph replayed into the matrices) gives the same number.
+%! x = [2 1 1 3 3 5];
+%! c = Dravik ("tb_ge2_nopivot", "classic", "measure", "WKL");
+%! try
+%!   k2 = Dravik ("tb_ge2_nopivot", "graph-matrix", "measure", "WKL");
+%! catch err
+%!   if (strfind (err.message, "not available"))
+%!     return;   # the graph-driven analysis is not built yet
+%!   endif
+%!   rethrow (err);
+%! end_try_catch
+%! assert (k2.evaluate (x), c.evaluate (x), 1e-12 * c.evaluate (x));
+
+%!test
+%! ## In matrix mode, values that die give their store columns back: a loop
+%! ## of 400 additions uses only a handful of columns.
+%! d = Dravik ("tb_long_sum", "matrix", "measure", "WKL");
+%! v = d.evaluate ([1.5 2]);
+%! assert (v > 0);
+%! assert (d.outputs (), 1.5 * 2 + 1.5 * sum (1:400), 1e-9);
+%! cols = d.columns ();
+%! assert (cols <= 10, sprintf ("store used %d columns", cols));
+
+%!test
+%! ## A comparison is data-dependent exactly when the class looked at a value:
+%! ## a branch follows the data point in the classic analysis.
+%! alg = @(h) dravik_output (abs (dravik_input (h, 1)) * 3);
+%! d = Dravik (alg, "measure", 0);
+%! assert (d.evaluate (-2), 6);
+%! assert (d.evaluate (5), 15);
+%! g = d.graph ();
+%! assert (g.operator', 3);
+%! assert (d.evaluate (-4), 12);
+%! g = d.graph ();
+%! assert (g.operator', [6 3]);
+
+%!test
+%! ## Without comparisons the graph of the first point is reused.
+%! d = Dravik (@(h) dravik_output (dravik_input (h, 1) * 3), "measure", 0);
+%! assert (d.evaluate (-2), -6);
+%! assert (d.evaluate (5), 15);
+%! assert (d.operations (), 1);
+
+%!test
+%! ## Constraints, parameters and composition reach the module.
+%! alg = @(h) dravik_output (dravik_input (h, 1) * dravik_param (h, 2), dravik_constraint (h, [0.25 3]));
+%! d = Dravik (alg, "measure", 0);
+%! d.params = [1 10];
+%! assert (d.evaluate (2), 20);
+%! assert (d.constraints (), [0.25; 3]);
+%! assert (d.penalty (), 0.25);
+%! c = Dravik (@(h) dravik_output (sum (dravik_input (h, 2) * 3, dravik_compose (h))), "measure", 0);
+%! c.evaluate ([1 2]);
+%! ## The products feed the sum made after the split: they stay ordinary;
+%! ## the sum itself is error-free.
+%! assert (c.graph ().operator, [3; 3; -1]);
+
+%!test
+%! ## The algorithm's own error comes back with its identifier.
+%! d = Dravik (@(h) error ("my:own", "broken algorithm"), "measure", 0);
+%! try
+%!   d.evaluate (1);
+%!   error ("no error");
+%! catch err
+%!   assert (err.identifier, "my:own");
+%!   assert (err.message, "broken algorithm");
+%! end_try_catch
+
+%!test
+%! ## Module failures keep their identifiers through the class.
+%! d = Dravik (@(h) dravik_output (sum (dravik_input (h, 3))), "measure", 0);
+%! try
+%!   d.evaluate ([1 2]);
+%!   error ("no error");
+%! catch err
+%!   assert (strfind (err.message, "Input size mismatch") > 0);
+%!   assert (strncmp (err.identifier, "dravik:", 7));
+%! end_try_catch
