@@ -1,0 +1,339 @@
+// The classic sweep beside ADOL-C and beside compiled straight-line code.
+//
+// For every size (operations) and output count the same generated graph is
+//   - evaluated and differentiated by ROUND1_FOR with measure code 0, then
+//     with codes 1 ("JWE") and 2 ("WKE");
+//   - taped once by ADOL-C and run as zos_forward followed by fos_reverse
+//     (one output) or fov_reverse with one weight vector per output;
+//   - at the sizes given with --floor, evaluated by C code generated from the
+//     graph and compiled with the system compiler (the floor of evaluation).
+// The contenders run in turn inside each repetition, so that all of them see
+// the same machine state; every repetition times a batch of calls long enough
+// to be read reliably, and min and median over the repetitions are printed.
+//
+// Output: one line per measurement, tab-separated, meant for bench/run:
+//   sweep OPS OUTPUTS WHAT MIN_NS MEDIAN_NS NERR   (ns per operation*output)
+//   tape OPS BYTES_OPS BYTES_LOCS BYTES_VALS BYTES_TAYLOR TAPING_NS_PER_OP
+//   floor OPS MIN_NS MEDIAN_NS                     (ns per operation)
+//   check OPS OUTPUTS REL_DIFF     (dravik vs ADOL-C dy/dx, relative to max)
+//
+// Usage: bench_sweep [--ops N,N,..] [--outputs N,N,..] [--reps R]
+//                    [--batch-ms T] [--floor N,N,..] [--workdir DIR]
+#include <adolc/adolc.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forround/round1.h"
+#include "generated_graph.h"
+
+namespace {
+
+using dravik::bench::GeneratedGraph;
+using Clock = std::chrono::steady_clock;
+
+std::vector<int> ParseList(const char* text) {
+  std::vector<int> out;
+  const char* p = text;
+  while (*p != '\0') {
+    char* end = nullptr;
+    long v = std::strtol(p, &end, 10);
+    if (end == p) break;
+    out.push_back(static_cast<int>(v));
+    p = *end == ',' ? end + 1 : end;
+  }
+  return out;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+double Min(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+
+// Times `batch` calls of f and returns seconds per call.
+template <class F>
+double TimeBatch(F&& f, long batch) {
+  const auto start = Clock::now();
+  for (long i = 0; i < batch; ++i) f();
+  const std::chrono::duration<double> d = Clock::now() - start;
+  return d.count() / static_cast<double>(batch);
+}
+
+// The number of calls that take about `ms` milliseconds.
+template <class F>
+long BatchFor(F&& f, double ms) {
+  const double once = TimeBatch(f, 1);
+  const double per = std::max(once, 1e-9);
+  return std::max(1L, static_cast<long>(ms * 1e-3 / per));
+}
+
+// ROUND1_FOR with its buffers, sized as the classic analysis sizes them.
+struct Sweep {
+  const GeneratedGraph& g;
+  int nfind;
+  int npick;
+  int ld;
+  std::vector<double> value, derivs, wgtlft, wgtrgt;
+  std::vector<int> ndcol;
+  double result = 0.0;
+  int nerr = 0;
+
+  Sweep(const GeneratedGraph& graph, int outputs, int measure)
+      : g(graph), nfind(outputs), npick(measure) {
+    ld = std::max(g.nodes, g.nvary + 2 * nfind);
+    value.assign(static_cast<std::size_t>(ld), 0.0);
+    derivs.assign(static_cast<std::size_t>(ld) * static_cast<std::size_t>(nfind),
+                  0.0);
+    wgtlft.assign(static_cast<std::size_t>(ld), 0.0);
+    wgtrgt.assign(static_cast<std::size_t>(ld), 0.0);
+    ndcol.assign(static_cast<std::size_t>(nfind), 0);
+  }
+
+  void operator()() {
+    static const double cons[1] = {0.0};
+    const int nop[2] = {g.nodes, ld};
+    const int no_split = 0;
+    const int no_copy = 0;
+    std::copy(g.data.begin(), g.data.end(), value.begin());
+    dravik::ROUND1_FOR(value.data(), derivs.data(), cons, result, nop,
+                       g.nlop.data(), g.noper.data(), g.nrop.data(),
+                       g.ndxout.data(), g.nvary, nfind, npick, no_split, nerr,
+                       wgtlft.data(), wgtrgt.data(), ndcol.data(), no_copy,
+                       nullptr, nullptr);
+  }
+};
+
+// The graph taped by ADOL-C, and its forward and reverse runs.
+struct Adolc {
+  short tag;
+  int n;
+  int m;
+  std::vector<double> x, y, u, z;
+  std::vector<double> umat, zmat;
+  std::vector<double*> urows, zrows;
+  double taping_seconds = 0.0;
+
+  Adolc(const GeneratedGraph& g, int outputs, short t)
+      : tag(t), n(g.nvary), m(outputs) {
+    x = g.data;
+    y.assign(static_cast<std::size_t>(m), 0.0);
+    u.assign(static_cast<std::size_t>(m), 1.0);
+    z.assign(static_cast<std::size_t>(n), 0.0);
+    umat.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(m), 0.0);
+    zmat.assign(static_cast<std::size_t>(m) * static_cast<std::size_t>(n), 0.0);
+    for (int p = 0; p < m; ++p) {
+      umat[static_cast<std::size_t>(p) * static_cast<std::size_t>(m) +
+           static_cast<std::size_t>(p)] = 1.0;
+      urows.push_back(umat.data() + static_cast<std::size_t>(p) *
+                                        static_cast<std::size_t>(m));
+      zrows.push_back(zmat.data() + static_cast<std::size_t>(p) *
+                                        static_cast<std::size_t>(n));
+    }
+    Tape(g);
+  }
+
+  // Tapes the graph keeping only the operand window alive, as a program
+  // computing it would; buffers are large enough to keep the tape in core.
+  void Tape(const GeneratedGraph& g) {
+    const auto start = Clock::now();
+    const unsigned big = static_cast<unsigned>(
+        std::max<long>(524288L, 4L * static_cast<long>(g.nodes) + 64L));
+    // Every location is made before taping begins, so that the tape holds
+    // only the program's own operations.
+    std::vector<adouble> in(static_cast<std::size_t>(n));
+    constexpr int kRing = dravik::bench::kOperandWindow + 1;
+    std::vector<adouble> ring(static_cast<std::size_t>(kRing));
+    auto node = [&](int k) -> adouble& {
+      return k <= n ? in[static_cast<std::size_t>(k - 1)]
+                    : ring[static_cast<std::size_t>(k % kRing)];
+    };
+    // An output keeps a location of its own: ADOL-C seeds the adjoint of a
+    // dependent at its location, which the ring would overwrite later.
+    std::vector<adouble> outs(static_cast<std::size_t>(m));
+    trace_on(tag, 1, big, big, big, big);
+    for (int i = 0; i < n; ++i) {
+      in[static_cast<std::size_t>(i)] <<= x[static_cast<std::size_t>(i)];
+    }
+    std::size_t next_out = 0;
+    for (int i = n + 1; i <= g.nodes; ++i) {
+      const std::size_t at = static_cast<std::size_t>(i - 1);
+      const adouble& l = node(g.nlop[at]);
+      const adouble& r = node(g.nrop[at]);
+      // Assigning the temporary straight to its node lets ADOL-C write the
+      // operation's result there: one tape operation per graph operation.
+      switch (g.noper[at]) {
+        case 1: node(i) = l + r; break;
+        case 2: node(i) = l - r; break;
+        case 3: node(i) = l * r; break;
+        default: node(i) = l / r; break;
+      }
+      while (next_out < g.ndxout.size() && g.ndxout[next_out] == i) {
+        double out = 0.0;
+        outs[next_out] = node(i);
+        outs[next_out] >>= out;
+        ++next_out;
+      }
+    }
+    trace_off();
+    const std::chrono::duration<double> d = Clock::now() - start;
+    taping_seconds = d.count();
+  }
+
+  void operator()() {
+    zos_forward(tag, m, n, 1, x.data(), y.data());
+    if (m == 1) {
+      fos_reverse(tag, m, n, u.data(), z.data());
+    } else {
+      fov_reverse(tag, m, n, m, urows.data(), zrows.data());
+    }
+  }
+
+  // dy_p/dx_i after a run.
+  double Derivative(int p, int i) const {
+    return m == 1 ? z[static_cast<std::size_t>(i)]
+                  : zrows[static_cast<std::size_t>(p)][i];
+  }
+};
+
+// C code of the graph: one statement per operation over a value array,
+// split into functions of a few thousand statements so that it compiles fast.
+bool CompileFloor(const GeneratedGraph& g, const std::string& dir,
+                  void (**eval)(double*)) {
+  const std::string base = dir + "/floor_" + std::to_string(g.nodes);
+  const std::string c_file = base + ".c";
+  const std::string so_file = base + ".so";
+  FILE* f = std::fopen(c_file.c_str(), "w");
+  if (f == nullptr) return false;
+  constexpr int kChunk = 4000;
+  const char ops[] = {'?', '+', '-', '*', '/'};
+  int chunks = 0;
+  for (int i = g.nvary + 1; i <= g.nodes; i += kChunk) {
+    std::fprintf(f, "static void part%d(double* v) {\n", chunks++);
+    for (int k = i; k < i + kChunk && k <= g.nodes; ++k) {
+      const std::size_t at = static_cast<std::size_t>(k - 1);
+      std::fprintf(f, "  v[%d] = v[%d] %c v[%d];\n", k, g.nlop[at],
+                   ops[g.noper[at]], g.nrop[at]);
+    }
+    std::fprintf(f, "}\n");
+  }
+  std::fprintf(f, "void floor_eval(double* v) {\n");
+  for (int c = 0; c < chunks; ++c) std::fprintf(f, "  part%d(v);\n", c);
+  std::fprintf(f, "}\n");
+  std::fclose(f);
+  const std::string cmd = "cc -O2 -shared -fPIC -o " + so_file + " " + c_file;
+  if (std::system(cmd.c_str()) != 0) return false;
+  void* lib = dlopen(so_file.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return false;
+  void* sym = dlsym(lib, "floor_eval");
+  if (sym == nullptr) return false;
+  *eval = reinterpret_cast<void (*)(double*)>(sym);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> sizes = {1000, 10000, 100000, 1000000};
+  std::vector<int> outputs = {1, 10, 100};
+  std::vector<int> floors = {100000};
+  int reps = 7;
+  double batch_ms = 30.0;
+  std::string workdir = ".";
+  for (int a = 1; a + 1 < argc; a += 2) {
+    const std::string key = argv[a];
+    if (key == "--ops") sizes = ParseList(argv[a + 1]);
+    else if (key == "--outputs") outputs = ParseList(argv[a + 1]);
+    else if (key == "--reps") reps = std::atoi(argv[a + 1]);
+    else if (key == "--batch-ms") batch_ms = std::atof(argv[a + 1]);
+    else if (key == "--floor") floors = ParseList(argv[a + 1]);
+    else if (key == "--workdir") workdir = argv[a + 1];
+  }
+  short tag = 1;
+  for (int ops : sizes) {
+    for (int nfind : outputs) {
+      const GeneratedGraph g = dravik::bench::Generate(ops, nfind);
+      Sweep s0(g, nfind, 0), s1(g, nfind, 1), s2(g, nfind, 2);
+      Adolc ad(g, nfind, tag++);
+      // Agreement of the two derivative tables, so that both sides compute
+      // the same thing.
+      s0();
+      ad();
+      double diff = 0.0, scale = 0.0;
+      for (int p = 0; p < nfind; ++p) {
+        for (int i = 0; i < g.nvary; ++i) {
+          const double mine = s0.derivs[static_cast<std::size_t>(p) *
+                                            static_cast<std::size_t>(s0.ld) +
+                                        static_cast<std::size_t>(i)];
+          diff = std::max(diff, std::fabs(mine - ad.Derivative(p, i)));
+          scale = std::max(scale, std::fabs(mine));
+        }
+      }
+      std::printf("check\t%d\t%d\t%.3g\n", ops, nfind,
+                  scale > 0.0 ? diff / scale : diff);
+      if (nfind == 1) {
+        size_t stats[STAT_SIZE];
+        tapestats(ad.tag, stats);
+        std::printf("tape\t%d\t%zu\t%zu\t%zu\t%zu\t%.3f\n", ops,
+                    stats[NUM_OPERATIONS], stats[NUM_LOCATIONS] * sizeof(locint),
+                    stats[NUM_VALUES] * sizeof(double),
+                    stats[TAY_STACK_SIZE] * sizeof(double),
+                    ad.taping_seconds * 1e9 / ops);
+      }
+      const long b0 = BatchFor(s0, batch_ms);
+      const long b1 = BatchFor(s1, batch_ms);
+      const long b2 = BatchFor(s2, batch_ms);
+      const long ba = BatchFor(ad, batch_ms);
+      std::vector<double> t0, t1, t2, ta;
+      for (int r = 0; r < reps; ++r) {
+        t0.push_back(TimeBatch(s0, b0));
+        t1.push_back(TimeBatch(s1, b1));
+        t2.push_back(TimeBatch(s2, b2));
+        ta.push_back(TimeBatch(ad, ba));
+      }
+      const double per = 1e9 / (static_cast<double>(ops) * nfind);
+      auto row = [&](const char* what, const std::vector<double>& t, int nerr) {
+        std::printf("sweep\t%d\t%d\t%s\t%.4f\t%.4f\t%d\n", ops, nfind, what,
+                    Min(t) * per, Median(t) * per, nerr);
+      };
+      row("npick0", t0, s0.nerr);
+      row("npick1", t1, s1.nerr);
+      row("npick2", t2, s2.nerr);
+      row("adolc", ta, 0);
+      std::fflush(stdout);
+      removeTape(ad.tag, ADOLC_REMOVE_COMPLETELY);
+    }
+    if (std::find(floors.begin(), floors.end(), ops) != floors.end()) {
+      const GeneratedGraph g = dravik::bench::Generate(ops, 1);
+      void (*eval)(double*) = nullptr;
+      if (!CompileFloor(g, workdir, &eval)) {
+        std::printf("floor\t%d\tnan\tnan\n", ops);
+        continue;
+      }
+      std::vector<double> v(static_cast<std::size_t>(g.nodes) + 1, 0.0);
+      auto run = [&]() {
+        std::copy(g.data.begin(), g.data.end(), v.begin() + 1);
+        eval(v.data());
+        asm volatile("" : : "r"(v.data()) : "memory");
+      };
+      const long bf = BatchFor(run, batch_ms);
+      std::vector<double> tf;
+      for (int r = 0; r < reps; ++r) tf.push_back(TimeBatch(run, bf));
+      std::printf("floor\t%d\t%.4f\t%.4f\n", ops, Min(tf) * 1e9 / ops,
+                  Median(tf) * 1e9 / ops);
+      std::fflush(stdout);
+    }
+  }
+  return 0;
+}
