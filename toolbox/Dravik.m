@@ -266,6 +266,17 @@ classdef Dravik < handle
       m = obj.query ("columns");
     endfunction
 
+    function varargout = confirm (obj, x, varargin)
+      ## The observed error at x in high precision beside the first-order
+      ## figures (see dravik_confirm).
+      [varargout{1:nargout}] = dravik_confirm (obj, x, varargin{:});
+    endfunction
+    function varargout = profile (obj, x, i, values, varargin)
+      ## The measure with data item i set to each of values (see
+      ## dravik_profile).
+      [varargout{1:nargout}] = dravik_profile (obj, x, i, values, varargin{:});
+    endfunction
+
     function disp (obj)
       names = cell (size (obj.algorithms));
       for i = 1:numel (names)

@@ -30,14 +30,7 @@
 %! ## Kind 2 (the graph replayed into the matrices) gives the same number.
 %! x = [2 1 1 3 3 5];
 %! c = Dravik ("tb_ge2_nopivot", "classic", "measure", "WKL");
-%! try
-%!   k2 = Dravik ("tb_ge2_nopivot", "graph-matrix", "measure", "WKL");
-%! catch err
-%!   if (strfind (err.message, "not available"))
-%!     return;   # the graph-driven analysis is not built yet
-%!   endif
-%!   rethrow (err);
-%! end_try_catch
+%! k2 = Dravik ("tb_ge2_nopivot", "graph-matrix", "measure", "WKL");
 %! assert (k2.evaluate (x), c.evaluate (x), 1e-12 * c.evaluate (x));
 
 %!test
