@@ -27,6 +27,9 @@ function r = __ex_search__ (alg, x0, threshold, kind, measure, method)
     printf ("=== %s: no instability within %d evaluations; largest number found %.3g\n",
             alg, r.evaluations, r.value);
   endif
+  ## Is the algorithm really that wrong there? The graph replayed in high
+  ## precision answers.
+  d.confirm (r.x);
 endfunction
 
 %!test
