@@ -54,20 +54,27 @@ cp "$root"/toolbox/examples/*.m "$pkg/inst/"
   done
 } > "$pkg/INDEX"
 
-# All of src/ builds into the one module.
+# All of src/ builds into the one module; truth/ with the numerical routines
+# into the high-precision replay (which needs GNU MPFR).
 cp -r "$root/src/." "$pkg/src/"
+mkdir -p "$pkg/src/truth"
+cp "$root"/truth/*.cpp "$root"/truth/*.h "$pkg/src/truth/"
 cat > "$pkg/src/Makefile" <<'MK'
 MKOCTFILE ?= mkoctfile
-SOURCES := $(shell find . -name '*.cpp' | sort)
+SOURCES := $(shell find . -name '*.cpp' -not -path './truth/*' | sort)
+TRUTH := $(wildcard truth/*.cpp) $(wildcard forround/*.cpp)
+FLAGS = CXXFLAGS="$$($(MKOCTFILE) -p CXXFLAGS) -std=c++17"
 
-all: dravik.mex
+all: dravik.mex dravik_truth.mex
 
 dravik.mex: $(SOURCES)
-	CXXFLAGS="$$($(MKOCTFILE) -p CXXFLAGS) -std=c++17" \
-	  $(MKOCTFILE) --mex -I. -o $@ $(SOURCES) -llapack -lblas -Wl,-Bsymbolic
+	$(FLAGS) $(MKOCTFILE) --mex -I. -o $@ $(SOURCES) -llapack -lblas -Wl,-Bsymbolic
+
+dravik_truth.mex: $(TRUTH)
+	$(FLAGS) $(MKOCTFILE) --mex -I. -Itruth -o $@ $(TRUTH) -lmpfr -lgmp -Wl,-Bsymbolic
 
 clean:
-	rm -f dravik.mex *.o
+	rm -f dravik.mex dravik_truth.mex *.o
 MK
 
 tar -C "$stage" -czf "$out/dravik-$version.tar.gz" dravik

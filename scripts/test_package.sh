@@ -16,6 +16,7 @@ HOME="$work/home" octave-cli --no-gui --norc --quiet --eval "
   where = which ('example_variance');
   assert (strncmp (where, '$work/prefix', numel ('$work/prefix')), where);
   assert (strncmp (which ('dravik'), '$work/prefix', numel ('$work/prefix')));
+  assert (strncmp (which ('dravik_truth'), '$work/prefix', numel ('$work/prefix')));
   r = example_variance ();
   assert (r.onepass.unstable && ! r.twopass.unstable);
   printf ('package test passed: %s\n', '$tarball');
