@@ -19,6 +19,14 @@
 //
 // Usage: bench_sweep [--ops N,N,..] [--outputs N,N,..] [--reps R]
 //                    [--batch-ms T] [--floor N,N,..] [--workdir DIR]
+//        bench_sweep --emit OPS,OUTPUTS FILE
+//        bench_sweep --graph FILE REPS BATCH_MS
+// --emit writes the graph of that size as text for the Octave benchmarks:
+// "nvary nodes outputs", then one "left code right" line per node (zeros
+// for the inputs), the output nodes and the data point. --graph reads a
+// graph in that format (as the Octave benchmark exports a recorded one) and
+// times ROUND1_FOR with measure code 2 on it:
+//   graph OPS MIN_US MEDIAN_US NERR               (microseconds per call)
 #include <adolc/adolc.h>
 #include <dlfcn.h>
 
@@ -242,9 +250,63 @@ bool CompileFloor(const GeneratedGraph& g, const std::string& dir,
   return true;
 }
 
+int Emit(const char* shape, const char* file) {
+  const std::vector<int> v = ParseList(shape);
+  if (v.size() != 2) return 2;
+  const GeneratedGraph g = dravik::bench::Generate(v[0], v[1]);
+  FILE* f = std::fopen(file, "w");
+  if (f == nullptr) return 1;
+  std::fprintf(f, "%d %d %d\n", g.nvary, g.nodes,
+               static_cast<int>(g.ndxout.size()));
+  for (std::size_t i = 0; i < static_cast<std::size_t>(g.nodes); ++i) {
+    std::fprintf(f, "%d %d %d\n", g.nlop[i], g.noper[i], g.nrop[i]);
+  }
+  for (int k : g.ndxout) std::fprintf(f, "%d\n", k);
+  for (double x : g.data) std::fprintf(f, "%.17g\n", x);
+  return std::fclose(f) == 0 ? 0 : 1;
+}
+
+int TimeGraph(const char* file, int reps, double batch_ms) {
+  FILE* f = std::fopen(file, "r");
+  if (f == nullptr) return 1;
+  GeneratedGraph g;
+  int outputs = 0;
+  bool ok = std::fscanf(f, "%d %d %d", &g.nvary, &g.nodes, &outputs) == 3;
+  for (int i = 0; ok && i < g.nodes; ++i) {
+    int l = 0, c = 0, r = 0;
+    ok = std::fscanf(f, "%d %d %d", &l, &c, &r) == 3;
+    g.nlop.push_back(l);
+    g.noper.push_back(c);
+    g.nrop.push_back(r);
+  }
+  for (int j = 0; ok && j < outputs; ++j) {
+    int k = 0;
+    ok = std::fscanf(f, "%d", &k) == 1;
+    g.ndxout.push_back(k);
+  }
+  for (int i = 0; ok && i < g.nvary; ++i) {
+    double x = 0.0;
+    ok = std::fscanf(f, "%lf", &x) == 1;
+    g.data.push_back(x);
+  }
+  std::fclose(f);
+  if (!ok) return 1;
+  Sweep s(g, outputs, 2);
+  const long b = BatchFor(s, batch_ms);
+  std::vector<double> t;
+  for (int r = 0; r < reps; ++r) t.push_back(TimeBatch(s, b));
+  std::printf("graph\t%d\t%.4f\t%.4f\t%d\n", g.nodes - g.nvary, Min(t) * 1e6,
+              Median(t) * 1e6, s.nerr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "--emit") return Emit(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--graph") {
+    return TimeGraph(argv[2], std::atoi(argv[3]), std::atof(argv[4]));
+  }
   std::vector<int> sizes = {1000, 10000, 100000, 1000000};
   std::vector<int> outputs = {1, 10, 100};
   std::vector<int> floors = {100000};

@@ -1,0 +1,187 @@
+## Prints the benchmark table from the lines of bench_sweep (SWEEP) and of
+## bench_octave.m (OCT). Every ratio compares two contenders measured side by
+## side in the same run; "min" and "med" are over the repetitions.
+## Usage: octave-cli bench_table.m SWEEP OCT
+args = argv ();
+sweep_file = args{1};
+oct_file = args{2};
+
+function rows = read_lines (file)
+  rows = {};
+  f = fopen (file, "r");
+  while (true)
+    l = fgetl (f);
+    if (! ischar (l))
+      break;
+    endif
+    rows{end + 1} = strsplit (l, "\t");
+  endwhile
+  fclose (f);
+endfunction
+
+function r = find_row (rows, varargin)
+  r = [];
+  for i = 1:numel (rows)
+    row = rows{i};
+    if (numel (row) >= numel (varargin) && all (strcmp (row(1:numel (varargin)), varargin)))
+      r = row;
+      return;
+    endif
+  endfor
+endfunction
+
+function s = ratio (a, b)
+  s = sprintf ("%6.2fx", a / b);
+endfunction
+
+sw = read_lines (sweep_file);
+oc = read_lines (oct_file);
+ops_list = [];
+out_list = [];
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "sweep"))
+    ops_list(end + 1) = str2double (sw{i}{2});
+    out_list(end + 1) = str2double (sw{i}{3});
+  endif
+endfor
+ops_list = unique (ops_list);
+out_list = unique (out_list);
+
+printf ("\nSweep (ns per operation*output; min / median of repetitions)\n");
+printf ("%8s %4s | %15s %15s %15s | %15s | %7s %7s | %7s\n", "ops", "outs",
+        "code 0", "code 1 (JWE)", "code 2 (WKE)", "ADOL-C zos+rev",
+        "0/AD", "0/AD md", "0/floor");
+floor_at = containers.Map ("KeyType", "double", "ValueType", "double");
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "floor"))
+    floor_at(str2double (sw{i}{2})) = str2double (sw{i}{3});
+  endif
+endfor
+fit_x = []; fit_y = []; fit_o = [];
+for ops = ops_list
+  for outs = out_list
+    k = num2str (ops); o = num2str (outs);
+    r0 = find_row (sw, "sweep", k, o, "npick0");
+    if (isempty (r0))
+      continue;
+    endif
+    r1 = find_row (sw, "sweep", k, o, "npick1");
+    r2 = find_row (sw, "sweep", k, o, "npick2");
+    ra = find_row (sw, "sweep", k, o, "adolc");
+    v = @(r, c) str2double (r{c});
+    cell1 = sprintf ("%6.2f / %6.2f", v (r1, 5), v (r1, 6));
+    if (v (r1, 7) != 0)
+      cell1 = sprintf ("NERR %d %7.2f", v (r1, 7), v (r1, 5));
+    endif
+    fl = "";
+    if (isKey (floor_at, ops))
+      fl = ratio (v (r0, 5), floor_at(ops));
+    endif
+    printf ("%8d %4d | %6.2f / %6.2f %15s %6.2f / %6.2f | %6.2f / %6.2f | %7s %7s | %7s\n",
+            ops, outs, v (r0, 5), v (r0, 6), cell1, v (r2, 5), v (r2, 6),
+            v (ra, 5), v (ra, 6), ratio (v (r0, 5), v (ra, 5)),
+            ratio (v (r0, 6), v (ra, 6)), fl);
+    fit_x(end + 1) = ops * outs;
+    fit_y(end + 1) = v (r0, 5) * ops * outs;
+    fit_o(end + 1) = outs;
+  endfor
+endfor
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "floor"))
+    printf ("compiled straight-line evaluation (floor) at %s ops: %s ns/op (median %s)\n",
+            sw{i}{2}, sw{i}{3}, sw{i}{4});
+  endif
+endfor
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "check"))
+    if (str2double (sw{i}{4}) > 1e-10)
+      printf ("WARNING: derivatives of dravik and ADOL-C differ at %s ops, %s outputs: %s\n",
+              sw{i}{2}, sw{i}{3}, sw{i}{4});
+    endif
+  endif
+endfor
+if (numel (fit_x) >= 2)
+  p = polyfit (log (fit_x), log (fit_y), 1);
+  printf ("fitted exponent of time (code 0) vs ops*outputs, %d points: %.3f\n",
+          numel (fit_x), p(1));
+  for outs = out_list
+    sel = fit_o == outs;
+    if (sum (sel) >= 2)
+      p = polyfit (log (fit_x(sel)), log (fit_y(sel)), 1);
+      printf ("  with %3d outputs alone: %.3f\n", outs, p(1));
+    endif
+  endfor
+endif
+
+printf ("\nOctave calls (us per call; min / median of repetitions)\n");
+function call_row (oc, key, label, c1, c2)
+  r = find_row (oc, key);
+  if (isempty (r) || strcmp (r{2}, "n/a"))
+    printf ("%-44s n/a\n", label);
+    return;
+  endif
+  a = str2double (r{2 * c1}) * 1e6; am = str2double (r{2 * c1 + 1}) * 1e6;
+  b = str2double (r{2 * c2}) * 1e6; bm = str2double (r{2 * c2 + 1}) * 1e6;
+  printf ("%-44s %7.2f / %7.2f vs %7.2f / %7.2f  %s (median %s)\n", label, a, am,
+          b, bm, ratio (a, b), ratio (am, bm));
+endfunction
+call_row (oc, "call_code4", "graph code 4 vs empty mex (5 args, 1 result)", 1, 2);
+call_row (oc, "call_code2", "graph code 2 vs empty mex (2 args, 2 results)", 1, 2);
+call_row (oc, "call_matrix", "matrix code 4 + code 11 vs empty mex", 1, 2);
+call_row (oc, "call_matrix", "matrix code 3 + code 11 vs empty mex", 3, 4);
+call_row (oc, "value_plus", "value class a + b vs minimal classdef plus", 1, 2);
+
+r = find_row (oc, "eval_new_point");
+printf ("\nRecorded algorithm (not data-dependent), evaluation at new points:\n");
+printf ("  host calls of the algorithm: %s while recording, %s at new points (must be 0)\n",
+        r{2}, r{3});
+e_min = str2double (r{4}); e_med = str2double (r{5});
+printf ("  command 1003 (WKE): %.2f / %.2f us", e_min * 1e6, e_med * 1e6);
+rs = [];
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "graph"))
+    rs = sw{i};
+  endif
+endfor
+if (! isempty (rs))
+  s_min = str2double (rs{3});
+  s_med = str2double (rs{4});
+  printf (" vs the sweep alone on the same graph (%s ops): %.2f / %.2f us  %s (median %s)",
+          rs{2}, s_min, s_med, ratio (e_min * 1e6, s_min), ratio (e_med * 1e6, s_med));
+endif
+printf ("\n");
+
+r = find_row (oc, "kind2_vs_classic");
+if (isempty (r) || strcmp (r{2}, "n/a"))
+  printf ("kind 2 replay + eigenproblem vs classic evaluation: n/a\n");
+else
+  a = str2double (r{2}); am = str2double (r{3});
+  b = str2double (r{4}); bm = str2double (r{5});
+  printf ("kind 2 replay + eigenproblem vs classic evaluation: %.2f / %.2f us vs %.2f / %.2f us  %s (median %s)\n",
+          a * 1e6, am * 1e6, b * 1e6, bm * 1e6, ratio (a, b), ratio (am, bm));
+endif
+
+r = find_row (oc, "memory");
+rt = [];
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "tape"))
+    rt = sw{i};
+  endif
+endfor
+printf ("\nMemory\n");
+if (! isempty (r))
+  m_ops = str2double (r{2});
+  printf ("  dravik (query 17): %d operations kept; %.1f bytes allocated, %.1f bytes used per operation\n",
+          m_ops, str2double (r{3}) / m_ops, str2double (r{4}) / m_ops);
+endif
+if (! isempty (rt))
+  t_ops = str2double (rt{2});
+  tape = (str2double (rt{3}) + str2double (rt{4}) + str2double (rt{5})) / t_ops;
+  kept = str2double (rt{6}) / t_ops;
+  printf ("  ADOL-C tape at %d ops: %.1f bytes per operation (+ %.1f bytes of kept values); taping %.1f ns/op\n",
+          t_ops, tape, kept, str2double (rt{7}));
+  if (! isempty (r))
+    printf ("  used bytes per operation / (tape + kept): %s\n",
+            ratio (str2double (r{4}) / m_ops, tape + kept));
+  endif
+endif
