@@ -126,6 +126,24 @@ TEST_F(DispatcherTest, RestartAndResetClearTheCounters) {
   Command(h, 1006);
 }
 
+TEST_F(DispatcherTest, DestroyingAContextReleasesAllItsMemory) {
+  testhost::Define("alg", [](int, host::Array**, int, host::Array**) {});
+  Value first = NewHandle();  // the registry's table now exists
+  long before = testhost::OutstandingBlocks();
+  Value h = NewHandle();
+  Value choose = Num(1000), name = Text("alg/alg"), option = Num(1001),
+        mode = Num(3), two = Num(2);
+  testhost::Call(0, {h.get(), choose.get(), name.get()});
+  testhost::Call(0, {h.get(), option.get(), mode.get(), two.get()});
+  Value dup = Num(1007);
+  Value copy = std::move(testhost::Call(1, {h.get(), dup.get()})[0]);
+  EXPECT_GT(testhost::OutstandingBlocks(), before);
+  Command(h, 1006);
+  Command(copy, 1006);
+  EXPECT_EQ(testhost::OutstandingBlocks(), before);
+  Command(first, 1006);
+}
+
 TEST_F(DispatcherTest, UnloadingReleasesEveryContext) {
   Value a = NewHandle();
   Value b = NewHandle();
