@@ -123,6 +123,72 @@ int EvaluateForward(const Vector1<double>& value,
   return 0;
 }
 
+// Number of output columns swept together in one backward pass.
+constexpr int kColumnBlock = 8;
+
+// First backward pass over the columns of a block of outputs at once. Each
+// column receives exactly the operations, in the same order, that a pass of
+// its own would apply: columns share nothing but the graph data, which is
+// read once per node for the whole block. Column J is seeded with 1 at its
+// output node K = NDXOUT(J); rows 1..K are zeroed first and rows above K are
+// never touched.
+void FirstBackwardPass(const Matrix1<double>& derivs,
+                       const Vector1<const int>& nlop,
+                       const Vector1<const int>& noper,
+                       const Vector1<const int>& nrop,
+                       const Vector1<const int>& ndxout,
+                       const Vector1<double>& value,
+                       const Vector1<double>& wgtlft,
+                       const Vector1<double>& wgtrgt, int nvary, int nfind) {
+  for (int j0 = 1; j0 <= nfind; j0 += kColumnBlock) {
+    const int width = nfind - j0 + 1 < kColumnBlock ? nfind - j0 + 1
+                                                    : kColumnBlock;
+    // Column b of the block as a 1-based pointer, and its output node.
+    double* column[kColumnBlock];
+    int top[kColumnBlock];
+    int highest = 0;
+    for (int b = 0; b < width; ++b) {
+      const int j = j0 + b;
+      const int k = ndxout(j);
+      for (int i = 1; i <= k; ++i) derivs(i, j) = 0.0;
+      derivs(k, j) = 1.0;
+      column[b] = derivs.At(1, j) - 1;
+      top[b] = k;
+      if (k > highest) highest = k;
+    }
+    for (int i = highest; i >= nvary + 1; --i) {
+      const int left = nlop(i);
+      const int code = noper(i);
+      const bool right = ReadsRightOperand(code) && nrop(i) > 0;
+      const bool negate = OperatorMagnitude(code) == kOpNegate;
+      const double weight_left = wgtlft(i);
+      const double v = value(i);
+      if (right) {
+        const int r = nrop(i);
+        const double weight_right = wgtrgt(i);
+        for (int b = 0; b < width; ++b) {
+          if (i > top[b]) continue;
+          double* c = column[b];
+          const double d = c[i];
+          if (d == 0.0) continue;
+          if (left > 0) c[left] += weight_left * d;
+          c[r] += weight_right * d;
+          c[i] = negate ? 0.0 : d * v;
+        }
+      } else {
+        for (int b = 0; b < width; ++b) {
+          if (i > top[b]) continue;
+          double* c = column[b];
+          const double d = c[i];
+          if (d == 0.0) continue;
+          if (left > 0) c[left] += weight_left * d;
+          c[i] = negate ? 0.0 : d * v;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void ROUND1_FOR(double* VALUE, double* DERIVS, const double* CONS,
@@ -157,21 +223,8 @@ void ROUND1_FOR(double* VALUE, double* DERIVS, const double* CONS,
   // First backward pass: derivatives with respect to the data, and the
   // sensitivity to the relative rounding error of every operation except
   // negation, which is exact.
-  for (int j = 1; j <= nfind; ++j) {
-    const int k = ndxout(j);
-    for (int i = 1; i <= k; ++i) derivs(i, j) = 0.0;
-    derivs(k, j) = 1.0;
-    for (int i = k; i >= nvary + 1; --i) {
-      const double d = derivs(i, j);
-      if (d == 0.0) continue;
-      if (nlop(i) > 0) derivs(nlop(i), j) += wgtlft(i) * d;
-      if (ReadsRightOperand(noper(i)) && nrop(i) > 0) {
-        derivs(nrop(i), j) += wgtrgt(i) * d;
-      }
-      derivs(i, j) = d * value(i);
-      if (OperatorMagnitude(noper(i)) == kOpNegate) derivs(i, j) = 0.0;
-    }
-  }
+  FirstBackwardPass(derivs, nlop, noper, nrop, ndxout, value, wgtlft, wgtrgt,
+                    nvary, nfind);
 
   // Second backward pass for composed graphs: the sensitivity of each rounded
   // operation is propagated through error-free operations only; the data
