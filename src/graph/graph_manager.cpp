@@ -58,10 +58,14 @@ CGraphManager::CGraphManager(const CGraphManager& other)
       m_pData(other.m_pData),
       m_nAlgorithms(other.m_nAlgorithms) {
   const int32_t algorithms = m_nAlgorithms;
+  // Counts of a pass that only counted are not in storage: such a copy has
+  // no operation storage either, so that its next pass stores everything
+  // instead of keeping columns that were never filled.
+  const bool stored = other.m_pLeft != nullptr;
   m_nOperationCapacity =
-      std::max(other.m_nOperations[0], other.m_nOperations[1]);
+      stored ? std::max(other.m_nOperations[0], other.m_nOperations[1]) : 0;
   m_nConstantCapacity = std::max(other.m_nConstants[0], other.m_nConstants[1]);
-  m_nOutputCapacity = other.m_nOutputs;
+  m_nOutputCapacity = stored ? other.m_nOutputs : 0;
   int64_t op_length =
       algorithms == 1 ? static_cast<int64_t>(m_nDataSize) + m_nOperationCapacity
                       : 2 * static_cast<int64_t>(m_nOperationCapacity);

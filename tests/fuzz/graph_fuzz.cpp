@@ -109,8 +109,14 @@ double Interesting(Bytes& b) {
 // An operand: mostly a value of the run in progress, sometimes anything.
 double Operand(Bytes& b, const CGraphRecorder* r) {
   int kind = b.Below(8);
-  if (kind >= 3 && r != nullptr && r->Usable()) {
+  if (kind >= 2 && r != nullptr && r->Usable()) {
     int32_t nodes = r->DataSize() + r->Operations();
+    if (kind == 2) {
+      // Just past the values of the run, or its last value.
+      const double edges[] = {nodes + 1.0, -(r->Constants() + 1.0),
+                              static_cast<double>(nodes), 0.0};
+      return edges[b.Below(4)];
+    }
     if (r->Constants() > 0 && b.Below(3) == 0) {
       return -(1 + b.Below(r->Constants()));
     }
@@ -120,12 +126,22 @@ double Operand(Bytes& b, const CGraphRecorder* r) {
   return b.Below(16) - 5;
 }
 
+// An operator code: mostly 1-6, sometimes just outside.
+double Operator(Bytes& b) {
+  return b.Below(8) != 0 ? 1 + b.Below(6) : b.Below(9) - 1;
+}
+
 // One recording call on `handle`; failures are deferred by the router or
 // end as host errors, both of which the caller may see.
 void RecordingCall(Bytes& b, const host::Array* handle) {
   CDravik* context = dravik::HandleToContext(handle);
   const CGraphRecorder* r = context ? context->Recorder() : nullptr;
-  int code = b.Below(18);
+  // Mostly the calls a well-behaved algorithm makes, so that whole passes
+  // succeed often enough to check the graphs they leave.
+  static const int kCodes[] = {4,  4,  4,  4,  4,  4, 4, 4,  3,  3, 3,
+                               3,  1,  1,  1,  1,  5, 5, 6,  8,  9, 10,
+                               11, 12, 13, 16, 14, 2, 7, 15, 17, 0};
+  int code = kCodes[b.Below(sizeof kCodes / sizeof kCodes[0])];
   std::vector<double> numbers;
   const host::Array* extra = nullptr;
   switch (code) {
@@ -134,11 +150,10 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
       numbers = {Interesting(b)};
       break;
     case 3:
-      numbers = {Operand(b, r), static_cast<double>(b.Below(9) - 1)};
+      numbers = {Operand(b, r), Operator(b)};
       break;
     case 4:
-      numbers = {Operand(b, r), static_cast<double>(b.Below(9) - 1),
-                 Operand(b, r)};
+      numbers = {Operand(b, r), Operator(b), Operand(b, r)};
       break;
     case 5:
       numbers = {Operand(b, r)};
@@ -191,9 +206,9 @@ void Algorithm(int, host::Array**, int, host::Array** in) {
   int calls = b.Below(24);
   for (int k = 0; k < calls && !b.Empty(); ++k) {
     int which = b.Below(8);
-    const host::Array* target =
-        which < kSlots && g_slots[which] ? g_slots[which]->handle.get()
-                                         : handle;
+    const host::Array* target = which < kSlots && g_slots[which]
+                                    ? g_slots[which]->handle.get()
+                                    : handle;
     RecordingCall(b, target);
   }
   CDravik* context = dravik::HandleToContext(handle);

@@ -382,6 +382,32 @@ TEST_F(GraphManagerTest, CopiesAreSizedToTheCountsAndIndependent) {
   EXPECT_TRUE(empty_copy.RecordAnew(1));
 }
 
+TEST_F(GraphManagerTest, CopyAfterACountingPassStoresEverythingAgain) {
+  // Algorithm 1 was counted (and is not data-dependent), algorithm 2 failed:
+  // nothing was stored, so the copy must not keep a column of algorithm 1.
+  bool fail = true;
+  DefineAlgorithm("a", ThreeOperations);
+  DefineAlgorithm("b", [&fail](const host::Array* h) {
+    Outputs(1)(h);
+    if (fail) Record(h, {7, 18});
+  });
+  Session s("a/b");
+  double data[] = {3.0, 4.0};
+  CGraphManager manager(data, 2, 2);
+  s.context().BeginRun();
+  ASSERT_EQ(FailureOf([&] { manager.RecordPass(data, s.context()); }),
+            kUserError);
+  ASSERT_FALSE(manager.RecordAnew(1));
+  CGraphManager copy(manager);
+  EXPECT_EQ(copy.OperationCapacity(), 0);
+  fail = false;
+  copy.RecordPass(data, s.context());
+  ASSERT_TRUE(copy.Complete());
+  GraphArrays g;
+  copy.GetGraphArrays(g, 1);
+  EXPECT_EQ(OpsOf(g), (std::vector<Op>{{1, 3, 2}, {3, 1, 1}, {4, 3, -1}}));
+}
+
 TEST_F(GraphManagerTest, AdoptTakesOverAnotherContextsGraph) {
   HostPass source({2.0, 3.0});
   double x1 = source({2});
