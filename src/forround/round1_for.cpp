@@ -59,6 +59,7 @@
 // operand plus 0.0 (local derivative 1.0): their right operand is neither read
 // nor given a derivative.
 #include <cmath>
+#include <cstddef>
 
 #include "forround/index.h"
 #include "forround/operator_code.h"
@@ -126,13 +127,63 @@ int EvaluateForward(const Vector1<double>& value,
 // Number of output columns swept together in one backward pass.
 constexpr int kColumnBlock = 8;
 
+// One node of the first backward pass applied to column c (1-based): the
+// node's sensitivity d is passed on to its operands and replaced by d times
+// the node's value (by 0 for a negation). A zero sensitivity is skipped.
+inline void BackwardNode(double* c, int i, int left, int right,
+                         double weight_left, double weight_right, double v,
+                         bool negate) {
+  const double d = c[i];
+  if (d == 0.0) return;
+  if (left > 0) c[left] += weight_left * d;
+  if (right > 0) c[right] += weight_right * d;
+  c[i] = negate ? 0.0 : d * v;
+}
+
+// Nodes `from` down to `to` for a full block of kColumnBlock columns, all of
+// which reach above `from`; columns are `ld` apart from `base` (1-based).
+// The common node, with a node as left operand and a binary operator, is
+// unrolled over the block.
+void BackwardFullBlock(double* base, std::ptrdiff_t ld, int from, int to,
+                       const Vector1<const int>& nlop,
+                       const Vector1<const int>& noper,
+                       const Vector1<const int>& nrop,
+                       const Vector1<double>& value,
+                       const Vector1<double>& wgtlft,
+                       const Vector1<double>& wgtrgt) {
+  for (int i = from; i >= to; --i) {
+    const int left = nlop(i);
+    const int code = noper(i);
+    const int right = ReadsRightOperand(code) ? nrop(i) : 0;
+    const bool negate = OperatorMagnitude(code) == kOpNegate;
+    const double weight_left = wgtlft(i);
+    const double weight_right = right > 0 ? wgtrgt(i) : 0.0;
+    const double v = value(i);
+    if (left > 0 && right > 0) {
+      for (int b = 0; b < kColumnBlock; ++b) {
+        double* c = base + b * ld;
+        const double d = c[i];
+        if (d == 0.0) continue;
+        c[left] += weight_left * d;
+        c[right] += weight_right * d;
+        c[i] = d * v;
+      }
+    } else {
+      for (int b = 0; b < kColumnBlock; ++b) {
+        BackwardNode(base + b * ld, i, left, right, weight_left, weight_right,
+                     v, negate);
+      }
+    }
+  }
+}
+
 // First backward pass over the columns of a block of outputs at once. Each
 // column receives exactly the operations, in the same order, that a pass of
 // its own would apply: columns share nothing but the graph data, which is
 // read once per node for the whole block. Column J is seeded with 1 at its
 // output node K = NDXOUT(J); rows 1..K are zeroed first and rows above K are
 // never touched.
-void FirstBackwardPass(const Matrix1<double>& derivs,
+void FirstBackwardPass(const Matrix1<double>& derivs, std::ptrdiff_t ld,
                        const Vector1<const int>& nlop,
                        const Vector1<const int>& noper,
                        const Vector1<const int>& nrop,
@@ -147,6 +198,7 @@ void FirstBackwardPass(const Matrix1<double>& derivs,
     double* column[kColumnBlock];
     int top[kColumnBlock];
     int highest = 0;
+    int lowest = 0;
     for (int b = 0; b < width; ++b) {
       const int j = j0 + b;
       const int k = ndxout(j);
@@ -155,36 +207,28 @@ void FirstBackwardPass(const Matrix1<double>& derivs,
       column[b] = derivs.At(1, j) - 1;
       top[b] = k;
       if (k > highest) highest = k;
+      if (b == 0 || k < lowest) lowest = k;
     }
-    for (int i = highest; i >= nvary + 1; --i) {
+    // Above the lowest output node not every column takes part; a block of
+    // fewer columns is swept with the checks throughout.
+    const int full_from = width == kColumnBlock ? lowest : nvary;
+    for (int i = highest; i > full_from && i >= nvary + 1; --i) {
       const int left = nlop(i);
       const int code = noper(i);
-      const bool right = ReadsRightOperand(code) && nrop(i) > 0;
+      const int right = ReadsRightOperand(code) ? nrop(i) : 0;
       const bool negate = OperatorMagnitude(code) == kOpNegate;
       const double weight_left = wgtlft(i);
+      const double weight_right = right > 0 ? wgtrgt(i) : 0.0;
       const double v = value(i);
-      if (right) {
-        const int r = nrop(i);
-        const double weight_right = wgtrgt(i);
-        for (int b = 0; b < width; ++b) {
-          if (i > top[b]) continue;
-          double* c = column[b];
-          const double d = c[i];
-          if (d == 0.0) continue;
-          if (left > 0) c[left] += weight_left * d;
-          c[r] += weight_right * d;
-          c[i] = negate ? 0.0 : d * v;
-        }
-      } else {
-        for (int b = 0; b < width; ++b) {
-          if (i > top[b]) continue;
-          double* c = column[b];
-          const double d = c[i];
-          if (d == 0.0) continue;
-          if (left > 0) c[left] += weight_left * d;
-          c[i] = negate ? 0.0 : d * v;
-        }
+      for (int b = 0; b < width; ++b) {
+        if (i > top[b]) continue;
+        BackwardNode(column[b], i, left, right, weight_left, weight_right, v,
+                     negate);
       }
+    }
+    if (width == kColumnBlock) {
+      BackwardFullBlock(column[0], ld, full_from, nvary + 1, nlop, noper, nrop,
+                        value, wgtlft, wgtrgt);
     }
   }
 }
@@ -223,8 +267,8 @@ void ROUND1_FOR(double* VALUE, double* DERIVS, const double* CONS,
   // First backward pass: derivatives with respect to the data, and the
   // sensitivity to the relative rounding error of every operation except
   // negation, which is exact.
-  FirstBackwardPass(derivs, nlop, noper, nrop, ndxout, value, wgtlft, wgtrgt,
-                    nvary, nfind);
+  FirstBackwardPass(derivs, NOP[1], nlop, noper, nrop, ndxout, value, wgtlft,
+                    wgtrgt, nvary, nfind);
 
   // Second backward pass for composed graphs: the sensitivity of each rounded
   // operation is propagated through error-free operations only; the data
