@@ -100,13 +100,24 @@ void CRound::EnsureBuffers(int32_t rows, int32_t columns) {
   m_nOutCap = columns;
 }
 
+void CRound::AbandonStalePass(CDravik& context) {
+  // A command starts no pass of its own while one is open: a recorder still
+  // installed, or a manager still recording, is what a host-driven pass left
+  // when one of its recording calls failed. It is given up, and the graph is
+  // recorded afresh.
+  if (context.Recorder() != nullptr) context.InstallRecorder(nullptr);
+  if (m_Graph.Recording() != 0) m_Graph.MarkForRecording();
+}
+
 double CRound::Evaluate(double* data, CDravik& context) {
+  AbandonStalePass(context);
   m_Graph.RecordPass(data, context);
   return EvaluateGraph(context);
 }
 
 bool CRound::BeginRecording(double* data, CDravik& context) {
   CRoundBase::BeginRecording(data, context);
+  AbandonStalePass(context);
   return m_Graph.BeginPass(data, context);
 }
 

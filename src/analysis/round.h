@@ -53,6 +53,7 @@ class CRound final : public CRoundBase {
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
   void ReleaseBuffers();
+  void AbandonStalePass(CDravik& context);
 
   int32_t m_nNodeCap = 0;
   int32_t m_nOutCap = 0;

@@ -20,6 +20,8 @@ CDravik::~CDravik() {
 }
 
 void CDravik::DestroyRound() {
+  // A recorder left by an unfinished pass belongs to the object's graph.
+  InstallRecorder(nullptr);
   Delete(m_pRound);
   m_pRound = nullptr;
 }

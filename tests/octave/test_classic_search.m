@@ -152,3 +152,31 @@
 %! assert (dravik (h, 1002, 6), 2);
 %! assert (dravik (h, 1002, 9), 1);
 %! dravik (h, 1006);
+
+%!test
+%! ## A host-driven pass whose recording call failed stays open and answers 0;
+%! ## the next evaluation reports the failure, and a new pass starts afresh.
+%! h = dravik ();
+%! dravik (h, 1000, "alg_product");
+%! dravik (h, 1001, 4, 1);
+%! assert (dravik (h, 1010, [2 3]), 1);
+%! a = dravik (h, 2); b = dravik (h, 2);
+%! dravik (h, 2);                          # one input too many
+%! dravik (h, 5, dravik (h, 4, a, 3, b));
+%! assert (dravik (h, 15), 0);
+%! fail ("dravik (h, 1011)", "Input size mismatch!");
+%! assert (dravik (h, 1010, [2 3]), 1);
+%! a = dravik (h, 2); b = dravik (h, 2);
+%! dravik (h, 5, dravik (h, 4, a, 3, b));
+%! assert (dravik (h, 15), 1);
+%! v = dravik (h, 1011);
+%! assert (v > 0);
+%! assert (dravik (h, 1003, [2 3]), v, -1e-14);
+%! ## The same after a failed pass, with a module-driven evaluation next.
+%! assert (dravik (h, 1010, [4 5]), 0);   # recorded already, not data-dependent
+%! dravik (h, 1005);                      # restart: record anew
+%! assert (dravik (h, 1010, [4 5]), 1);
+%! dravik (h, 7, 11);
+%! assert (dravik (h, 15), 0);
+%! assert (dravik (h, 1003, [2 3]), v, -1e-14);
+%! dravik (h, 1006);
