@@ -28,8 +28,10 @@ function r = __ex_search__ (alg, x0, threshold, kind, measure, method)
             alg, r.evaluations, r.value);
   endif
   ## Is the algorithm really that wrong there? The graph replayed in high
-  ## precision answers.
-  d.confirm (r.x);
+  ## precision answers (the matrix analysis of kind 1 records no graph).
+  if (! strcmp (kind, "matrix"))
+    d.confirm (r.x);
+  endif
 endfunction
 
 %!test
