@@ -152,6 +152,7 @@
 %! assert (dravik (h, 1002, 6), 2);
 %! assert (dravik (h, 1002, 9), 1);
 %! dravik (h, 1006);
+%! clear -global dravik_runs
 
 %!test
 %! ## A host-driven pass whose recording call failed stays open and answers 0;
