@@ -14,6 +14,16 @@
 ## @end deftypefn
 
 function z = plus (x, y)
+  ## Two recorded scalars outside the matrix mode's reference counting are
+  ## the common case of an algorithm's inner loop: recorded here directly,
+  ## without the general path's helper calls (each costs microseconds).
+  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc
+      && numel (x.n) == 1 && numel (y.n) == 1)
+    z = x;
+    z.v = x.v + y.v;
+    z.n = dravik (x.h, 4, x.n, 1, y.n, x.v, y.v, z.v);
+    return;
+  endif
   z = __binary__ (1, x, y);
 endfunction
 
