@@ -215,20 +215,29 @@ struct Adolc {
   }
 };
 
-// C code of the graph: one statement per operation over a value array,
-// split into functions of a few thousand statements so that it compiles fast.
+// C code of the graph: one statement per operation over a value array, in
+// functions of a hundred statements, a hundred per source file (GCC's
+// time grows much faster than the size of one translation unit).
 bool CompileFloor(const GeneratedGraph& g, const std::string& dir,
                   void (**eval)(double*)) {
   const std::string base = dir + "/floor_" + std::to_string(g.nodes);
-  const std::string c_file = base + ".c";
   const std::string so_file = base + ".so";
-  FILE* f = std::fopen(c_file.c_str(), "w");
-  if (f == nullptr) return false;
-  constexpr int kChunk = 4000;
+  constexpr int kChunk = 100;
+  constexpr int kChunksPerFile = 100;
   const char ops[] = {'?', '+', '-', '*', '/'};
+  std::string sources;
   int chunks = 0;
+  FILE* f = nullptr;
   for (int i = g.nvary + 1; i <= g.nodes; i += kChunk) {
-    std::fprintf(f, "static void part%d(double* v) {\n", chunks++);
+    if (chunks % kChunksPerFile == 0) {
+      if (f != nullptr) std::fclose(f);
+      const std::string c_file =
+          base + "_" + std::to_string(chunks / kChunksPerFile) + ".c";
+      sources += " " + c_file;
+      f = std::fopen(c_file.c_str(), "w");
+      if (f == nullptr) return false;
+    }
+    std::fprintf(f, "void floor_part%d(double* v) {\n", chunks++);
     for (int k = i; k < i + kChunk && k <= g.nodes; ++k) {
       const std::size_t at = static_cast<std::size_t>(k - 1);
       std::fprintf(f, "  v[%d] = v[%d] %c v[%d];\n", k, g.nlop[at],
@@ -236,11 +245,19 @@ bool CompileFloor(const GeneratedGraph& g, const std::string& dir,
     }
     std::fprintf(f, "}\n");
   }
+  if (f != nullptr) std::fclose(f);
+  const std::string main_file = base + "_main.c";
+  f = std::fopen(main_file.c_str(), "w");
+  if (f == nullptr) return false;
+  for (int c = 0; c < chunks; ++c) {
+    std::fprintf(f, "void floor_part%d(double* v);\n", c);
+  }
   std::fprintf(f, "void floor_eval(double* v) {\n");
-  for (int c = 0; c < chunks; ++c) std::fprintf(f, "  part%d(v);\n", c);
+  for (int c = 0; c < chunks; ++c) std::fprintf(f, "  floor_part%d(v);\n", c);
   std::fprintf(f, "}\n");
   std::fclose(f);
-  const std::string cmd = "cc -O2 -shared -fPIC -o " + so_file + " " + c_file;
+  const std::string cmd =
+      "cc -O2 -shared -fPIC -o " + so_file + " " + main_file + sources;
   if (std::system(cmd.c_str()) != 0) return false;
   void* lib = dlopen(so_file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (lib == nullptr) return false;

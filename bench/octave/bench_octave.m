@@ -155,6 +155,7 @@ dravik (h, 1001, 4, 2);
 dravik (h, 1003, g.data);
 bytes = dravik (h, 1002, 17);
 ops = dravik (h, 1002, 7);
-fprintf (out, "memory\t%d\t%.6g\t%.6g\n", ops, bytes(1), bytes(2));
+fprintf (out, "memory\t%d\t%.6g\t%.6g\t%d\n", ops, bytes(1), bytes(2),
+         g.nodes - g.nvary);
 dravik (h, 1006);
 fclose (out);

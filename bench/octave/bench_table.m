@@ -73,9 +73,12 @@ for ops = ops_list
     if (v (r1, 7) != 0)
       cell1 = sprintf ("NERR %d %7.2f", v (r1, 7), v (r1, 5));
     endif
+    ## The floor is measured at one size (its cost per operation does not
+    ## depend on the size while the values stay in cache).
     fl = "";
-    if (isKey (floor_at, ops))
-      fl = ratio (v (r0, 5), floor_at(ops));
+    if (floor_at.Count > 0)
+      ks = keys (floor_at);
+      fl = ratio (v (r0, 5), floor_at(ks{end}));
     endif
     printf ("%8d %4d | %6.2f / %6.2f %15s %6.2f / %6.2f | %6.2f / %6.2f | %7s %7s | %7s\n",
             ops, outs, v (r0, 5), v (r0, 6), cell1, v (r2, 5), v (r2, 6),
@@ -163,25 +166,24 @@ endif
 
 r = find_row (oc, "memory");
 rt = [];
-for i = 1:numel (sw)
-  if (strcmp (sw{i}{1}, "tape"))
-    rt = sw{i};
-  endif
-endfor
-printf ("\nMemory\n");
+if (! isempty (r))
+  rt = find_row (sw, "tape", r{5});
+endif
+printf ("\nMemory (the same generated program of %s operations)\n", r{5});
 if (! isempty (r))
   m_ops = str2double (r{2});
-  printf ("  dravik (query 17): %d operations kept; %.1f bytes allocated, %.1f bytes used per operation\n",
+  printf ("  dravik (query 17): %d operations kept after pruning; %.1f bytes allocated, %.1f used per kept operation\n",
           m_ops, str2double (r{3}) / m_ops, str2double (r{4}) / m_ops);
 endif
 if (! isempty (rt))
   t_ops = str2double (rt{2});
   tape = (str2double (rt{3}) + str2double (rt{4}) + str2double (rt{5})) / t_ops;
   kept = str2double (rt{6}) / t_ops;
-  printf ("  ADOL-C tape at %d ops: %.1f bytes per operation (+ %.1f bytes of kept values); taping %.1f ns/op\n",
+  printf ("  ADOL-C tape: %d operations; %.1f bytes per operation (+ %.1f bytes of kept values); taping %.1f ns/op\n",
           t_ops, tape, kept, str2double (rt{7}));
   if (! isempty (r))
-    printf ("  used bytes per operation / (tape + kept): %s\n",
-            ratio (str2double (r{4}) / m_ops, tape + kept));
+    printf ("  per operation, used / (tape + kept): %s; whole program, used / (tape + kept): %s\n",
+            ratio (str2double (r{4}) / m_ops, tape + kept),
+            ratio (str2double (r{4}), (tape + kept) * t_ops));
   endif
 endif
