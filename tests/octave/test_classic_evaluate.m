@@ -140,3 +140,33 @@
 %! dravik (h, 1000, "alg_zero_divisor");
 %! fail ("dravik (h, 1003, 2)", "Division by constant zero!");
 %! dravik (h, 1006);
+
+%!test
+%! ## Option 4 with the code already set keeps the last number; a new code
+%! ## forgets it. Method 4 runs no search and returns the start point.
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! dravik (h, 1001, 4, 2);
+%! v = dravik (h, 1003, [1 2 3 4 5 6]);
+%! dravik (h, 1001, 4, 2);
+%! assert (dravik (h, 1002, 14), v);
+%! dravik (h, 1001, 4, 1);
+%! assert (dravik (h, 1002, 14), 0);
+%! n = dravik (h, 1002, 11);
+%! [r, x] = dravik (h, 1004, [6 5 4 3 2 1], 4);
+%! assert (x, [6; 5; 4; 3; 2; 1]);
+%! assert (dravik (h, 1002, 11), n);
+%! ## Outside the normal mode, 1010 does nothing and 1011 answers 0.
+%! dravik (h, 1001, 3, 1);
+%! assert (dravik (h, 1011), 0);
+%! dravik (h, 1010, [1 2 3 4 5 6]);
+%! assert (dravik (h, 1002, 19), 1);
+%! dravik (h, 1006);
+
+%!test
+%! ## A new context's first command 1004 evaluates with measure code 4.
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! [v, x] = dravik (h, 1004, [1 2 3 4 5 6], 4);
+%! assert (dravik (h, 1002, 4), 4);
+%! dravik (h, 1006);
