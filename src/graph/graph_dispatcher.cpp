@@ -1,8 +1,6 @@
 // The graph-mode recording dispatcher: codes 1-16 of a running algorithm.
 #include "graph/graph_dispatcher.h"
 
-#include <cstdio>
-
 #include "analysis/constraint_list.h"
 #include "analysis/round_base.h"
 #include "gateway/args.h"
@@ -113,12 +111,26 @@ void TakeOver(CDravik& context, RecordingCall& call, const RecordingArgs& args,
   SetResult(call, 0, 1.0);
 }
 
+// The name of a call in messages; fixed texts, so that the hot path of a
+// recording call formats nothing.
+const char* CallName(int32_t code) {
+  static const char* const kNames[] = {
+      "Recording call 0",  "Recording call 1",  "Recording call 2",
+      "Recording call 3",  "Recording call 4",  "Recording call 5",
+      "Recording call 6",  "Recording call 7",  "Recording call 8",
+      "Recording call 9",  "Recording call 10", "Recording call 11",
+      "Recording call 12", "Recording call 13", "Recording call 14",
+      "Recording call 15", "Recording call 16"};
+  constexpr int32_t kCount =
+      static_cast<int32_t>(sizeof kNames / sizeof kNames[0]);
+  return (code >= 0 && code < kCount) ? kNames[code] : "Recording call";
+}
+
 }  // namespace
 
 void GraphRecordingCall(CDravik& context, RecordingCall& call) {
   const int32_t code = CodeOf(call);
-  char what[40];
-  std::snprintf(what, sizeof what, "Recording call %d", code);
+  const char* what = CallName(code);
   RecordingArgs args(call, what);
   switch (code) {
     case 1: {
