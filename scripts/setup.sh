@@ -6,7 +6,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 DRAVIK_PACKAGES=(cmake g++ make octave liboctave-dev liblapack-dev
                  libgtest-dev libgmock-dev libbenchmark-dev libmpfr-dev clang
-                 libclang-rt-14-dev)
+                 libclang-rt-14-dev gnuplot-nox)
 
 missing=()
 for p in "${DRAVIK_PACKAGES[@]}"; do
