@@ -14,6 +14,8 @@ struct Table {
   int32_t count = 0;
   int32_t capacity = 0;
   uint32_t next = 1;
+  // The context found last: recording calls of a run all name the same one.
+  CDravik* last = nullptr;
 };
 
 Table g_table;
@@ -55,11 +57,17 @@ void Add(CDravik* context) {
 }
 
 CDravik* Find(uint32_t identity) {
+  if (g_table.last != nullptr && g_table.last->Identity() == identity) {
+    return g_table.last;
+  }
   int32_t at = Position(identity);
-  return at < 0 ? nullptr : g_table.contexts[at];
+  if (at < 0) return nullptr;
+  g_table.last = g_table.contexts[at];
+  return g_table.last;
 }
 
 void Remove(const CDravik* context) {
+  if (g_table.last == context) g_table.last = nullptr;
   int32_t at = Position(context->Identity());
   if (at < 0 || g_table.contexts[at] != context) return;
   std::memmove(g_table.contexts + at, g_table.contexts + at + 1,
@@ -70,6 +78,7 @@ void Remove(const CDravik* context) {
 int32_t Count() { return g_table.count; }
 
 void DestroyAll() {
+  g_table.last = nullptr;
   while (g_table.count > 0) {
     CDravik* context = g_table.contexts[g_table.count - 1];
     --g_table.count;
