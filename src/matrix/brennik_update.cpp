@@ -34,37 +34,53 @@ void CBrennik::UpdateColumns(int32_t k, int32_t i, double ci, double v,
     }
   }
   wmatrix& s = m_Store;
-  int32_t t = s.First();
+  // Every index the loops read is checked once here (an index outside the
+  // store fails as any access does); the loops then walk the active list
+  // and read the packed columns directly, as this is the analysis's
+  // innermost loop. In single-matrix mode there is no B to read.
+  CBrennikCol* c = s.ActiveHead();
+  s.Column(k);
+  s.Column(i);
+  if (cj != 0.0) s.Column(j);
+  if (with_b && s.Single()) ThrowColumnIndexFailure();
+  auto A = [&s](int32_t p, int32_t q) -> double& { return s.UncheckedA(p, q); };
+  auto B = [&s](int32_t p, int32_t q) -> double& { return s.UncheckedB(p, q); };
   if (cj == 0.0) {
-    for (; t != 0 && t < k; t = s.Next(t)) {
-      s.EntryA(t, k) = ci * s.EntryA(i, t);
-      if (with_b) s.EntryB(t, k) = ci * s.EntryB(i, t);
+    for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
+      const int32_t t = c->m_nIndex;
+      A(t, k) = ci * A(i, t);
+      if (with_b) B(t, k) = ci * B(i, t);
     }
-    if (t != k) throw CException("dravik:internal", "i!=t in CBrennik.");
-    s.EntryA(k, k) = v + (ci * ci) * s.EntryA(i, i);
-    if (with_b) s.EntryB(k, k) = (ci * ci) * s.EntryB(i, i);
-    for (t = s.Next(k); t != 0; t = s.Next(t)) {
-      s.EntryA(k, t) = ci * s.EntryA(i, t);
-      if (with_b) s.EntryB(k, t) = ci * s.EntryB(i, t);
+    if (c == nullptr || c->m_nIndex != k) {
+      throw CException("dravik:internal", "i!=t in CBrennik.");
+    }
+    A(k, k) = v + (ci * ci) * A(i, i);
+    if (with_b) B(k, k) = (ci * ci) * B(i, i);
+    for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
+      const int32_t t = c->m_nIndex;
+      A(k, t) = ci * A(i, t);
+      if (with_b) B(k, t) = ci * B(i, t);
     }
     return;
   }
-  for (; t != 0 && t < k; t = s.Next(t)) {
-    s.EntryA(t, k) = cj * s.EntryA(j, t) + ci * s.EntryA(i, t);
-    if (with_b) s.EntryB(t, k) = cj * s.EntryB(j, t) + ci * s.EntryB(i, t);
+  for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
+    const int32_t t = c->m_nIndex;
+    A(t, k) = cj * A(j, t) + ci * A(i, t);
+    if (with_b) B(t, k) = cj * B(j, t) + ci * B(i, t);
   }
-  if (t != k) {
+  if (c == nullptr || c->m_nIndex != k) {
     throw CException("dravik:internal", "i!=t in CBrennik::update.");
   }
-  s.EntryA(k, k) = (cj * (ci * 2.0)) * s.EntryA(i, j) +
-                   (v + ((cj * cj) * s.EntryA(j, j) + (ci * ci) * s.EntryA(i, i)));
+  A(k, k) = (cj * (ci * 2.0)) * A(i, j) +
+            (v + ((cj * cj) * A(j, j) + (ci * ci) * A(i, i)));
   if (with_b) {
-    s.EntryB(k, k) = (cj * (ci * 2.0)) * s.EntryB(i, j) +
-                     ((cj * cj) * s.EntryB(j, j) + (ci * ci) * s.EntryB(i, i));
+    B(k, k) = (cj * (ci * 2.0)) * B(i, j) +
+              ((cj * cj) * B(j, j) + (ci * ci) * B(i, i));
   }
-  for (t = s.Next(k); t != 0; t = s.Next(t)) {
-    s.EntryA(k, t) = cj * s.EntryA(j, t) + ci * s.EntryA(i, t);
-    if (with_b) s.EntryB(k, t) = cj * s.EntryB(j, t) + ci * s.EntryB(i, t);
+  for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
+    const int32_t t = c->m_nIndex;
+    A(k, t) = cj * A(j, t) + ci * A(i, t);
+    if (with_b) B(k, t) = cj * B(j, t) + ci * B(i, t);
   }
 }
 

@@ -60,6 +60,21 @@ class wmatrix {
   int32_t First();
   int32_t Next(int32_t k);
 
+  // For the inner loop of the matrix update: the head of the active list
+  // (after growing when needed), and A(p, q) and B(p, q) without checks.
+  // Only for indices already checked through Column, and only until the
+  // next call that may grow the store.
+  CBrennikCol* ActiveHead() {
+    GrowIfNeeded();
+    return AllocHead;
+  }
+  double& UncheckedA(int32_t p, int32_t q) {
+    return p <= q ? m_pCols[q - 1].m_pA[p - 1] : m_pCols[p - 1].m_pA[q - 1];
+  }
+  double& UncheckedB(int32_t p, int32_t q) {
+    return p <= q ? m_pCols[q - 1].m_pB[p - 1] : m_pCols[p - 1].m_pB[q - 1];
+  }
+
   // Every column free with no references, m_nRequired 0; kinds, values and
   // entries stay as they are.
   void ResetLists();
