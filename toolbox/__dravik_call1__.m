@@ -13,20 +13,7 @@
 ## @end deftypefn
 
 function __dravik_call1__ (h)
-  s = __dravik_state__ ("get", h);
-  if (numel (s.algs) < 1 || isempty (s.algs{1}))
-    error ("dravik:noAlgorithm", "No algorithm handle is registered for this context");
-  endif
-  try
-    feval (s.algs{1}, h);
-  catch err
-    ## The module only learns that the algorithm failed; keep the error so
-    ## that the Dravik object can raise it as it was.
-    s = __dravik_state__ ("get", h);
-    s.error = err;
-    __dravik_state__ ("set", h, s);
-    rethrow (err);
-  end_try_catch
+  __dravik_call_algorithm__ (h, 1);
 endfunction
 
 %!test

@@ -36,8 +36,7 @@ CRound::CRound(const CRound& other)
   if (g.Algorithms() == 2) {
     rows = Max(g.Operations(1), g.Operations(2));
   } else {
-    rows = Max(g.Operations(1) + g.InputCount(),
-               g.InputCount() + 2 * nfind);
+    rows = Max(g.Operations(1) + g.InputCount(), g.InputCount() + 2 * nfind);
   }
   rows = Min(rows, other.m_nNodeCap);
   int32_t columns = Min(nfind, other.m_nOutCap);
@@ -100,24 +99,13 @@ void CRound::EnsureBuffers(int32_t rows, int32_t columns) {
   m_nOutCap = columns;
 }
 
-void CRound::AbandonStalePass(CDravik& context) {
-  // A command starts no pass of its own while one is open: a recorder still
-  // installed, or a manager still recording, is what a host-driven pass left
-  // when one of its recording calls failed. It is given up, and the graph is
-  // recorded afresh.
-  if (context.Recorder() != nullptr) context.InstallRecorder(nullptr);
-  if (m_Graph.Recording() != 0) m_Graph.MarkForRecording();
-}
-
 double CRound::Evaluate(double* data, CDravik& context) {
-  AbandonStalePass(context);
   m_Graph.RecordPass(data, context);
   return EvaluateGraph(context);
 }
 
 bool CRound::BeginRecording(double* data, CDravik& context) {
   CRoundBase::BeginRecording(data, context);
-  AbandonStalePass(context);
   return m_Graph.BeginPass(data, context);
 }
 
@@ -155,7 +143,8 @@ void CRound::GetOutputValues(double* first, double* second) const {
   // that has not been evaluated yet.
   for (int32_t k = 0; k < nfind; ++k) {
     int32_t node = out[k];
-    first[k] = (node >= 1 && node <= m_nNodeCap) ? m_pValue[node - 1] : kNotEvaluated;
+    first[k] =
+        (node >= 1 && node <= m_nNodeCap) ? m_pValue[node - 1] : kNotEvaluated;
   }
   if (m_Graph.Algorithms() != 2 || second == nullptr) return;
   const int32_t* out2 = out + m_Graph.OutputCapacity();
@@ -194,8 +183,8 @@ int64_t CRound::GetAllocatedBytes() const {
 int64_t CRound::GetUsedBytes() const {
   int64_t nfind = m_Graph.OutputCount();
   int64_t a = m_Graph.Operations(1);
-  int64_t b = m_Graph.Algorithms() == 2 ? m_Graph.Operations(2)
-                                        : m_Graph.InputCount();
+  int64_t b =
+      m_Graph.Algorithms() == 2 ? m_Graph.Operations(2) : m_Graph.InputCount();
   return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
          8 * (a + b) * (nfind + 3);
 }
@@ -260,7 +249,8 @@ void CRound::EvaluateOne(CDravik& context, int& error) {
 void CRound::PostScale(double* A, double* B, int32_t nvary,
                        int32_t nfind) const {
   const int32_t npick = m_nMeasure;
-  const bool max_scaling = npick == -3 || npick == 3 || npick == 4 || npick == 7;
+  const bool max_scaling =
+      npick == -3 || npick == 3 || npick == 4 || npick == 7;
   const bool block_in_b = npick == 2 || npick == 4;
   const bool block_in_a = npick == 6 || npick == 7;
   const double* data = m_Graph.Data();
@@ -313,13 +303,13 @@ void CRound::EvaluateTwo(CDravik& context, int& error) {
 
   EnsureBuffers(Max(ops1, ops2), nfind);
   const int nop[4] = {ops1, ops2, m_nNodeCap, m_nOutCap};
-  const int limits[3] = {m_Graph.OperationCapacity(), m_Graph.ConstantCapacity(),
-                         m_Graph.OutputCapacity()};
+  const int limits[3] = {m_Graph.OperationCapacity(),
+                         m_Graph.ConstantCapacity(), m_Graph.OutputCapacity()};
   double scratch = 0.0;
-  ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(),
-             m_dResult, nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
-             m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft,
-             m_pWgtRgt, m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
+  ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(), m_dResult,
+             nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+             m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft, m_pWgtRgt,
+             m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
              to_copy ? B : &scratch);
 }
 

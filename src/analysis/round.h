@@ -41,8 +41,6 @@ class CRound final : public CRoundBase {
   void ResetSearch() override;
   CRoundBase* Clone() const override;
 
-  const CGraphManager& Graph() const { return m_Graph; }
-
  private:
   // Grows the buffers to rows x columns (contents not kept).
   void EnsureBuffers(int32_t rows, int32_t columns);
@@ -53,7 +51,6 @@ class CRound final : public CRoundBase {
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
   void ReleaseBuffers();
-  void AbandonStalePass(CDravik& context);
 
   int32_t m_nNodeCap = 0;
   int32_t m_nOutCap = 0;

@@ -14,33 +14,50 @@ bool TruncateToInt32(double value, int32_t& result) {
   return true;
 }
 
+bool ScalarOf(const host::Array* a, double& value) {
+  if (!host::IsNumeric(a) || host::IsComplex(a) || host::ElementCount(a) == 0) {
+    return false;
+  }
+  value = host::Scalar(a);
+  return true;
+}
+
+bool CodeOf(const host::Array* a, int32_t& code) {
+  double value = 0.0;
+  return ScalarOf(a, value) && TruncateToInt32(value, code);
+}
+
+void SetResult(host::Array*& slot, host::Array* value) {
+  if (slot != nullptr) host::Destroy(slot);
+  slot = value;
+}
+
 const host::Array* Arguments::Get(int number, const char* role) const {
-  if (!Has(number)) {
+  if (!Has(number) || m_ppArgs[number - 1] == nullptr) {
     throw CException::Printf("dravik:missingArgument",
                              "%s: argument %d (%s) is missing.", m_pWhat,
-                             number, role);
+                             number + m_nShift, role);
   }
   return m_ppArgs[number - 1];
 }
 
 double Arguments::Scalar(int number, const char* role) const {
-  const host::Array* a = Get(number, role);
-  if (!host::IsNumeric(a) || host::IsComplex(a) || host::ElementCount(a) == 0) {
+  double value = 0.0;
+  if (!ScalarOf(Get(number, role), value)) {
     throw CException::Printf("dravik:badArgument",
                              "%s: argument %d (%s) must be a real number.",
-                             m_pWhat, number, role);
+                             m_pWhat, number + m_nShift, role);
   }
-  return host::Scalar(a);
+  return value;
 }
 
-int32_t Arguments::Integer(int number, const char* role) const {
+int32_t Arguments::Integer(int number, const char* role, const char* id) const {
   double value = Scalar(number, role);
   int32_t result = 0;
   if (!TruncateToInt32(value, result)) {
     throw CException::Printf(
-        "dravik:badArgument",
-        "%s: argument %d (%s) must be a finite 32-bit integer.", m_pWhat,
-        number, role);
+        id, "%s: argument %d (%s) must be a finite 32-bit integer.", m_pWhat,
+        number + m_nShift, role);
   }
   return result;
 }
@@ -51,14 +68,15 @@ DoubleVector Arguments::Vector(int number, const char* role) const {
   size_t n = host::ElementCount(a);
   if (n == 0 && (host::IsNumeric(a) || host::IsChar(a))) return v;
   if (!host::IsDouble(a) || host::IsComplex(a)) {
-    throw CException::Printf("dravik:badArgument",
-                             "%s: argument %d (%s) must be a real double array.",
-                             m_pWhat, number, role);
+    throw CException::Printf(
+        "dravik:badArgument",
+        "%s: argument %d (%s) must be a real double array.", m_pWhat,
+        number + m_nShift, role);
   }
   if (n > 2147483647u) {
     throw CException::Printf("dravik:badArgument",
                              "%s: argument %d (%s) is too long.", m_pWhat,
-                             number, role);
+                             number + m_nShift, role);
   }
   v.data = host::Data(a);
   v.length = static_cast<int32_t>(n);

@@ -40,9 +40,7 @@ const char* const kCommandNames[] = {
     "Command 1008", "Command 1009", "Command 1010", "Command 1011"};
 
 void SetResult(HostCall& call, int index, host::Array* value) {
-  host::Array*& slot = call.results[index];
-  if (slot != nullptr) host::Destroy(slot);
-  slot = value;
+  dravik::SetResult(call.results[index], value);
 }
 
 void ChooseAlgorithms(CDravik& context, const Arguments& args) {
@@ -63,8 +61,9 @@ void SetOption(CDravik& context, const Arguments& args) {
       context.SetMode(args.Integer(4, "reporting mode"));
       return;
     case kOptionMeasure: {
-      double value = args.Scalar(4, "measure code");
-      int32_t measure = args.Integer(4, "measure code");
+      const int32_t measure = args.Integer(4, "measure code");
+      // A change is judged on the value as given: 2.5 is not the code 2.
+      const double value = args.Scalar(4, "measure code");
       CRoundBase* round = context.Round();
       if (round == nullptr) {
         context.CreateRound(nullptr, 0, measure, 0.0);
@@ -160,7 +159,8 @@ void Evaluate(CDravik& context, const Arguments& args, HostCall& call) {
   }
   int32_t rows = round.GetOutputCount();
   size_t cols = context.GetName(2) != nullptr ? 2 : 1;
-  host::Array* values = host::CreateMatrix(static_cast<size_t>(rows > 0 ? rows : 0), cols);
+  host::Array* values =
+      host::CreateMatrix(static_cast<size_t>(rows > 0 ? rows : 0), cols);
   if (rows > 0) {
     double* data = host::MutableData(values);
     round.GetOutputValues(data, cols == 2 ? data + rows : nullptr);
@@ -173,14 +173,17 @@ void Evaluate(CDravik& context, const Arguments& args, HostCall& call) {
 class SearchPoint {
  public:
   SearchPoint(CDravik& context, const double* start, int32_t n)
-      : m_Context(context), m_nCount(n), m_pPoint(NewArray<double>(static_cast<size_t>(n))) {
+      : m_Context(context),
+        m_nCount(n),
+        m_pPoint(NewArray<double>(static_cast<size_t>(n))) {
     std::memcpy(m_pPoint, start, static_cast<size_t>(n) * sizeof(double));
   }
   ~SearchPoint() {
     m_Context.SetMode(0);
     m_Context.EndRun();
     double* kept = m_Context.StorePoint(m_nCount, m_pPoint);
-    if (m_Context.Round() != nullptr) m_Context.Round()->SetData(kept, m_nCount, false);
+    if (m_Context.Round() != nullptr)
+      m_Context.Round()->SetData(kept, m_nCount, false);
     DeleteArray(m_pPoint);
   }
   SearchPoint(const SearchPoint&) = delete;
@@ -210,8 +213,6 @@ void Maximize(CDravik& context, const Arguments& args, HostCall& call) {
     context.SetMode(1);
     context.BeginRun();
     RunSearch(method, search.Data(), n, context);
-    context.EndRun();
-    context.SetMode(0);
     if (call.result_count >= 2) {
       reached = host::CreateMatrix(static_cast<size_t>(n), 1);
       std::memcpy(host::MutableData(reached), search.Data(),
@@ -287,7 +288,7 @@ void EvaluateRecorded(CDravik& context, const Arguments& args, HostCall& call) {
   SetResult(call, 0, host::CreateScalar(context.Round()->GetResult()));
 }
 
-// Runs the command; returns false when the context no longer exists.
+// Runs command `code` (1000-1011) on the context.
 void Dispatch(CDravik& context, int32_t code, HostCall& call) {
   Arguments args(call.arg_count, call.args, kCommandNames[code - 1000]);
   switch (code) {
@@ -341,11 +342,8 @@ void RunCommand(CDravik& context, HostCall& call) {
                    "A call on a handle needs a command code as argument 2.");
     return;
   }
-  double value = host::IsNumeric(call.args[1]) && host::ElementCount(call.args[1]) > 0
-                     ? host::Scalar(call.args[1])
-                     : -1.0;
   int32_t code = 0;
-  if (!TruncateToInt32(value, code) || code < kChooseAlgorithms ||
+  if (!CodeOf(call.args[1], code) || code < kChooseAlgorithms ||
       code > kEvaluateRecorded) {
     call.error.Set("dravik:invalidCode", "Invalid method code!");
     return;

@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_factory.h"
 #include "analysis/round_base.h"
+#include "gateway/args.h"
 #include "gateway/memory.h"
 #include "graph/recorder_lifetime.h"
 
@@ -86,7 +87,8 @@ void CDravik::CopyFrom(const CDravik& source) {
   Clear();
   if (source.m_pName1 != nullptr) {
     size_t first = std::strlen(source.m_pName1) + 1;
-    size_t second = source.m_pName2 != nullptr ? std::strlen(source.m_pName2) + 1 : 0;
+    size_t second =
+        source.m_pName2 != nullptr ? std::strlen(source.m_pName2) + 1 : 0;
     m_pName1 = NewArray<char>(first + second);
     std::memcpy(m_pName1, source.m_pName1, first);
     if (source.m_pName2 != nullptr) {
@@ -142,8 +144,8 @@ void CDravik::CreateRound(double* data, int32_t n, int32_t measure,
                           double threshold) {
   DestroyRound();
   int32_t algorithms = NameCount() > 0 ? NameCount() : 1;
-  m_pRound = NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure,
-                         threshold, algorithms);
+  m_pRound = NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure, threshold,
+                         algorithms);
 }
 
 bool CDravik::StoreParams(int32_t n, const double* values) {
@@ -151,7 +153,8 @@ bool CDravik::StoreParams(int32_t n, const double* values) {
     int32_t i = 0;
     while (i < n && m_pParams[i] == values[i]) ++i;
     if (i == n) return false;
-    std::memcpy(m_pParams + i, values + i, static_cast<size_t>(n - i) * sizeof(double));
+    std::memcpy(m_pParams + i, values + i,
+                static_cast<size_t>(n - i) * sizeof(double));
     return true;
   }
   if (n > m_nParamCap) {
@@ -159,7 +162,8 @@ bool CDravik::StoreParams(int32_t n, const double* values) {
     m_pParams = NewArray<double>(static_cast<size_t>(n));
     m_nParamCap = n;
   }
-  if (n > 0) std::memcpy(m_pParams, values, static_cast<size_t>(n) * sizeof(double));
+  if (n > 0)
+    std::memcpy(m_pParams, values, static_cast<size_t>(n) * sizeof(double));
   m_nParams = n;
   return true;
 }
@@ -217,11 +221,10 @@ void CDravik::ClearOutputs() {
 
 double* CDravik::NextOutput(int32_t rows, int32_t cols) {
   if (m_nOutUsed >= m_nOutAvail || m_ppOut == nullptr) return nullptr;
-  host::Array* matrix = host::CreateMatrix(static_cast<size_t>(rows < 0 ? 0 : rows),
-                                           static_cast<size_t>(cols < 0 ? 0 : cols));
-  host::Array*& slot = m_ppOut[m_nOutUsed++];
-  if (slot != nullptr) host::Destroy(slot);
-  slot = matrix;
+  host::Array* matrix =
+      host::CreateMatrix(static_cast<size_t>(rows < 0 ? 0 : rows),
+                         static_cast<size_t>(cols < 0 ? 0 : cols));
+  SetResult(m_ppOut[m_nOutUsed++], matrix);
   return host::MutableData(matrix);
 }
 

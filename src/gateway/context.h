@@ -58,7 +58,6 @@ class CDravik {
   // refers to its data point between commands, so it must never be left
   // pointing at a host argument or a released search array.
   double* StorePoint(int32_t n, const double* values);
-  double* Point() const { return m_pPoint; }
   int32_t ParamCount() const { return m_nParams; }
   const double* Params() const { return m_pParams; }
   int32_t DataCount() const { return m_nData; }

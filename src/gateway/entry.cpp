@@ -37,9 +37,8 @@ void Entry(int result_count, host::Array** results, int arg_count,
     char text[kHostErrorLength + 1];
     std::snprintf(text, sizeof text, "Internal error: %s", broken.m_pWhat);
     error.Set("dravik:internal", text);
-  } catch (const CException& failure) {
-    CException record(failure);
-    record.Deliver(true, &error);
+  } catch (CException& failure) {
+    failure.Deliver(true, &error);
   } catch (const std::bad_alloc&) {
     error.Set("dravik:outOfMemory", "Out of memory");
   }

@@ -1,6 +1,6 @@
-#include <cmath>
 #include <cstring>
 
+#include "gateway/args.h"
 #include "gateway/context.h"
 #include "gateway/exception.h"
 #include "gateway/handle.h"
@@ -13,7 +13,7 @@ namespace {
 
 // The host's "exist" codes of a function it can call: a file on its path, a
 // compiled extension module, a protected code file.
-bool Callable(int code) { return code == 2 || code == 3 || code == 6; }
+bool Callable(int32_t code) { return code == 2 || code == 3 || code == 6; }
 
 void CheckName(const char* name) {
   host::Array* text = host::CreateString(name);
@@ -26,9 +26,12 @@ void CheckName(const char* name) {
     throw CException("dravik:existFailed",
                      "MATLAB routine \"exist\" returned a bad exit status!");
   }
-  double answer = out[0] != nullptr ? host::Scalar(out[0]) : 0.0;
-  if (out[0] != nullptr) host::Destroy(out[0]);
-  int code = std::isfinite(answer) ? static_cast<int>(std::trunc(answer)) : 0;
+  // An answer that is no number counts as "not found".
+  int32_t code = 0;
+  if (out[0] != nullptr) {
+    if (!CodeOf(out[0], code)) code = 0;
+    host::Destroy(out[0]);
+  }
   if (!Callable(code)) {
     throw CException::Formatted("dravik:algorithmNotFound",
                                 "Algorithm: \"%s\" not found!", name);

@@ -1,5 +1,6 @@
 // Command 1002: the queries of a context's state. A query never changes it.
 #include "analysis/round_base.h"
+#include "gateway/args.h"
 #include "gateway/context.h"
 #include "gateway/dispatcher.h"
 
@@ -34,14 +35,9 @@ enum Query {
 const char* const kGraphFields[] = {"constant", "left",   "operator",
                                     "right",    "output", "data_size"};
 
-host::Array* Column(const double* values, int32_t n) {
-  host::Array* a = host::CreateMatrix(static_cast<size_t>(n > 0 ? n : 0), 1);
-  double* data = host::MutableData(a);
-  for (int32_t i = 0; i < n; ++i) data[i] = values[i];
-  return a;
-}
-
-host::Array* Column(const int32_t* values, int32_t n) {
+// An n x 1 column of doubles holding the values.
+template <class T>
+host::Array* Column(const T* values, int32_t n) {
   host::Array* a = host::CreateMatrix(static_cast<size_t>(n > 0 ? n : 0), 1);
   double* data = host::MutableData(a);
   for (int32_t i = 0; i < n; ++i) data[i] = static_cast<double>(values[i]);
@@ -51,7 +47,8 @@ host::Array* Column(const int32_t* values, int32_t n) {
 host::Array* GraphExport(const CDravik& context, int k) {
   const CRoundBase* round = context.Round();
   int elements = 0;
-  if (round != nullptr && !(context.Matrix() && !context.GraphDriven())) elements = k;
+  if (round != nullptr && !(context.Matrix() && !context.GraphDriven()))
+    elements = k;
   host::Array* graph =
       host::CreateStruct(1, static_cast<size_t>(elements), 6, kGraphFields);
   for (int j = 1; j <= elements; ++j) {
@@ -63,8 +60,9 @@ host::Array* GraphExport(const CDravik& context, int k) {
     host::SetFieldByNumber(graph, at, 2, Column(g.oper, g.operations));
     host::SetFieldByNumber(graph, at, 3, Column(g.right, g.operations));
     host::SetFieldByNumber(graph, at, 4, Column(g.out, g.outputs));
-    host::SetFieldByNumber(graph, at, 5,
-                           host::CreateScalar(static_cast<double>(round->GetInputCount())));
+    host::SetFieldByNumber(
+        graph, at, 5,
+        host::CreateScalar(static_cast<double>(round->GetInputCount())));
   }
   return graph;
 }
@@ -91,7 +89,8 @@ host::Array* Answer(CDravik& context, int query) {
       return host::CreateString(name != nullptr ? name : "");
     }
     case kKind:
-      return scalar(!context.Matrix() ? 0.0 : (context.GraphDriven() ? 2.0 : 1.0));
+      return scalar(!context.Matrix() ? 0.0
+                                      : (context.GraphDriven() ? 2.0 : 1.0));
     case kMeasure:
       return scalar(round ? round->Measure() : 0.0);
     case kThreshold:
@@ -99,9 +98,11 @@ host::Array* Answer(CDravik& context, int query) {
     case kInputs:
       return scalar(round ? round->GetInputCount() : 0.0);
     case kOperations:
-      return PerAlgorithm(round, k, [&](int j) { return double(round->GetOperationCount(j)); });
+      return PerAlgorithm(
+          round, k, [&](int j) { return double(round->GetOperationCount(j)); });
     case kConstants:
-      return PerAlgorithm(round, k, [&](int j) { return double(round->GetConstantCount(j)); });
+      return PerAlgorithm(
+          round, k, [&](int j) { return double(round->GetConstantCount(j)); });
     case kOutputs:
       return scalar(round ? round->GetOutputCount() : 0.0);
     case kConstraintCount:
@@ -110,8 +111,8 @@ host::Array* Answer(CDravik& context, int query) {
       return scalar(round ? round->Evaluations() : 0.0);
     case kOutputValues: {
       int32_t n = round ? round->GetOutputCount() : 0;
-      host::Array* values = host::CreateMatrix(static_cast<size_t>(n > 0 ? n : 0),
-                                               static_cast<size_t>(k));
+      host::Array* values = host::CreateMatrix(
+          static_cast<size_t>(n > 0 ? n : 0), static_cast<size_t>(k));
       if (n > 0) {
         double* data = host::MutableData(values);
         round->GetOutputValues(data, k == 2 ? data + n : nullptr);
@@ -142,7 +143,8 @@ host::Array* Answer(CDravik& context, int query) {
     case kFailureCounts: {
       host::Array* counts = host::CreateMatrix(kCountedFailures, 1);
       double* data = host::MutableData(counts);
-      for (int32_t c = 0; c < kCountedFailures; ++c) data[c] = context.FailureCount(c);
+      for (int32_t c = 0; c < kCountedFailures; ++c)
+        data[c] = context.FailureCount(c);
       return counts;
     }
     case kMode:
@@ -152,8 +154,9 @@ host::Array* Answer(CDravik& context, int query) {
     case kFailed:
       return scalar(context.Failed() ? 1.0 : 0.0);
     case kRequiredColumns:
-      return PerAlgorithm(context.Matrix() ? round : nullptr, k,
-                          [&](int j) { return double(round->GetRequiredColumns(j)); });
+      return PerAlgorithm(context.Matrix() ? round : nullptr, k, [&](int j) {
+        return double(round->GetRequiredColumns(j));
+      });
     default:
       return nullptr;
   }
@@ -164,9 +167,7 @@ host::Array* Answer(CDravik& context, int query) {
 void RunQuery(CDravik& context, int query, HostCall& call) {
   host::Array* answer = Answer(context, query);
   if (answer == nullptr) return;
-  host::Array*& slot = call.results[0];
-  if (slot != nullptr) host::Destroy(slot);
-  slot = answer;
+  SetResult(call.results[0], answer);
 }
 
 }  // namespace dravik

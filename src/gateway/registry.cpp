@@ -75,8 +75,6 @@ void Remove(const CDravik* context) {
   --g_table.count;
 }
 
-int32_t Count() { return g_table.count; }
-
 void DestroyAll() {
   g_table.last = nullptr;
   while (g_table.count > 0) {

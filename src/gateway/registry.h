@@ -20,8 +20,6 @@ void Add(CDravik* context);
 CDravik* Find(uint32_t identity);
 // Removes a context from the table (it is not destroyed).
 void Remove(const CDravik* context);
-// Number of live contexts.
-int32_t Count();
 // Destroys every live context and releases the table.
 void DestroyAll();
 

@@ -1,4 +1,5 @@
 // The recording router: calls on a handle whose context runs an algorithm.
+#include "gateway/args.h"
 #include "gateway/context.h"
 #include "gateway/dispatcher.h"
 #include "gateway/entry.h"
@@ -9,14 +10,11 @@
 namespace dravik {
 namespace {
 
-// The recording code of the call, or -1 when it is missing or not a number;
-// only used to decide how a failure travels.
-double CodeOf(const HostCall& call) {
-  if (call.arg_count < 2 || !host::IsNumeric(call.args[1]) ||
-      host::ElementCount(call.args[1]) == 0) {
-    return -1.0;
-  }
-  return host::Scalar(call.args[1]);
+// Whether the call carries a command code (1000 and above) rather than a
+// recording code; only used to decide how a failure travels.
+bool IsCommandCode(const HostCall& call) {
+  double code = 0.0;
+  return call.arg_count >= 2 && ScalarOf(call.args[1], code) && code >= 1000.0;
 }
 
 }  // namespace
@@ -32,16 +30,14 @@ void RouteRecordingCall(CDravik& context, HostCall& call) {
       GraphRecordingCall(context, recording);
     }
   } catch (CException& failure) {
-    if (CodeOf(call) >= 1000.0) {
+    if (IsCommandCode(call)) {
       // A command sent from inside the running algorithm: its text becomes a
       // host error raised there.
       failure.Deliver(true, &call.error);
       if (call.error.raised) return;
     }
     context.Defer(failure);
-    host::Array*& slot = call.results[0];
-    if (slot != nullptr) host::Destroy(slot);
-    slot = host::CreateScalar(0.0);
+    SetResult(call.results[0], host::CreateScalar(0.0));
   }
 }
 

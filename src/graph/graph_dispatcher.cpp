@@ -10,7 +10,6 @@
 #include "gateway/memory.h"
 #include "graph/graph_manager.h"
 #include "graph/graph_recorder.h"
-#include "graph/recording_args.h"
 
 namespace dravik {
 namespace {
@@ -18,31 +17,6 @@ namespace {
 constexpr const char* kBadOperand = "dravik:badOperand";
 constexpr const char* kBadOperator = "dravik:badOperator";
 constexpr const char* kBadArgument = "dravik:badArgument";
-
-// Sets result `slot` to a scalar; a second result only where the host asked
-// for one.
-void SetResult(RecordingCall& call, int slot, double value) {
-  if (slot > 0 && call.result_count <= slot) return;
-  host::Array*& target = call.results[slot];
-  if (target != nullptr) host::Destroy(target);
-  target = host::CreateScalar(value);
-}
-
-void SetArrayResult(RecordingCall& call, host::Array* value) {
-  host::Array*& target = call.results[0];
-  if (target != nullptr) host::Destroy(target);
-  target = value;
-}
-
-int32_t CodeOf(const RecordingCall& call) {
-  int32_t code = 0;
-  if (call.arg_count < 1 || !host::IsNumeric(call.args[0]) ||
-      host::IsComplex(call.args[0]) || host::ElementCount(call.args[0]) == 0 ||
-      !TruncateToInt32(host::Scalar(call.args[0]), code)) {
-    return 0;
-  }
-  return code;
-}
 
 // The recorder of the pass in progress; a recording call without one is a
 // broken invariant of the module.
@@ -54,17 +28,16 @@ CGraphRecorder& RecorderOf(const CDravik& context) {
 }
 
 void RecordOperation(CDravik& context, RecordingCall& call,
-                     const RecordingArgs& args, const char* what,
-                     bool with_right) {
+                     const Arguments& args, const char* what, bool with_right) {
   CGraphRecorder& recorder = RecorderOf(context);
-  int32_t left = args.Integer(1, "left operand", kBadOperand);
-  int32_t code = args.Integer(2, "operator code", kBadOperator);
+  int32_t left = args.Integer(2, "left operand", kBadOperand);
+  int32_t code = args.Integer(3, "operator code", kBadOperator);
   int32_t right = 0;
   // A unary operator sent with a right operand ignores it.
   if (with_right && code >= 1 && code <= 4) {
-    right = args.Integer(3, "right operand", kBadOperand);
+    right = args.Integer(4, "right operand", kBadOperand);
   }
-  SetResult(call, 0, recorder.AddOperation(left, code, right, what));
+  SetScalarResult(call, 0, recorder.AddOperation(left, code, right, what));
 }
 
 void EndHostPass(CDravik& context, RecordingCall& call, const char* what) {
@@ -80,18 +53,18 @@ void EndHostPass(CDravik& context, RecordingCall& call, const char* what) {
   }
   context.EndRun();
   if (context.HasPending()) {
-    SetResult(call, 0, 0.0);
+    SetScalarResult(call, 0, 0.0);
     return;
   }
   Require(context.Round() != nullptr,
           "recording call 15 without an analysis object");
   context.Round()->EndRecording(context);
-  SetResult(call, 0, 1.0);
+  SetScalarResult(call, 0, 1.0);
 }
 
-void TakeOver(CDravik& context, RecordingCall& call, const RecordingArgs& args,
+void TakeOver(CDravik& context, RecordingCall& call, const Arguments& args,
               const char* what) {
-  CDravik* other = HandleToContext(args.Get(1, "handle"));
+  CDravik* other = HandleToContext(args.Get(2, "handle"));
   if (other == nullptr)
     throw CException("dravik:invalidHandle", "Invalid handle!");
   CGraphRecorder& mine = RecorderOf(context);
@@ -108,43 +81,30 @@ void TakeOver(CDravik& context, RecordingCall& call, const RecordingArgs& args,
     copy->BindTo(manager);
     context.InstallRecorder(copy);
   }
-  SetResult(call, 0, 1.0);
-}
-
-// The name of a call in messages; fixed texts, so that the hot path of a
-// recording call formats nothing.
-const char* CallName(int32_t code) {
-  static const char* const kNames[] = {
-      "Recording call 0",  "Recording call 1",  "Recording call 2",
-      "Recording call 3",  "Recording call 4",  "Recording call 5",
-      "Recording call 6",  "Recording call 7",  "Recording call 8",
-      "Recording call 9",  "Recording call 10", "Recording call 11",
-      "Recording call 12", "Recording call 13", "Recording call 14",
-      "Recording call 15", "Recording call 16"};
-  constexpr int32_t kCount =
-      static_cast<int32_t>(sizeof kNames / sizeof kNames[0]);
-  return (code >= 0 && code < kCount) ? kNames[code] : "Recording call";
+  SetScalarResult(call, 0, 1.0);
 }
 
 }  // namespace
 
 void GraphRecordingCall(CDravik& context, RecordingCall& call) {
-  const int32_t code = CodeOf(call);
-  const char* what = CallName(code);
-  RecordingArgs args(call, what);
+  int32_t code = 0;
+  if (call.arg_count < 1 || !CodeOf(call.args[0], code)) code = 0;
+  const char* what = RecordingCallName(code);
+  // Operand i is argument i + 1 from the code on, and i + 2 for the host.
+  Arguments args(call.arg_count, call.args, what, 1);
   switch (code) {
     case 1: {
       CGraphRecorder& recorder = RecorderOf(context);
-      double value = args.Value(1, "constant");
-      SetResult(call, 0, recorder.AddConstant(value));
+      double value = args.Scalar(2, "constant");
+      SetScalarResult(call, 0, recorder.AddConstant(value));
       return;
     }
     case 2: {
       CGraphRecorder& recorder = RecorderOf(context);
-      SetResult(call, 1, 0.0);
+      SetScalarResult(call, 1, 0.0);
       RecordedInput input = recorder.AddInput();
-      SetResult(call, 0, input.node);
-      SetResult(call, 1, input.value);
+      SetScalarResult(call, 0, input.node);
+      SetScalarResult(call, 1, input.value);
       return;
     }
     case 3:
@@ -155,55 +115,55 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
       return;
     case 5: {
       CGraphRecorder& recorder = RecorderOf(context);
-      recorder.AddOutput(args.Integer(1, "node number", kBadOperand), what);
-      SetResult(call, 0, 1.0);
+      recorder.AddOutput(args.Integer(2, "node number", kBadOperand), what);
+      SetScalarResult(call, 0, 1.0);
       return;
     }
     case 6:
       RecorderOf(context).MarkDataDependent();
-      SetResult(call, 0, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     case 7:
-      throw CException(args.Integer(1, "failure code", kBadArgument));
+      throw CException(args.Integer(2, "failure code", kBadArgument));
     case 8: {
       CGraphRecorder& recorder = RecorderOf(context);
-      double value = args.Value(1, "constraint value");
+      double value = args.Scalar(2, "constraint value");
       recorder.MarkDataDependent();
       if (context.Constraints() != nullptr)
         context.Constraints()->Append(value);
-      SetResult(call, 0, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     }
     case 9:
       RecorderOf(context).Compose();
-      SetResult(call, 0, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     case 10:
     case 12:
-      SetArrayResult(call, host::Duplicate(args.Get(1, "array")));
+      SetResult(call.results[0], host::Duplicate(args.Get(2, "array")));
       return;
     case 11:
-      SetResult(call, 0, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     case 13: {
       if (context.Round() != nullptr) {
-        SetResult(call, 0, context.Round()->GetDataSize());
+        SetScalarResult(call, 0, context.Round()->GetDataSize());
         return;
       }
       const CGraphRecorder* recorder = context.Recorder();
       Require(recorder != nullptr,
               "recording call 13 without analysis object or recorder");
-      SetResult(call, 0, recorder->DataSize());
+      SetScalarResult(call, 0, recorder->DataSize());
       return;
     }
     case 14: {
-      SetResult(call, 1, 0.0);
-      int32_t index = args.Integer(1, "parameter index", kBadArgument);
+      SetScalarResult(call, 1, 0.0);
+      int32_t index = args.Integer(2, "parameter index", kBadArgument);
       if (index < 1 || index > context.ParamCount()) {
         throw CException(kParameterIndex);
       }
-      SetResult(call, 0, 1.0);
-      SetResult(call, 1, context.Params()[index - 1]);
+      SetScalarResult(call, 0, 1.0);
+      SetScalarResult(call, 1, context.Params()[index - 1]);
       return;
     }
     case 15:

@@ -14,9 +14,9 @@
 // Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
 // array of the compaction, all from the host allocator. It refers to the data
 // point without owning it, except after Adopt: the point of the other
-// context is copied, since that context may go first. During a pass it creates a recorder, which the
-// context owns while it is installed; the `clearer` scope guard removes it
-// from the context whatever way the pass ends.
+// context is copied, since that context may go first. During a pass it creates
+// a recorder, which the context owns while it is installed; the `clearer` scope
+// guard removes it from the context whatever way the pass ends.
 #ifndef DRAVIK_GRAPH_GRAPH_MANAGER_H
 #define DRAVIK_GRAPH_GRAPH_MANAGER_H
 
@@ -114,6 +114,8 @@ class CGraphManager {
   void OwnDataCopy(const double* values, int32_t n);
   void AllocateFromCounts();
   void StartRun(int32_t algorithm, bool count_first, CDravik& context);
+  // Ends a pass that a failed recording call left open.
+  void GiveUpOpenPass(CDravik& context);
   void CloseRun(const CGraphRecorder& recorder);
   // The context's recorder, which must be this manager's.
   CGraphRecorder& Current(CDravik& context) const;

@@ -128,10 +128,21 @@ void CGraphManager::RecordSecond(CDravik& context) {
   m_bRecordAnew[1] = recorder.DataDependent();
 }
 
+void CGraphManager::GiveUpOpenPass(CDravik& context) {
+  // A pass runs wholly inside RecordPass, or, driven by the host, between
+  // BeginPass and EndPass while every call on the context is a recording
+  // call. So a pass still open when a new one starts is one that a failed
+  // recording call left open (or the copy of such a graph): it is given
+  // up, and the graph is recorded afresh.
+  if (m_nRecording == 0) return;
+  { GraphPassClearer clearer(*this, context); }
+  MarkForRecording();
+}
+
 void CGraphManager::RecordPass(double* data, CDravik& context) {
   m_pData = data;
+  GiveUpOpenPass(context);
   if (!m_bRecordAnew[0] && !m_bRecordAnew[1]) return;
-  Require(m_nRecording == 0, "RecordPass: a pass is already in progress");
   m_bComplete = false;
   EmptyConstraints(context);
   InstallNewRecorder(context);
@@ -178,7 +189,7 @@ void CGraphManager::RecordPass(double* data, CDravik& context) {
 bool CGraphManager::BeginPass(double* data, CDravik& context) {
   Require(m_nAlgorithms == 1,
           "BeginPass: host-driven passes record one algorithm");
-  Require(m_nRecording == 0, "BeginPass: a pass is already in progress");
+  GiveUpOpenPass(context);
   m_pData = data;
   if (!m_bRecordAnew[0]) return false;
   m_bComplete = false;

@@ -2,6 +2,8 @@
 #ifndef DRAVIK_GRAPH_RECORDING_CALL_H
 #define DRAVIK_GRAPH_RECORDING_CALL_H
 
+#include <cstdint>
+
 #include "gateway/host.h"
 
 namespace dravik {
@@ -14,6 +16,14 @@ struct RecordingCall {
   int arg_count;
   const host::Array** args;
 };
+
+// The name of a recording call in messages ("Recording call 4"): fixed
+// texts, so that the hot path of a recording call formats nothing.
+const char* RecordingCallName(int32_t code);
+
+// Sets result `slot` (0-based) to a scalar; results after the first only
+// where the host asked for them.
+void SetScalarResult(RecordingCall& call, int slot, double value);
 
 }  // namespace dravik
 

@@ -7,8 +7,6 @@
 // the context.
 #include "matrix/matrix_dispatcher.h"
 
-#include <cstdio>
-
 #include "analysis/constraint_list.h"
 #include "gateway/args.h"
 #include "gateway/context.h"
@@ -35,14 +33,6 @@ enum RecordingCode : int32_t {
   kParameter = 14,
 };
 
-void SetResult(RecordingCall& call, int number, double value) {
-  // Result 1 always has room; later ones only when they were asked for.
-  if (number > 1 && call.result_count < number) return;
-  host::Array*& slot = call.results[number - 1];
-  if (slot != nullptr) host::Destroy(slot);
-  slot = host::CreateScalar(value);
-}
-
 CBrennik& Recorder(CDravik& context) {
   CBrennik* recorder = context.MatrixRecorder();
   Require(recorder != nullptr,
@@ -53,24 +43,25 @@ CBrennik& Recorder(CDravik& context) {
 }  // namespace
 
 void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
-  // Argument 1 is the recording code, a1 is argument 2, and so on.
-  Arguments first(call.arg_count, call.args, "Recording call");
+  // Argument 1 from the code on is the recording code, a1 is argument 2,
+  // and so on; messages number them as the host does (the handle is 1).
   int32_t code = 0;
+  const double number =
+      Arguments(call.arg_count, call.args, "Recording call", 1)
+          .Scalar(1, "recording code");
   // A code that is no 32-bit integer is outside the table as well.
-  if (!TruncateToInt32(first.Scalar(1, "recording code"), code)) return;
-  char what[40];
-  std::snprintf(what, sizeof what, "Recording call %d", code);
-  Arguments args(call.arg_count, call.args, what);
+  if (!TruncateToInt32(number, code)) return;
+  Arguments args(call.arg_count, call.args, RecordingCallName(code), 1);
 
   switch (code) {
     case kNewConstant:
-      SetResult(call, 1, Recorder(context).AddConstant());
+      SetScalarResult(call, 0, Recorder(context).AddConstant());
       return;
     case kNewInput: {
       double value = 0.0;
       int32_t index = Recorder(context).AddInput(value);
-      SetResult(call, 1, index);
-      SetResult(call, 2, value);
+      SetScalarResult(call, 0, index);
+      SetScalarResult(call, 1, value);
       return;
     }
     case kUnaryOperation: {
@@ -78,8 +69,8 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       int32_t op = args.Integer(3, "operator");
       double x = args.Scalar(4, "operand value");
       double z = args.Scalar(5, "result value");
-      SetResult(call, 1,
-                Recorder(context).AddOperation(op, operand, z, x, 0, 0.0));
+      SetScalarResult(
+          call, 0, Recorder(context).AddOperation(op, operand, z, x, 0, 0.0));
       return;
     }
     case kBinaryOperation: {
@@ -89,19 +80,19 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       double x = args.Scalar(5, "left value");
       double y = args.Scalar(6, "right value");
       double z = args.Scalar(7, "result value");
-      SetResult(call, 1,
-                Recorder(context).AddOperation(op, left, z, x, right, y));
+      SetScalarResult(call, 0,
+                      Recorder(context).AddOperation(op, left, z, x, right, y));
       return;
     }
     case kDeclareOutput: {
       int32_t index = args.Integer(2, "output index");
       double value = args.Scalar(3, "output value");
       Recorder(context).AddOutput(index, value);
-      SetResult(call, 1, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     }
     case kNoEffect:
-      SetResult(call, 1, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     case kRaiseFailure:
       throw CException(args.Integer(2, "failure code"));
@@ -111,43 +102,43 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       Require(constraints != nullptr,
               "a constraint arrived with no constraint list linked");
       constraints->Append(value);
-      SetResult(call, 1, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     }
     case kComposition:
       // Composition makes later operations error-free, which would make
       // the comparison of two algorithms meaningless.
       if (context.GetName(2) != nullptr) throw CException(kComparingErrorFree);
-      SetResult(call, 1, Recorder(context).Compose());
+      SetScalarResult(call, 0, Recorder(context).Compose());
       return;
     case kReference:
-      SetResult(call, 1,
-                Recorder(context).AddReference(args.Integer(2, "index")));
+      SetScalarResult(call, 0,
+                      Recorder(context).AddReference(args.Integer(2, "index")));
       return;
     case kRelease:
       Recorder(context).Release(args.Integer(2, "index"));
-      SetResult(call, 1, 1.0);
+      SetScalarResult(call, 0, 1.0);
       return;
     case kAssign: {
       int32_t assigned = args.Integer(2, "new index");
       int32_t replaced = args.Integer(3, "replaced index");
-      SetResult(call, 1, Recorder(context).Assign(assigned, replaced));
+      SetScalarResult(call, 0, Recorder(context).Assign(assigned, replaced));
       return;
     }
     case kInputCount:
       // The data size of the analysis object: every matrix-analysis object
       // of a context is made over the same data point, so the running one
       // answers for it.
-      SetResult(call, 1, Recorder(context).GetInputCount());
+      SetScalarResult(call, 0, Recorder(context).GetInputCount());
       return;
     case kParameter: {
       int32_t p = args.Integer(2, "parameter number");
       if (p < 1 || p > context.ParamCount()) {
-        SetResult(call, 2, 0.0);
+        SetScalarResult(call, 1, 0.0);
         throw CException(kParameterIndex);
       }
-      SetResult(call, 2, context.Params()[p - 1]);
-      SetResult(call, 1, 1.0);
+      SetScalarResult(call, 1, context.Params()[p - 1]);
+      SetScalarResult(call, 0, 1.0);
       return;
     }
     default:

@@ -10,11 +10,7 @@
 ## @end deftypefn
 
 function x = ctranspose (x)
-  x.n = x.n.';
-  x.v = x.v.';
-  if (x.rc)
-    x.k = x.k.';
-  endif
+  x = transpose (x);
 endfunction
 
 %!test

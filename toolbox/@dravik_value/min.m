@@ -15,35 +15,17 @@
 ## @end deftypefn
 
 function [m, i] = min (x, y, dim)
-  if (nargin == 2 && ! isempty (y))
-    [h, t, rc] = __context__ (x, y);
-    __mark__ (x, y);
-    x = __lift__ (x, h, t, rc);
-    y = __lift__ (y, h, t, rc);
-    sz = size (min (x.v, y.v));
-    x = __select__ (x, reshape (1:numel (x.v), size (x.v)) + zeros (sz), sz);
-    y = __select__ (y, reshape (1:numel (y.v), size (y.v)) + zeros (sz), sz);
-    pick = min (x.v, y.v) != x.v;
-    m = subsasgn (x, substruct ("()", {find(pick)}), __select__ (y, pick, [nnz(pick), 1]));
-    return;
+  if (nargin < 2)
+    y = [];
   endif
-  __mark__ (x);
   if (nargin < 3)
-    [~, i] = min (x.v);
-    dim = find (size (x.v) != 1, 1);
-    if (isempty (dim))
-      dim = 1;
-    endif
-  else
-    [~, i] = min (x.v, [], dim);
+    dim = [];
   endif
-  ## Linear indices of the chosen elements.
-  sz = size (x.v);
-  sub = cell (1, numel (sz));
-  [sub{:}] = ind2sub (size (i), (1:numel (i))');
-  sub{dim} = i(:);
-  lin = sub2ind (sz, sub{:});
-  m = __select__ (x, lin, size (i));
+  if (nargout < 2)
+    m = __extremum__ (@min, nargin, x, y, dim);
+  else
+    [m, i] = __extremum__ (@min, nargin, x, y, dim);
+  endif
 endfunction
 
 %!test

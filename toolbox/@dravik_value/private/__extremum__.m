@@ -1,0 +1,39 @@
+## -*- texinfo -*-
+## @deftypefn {} {[@var{m}, @var{i}] =} __extremum__ (@var{f}, @var{nargs}, @var{x}, @var{y}, @var{dim})
+## Internal: @code{max} and @code{min} of recorded values, with @var{f} the
+## double function (@code{@@max} or @code{@@min}) and @var{nargs} the number
+## of arguments the caller was given.  The chosen elements keep their
+## recorded nodes; nothing is recorded, but the run is marked data-dependent.
+## @end deftypefn
+
+function [m, i] = __extremum__ (f, nargs, x, y, dim)
+  if (nargs == 2 && ! isempty (y))
+    [h, t, rc] = __context__ (x, y);
+    __mark__ (x, y);
+    x = __lift__ (x, h, t, rc);
+    y = __lift__ (y, h, t, rc);
+    sz = size (f (x.v, y.v));
+    x = __select__ (x, reshape (1:numel (x.v), size (x.v)) + zeros (sz), sz);
+    y = __select__ (y, reshape (1:numel (y.v), size (y.v)) + zeros (sz), sz);
+    pick = f (x.v, y.v) != x.v;
+    m = subsasgn (x, substruct ("()", {find(pick)}), __select__ (y, pick, [nnz(pick), 1]));
+    return;
+  endif
+  __mark__ (x);
+  if (nargs < 3)
+    [~, i] = f (x.v);
+    dim = find (size (x.v) != 1, 1);
+    if (isempty (dim))
+      dim = 1;
+    endif
+  else
+    [~, i] = f (x.v, [], dim);
+  endif
+  ## Linear indices of the chosen elements.
+  sz = size (x.v);
+  sub = cell (1, numel (sz));
+  [sub{:}] = ind2sub (size (i), (1:numel (i))');
+  sub{dim} = i(:);
+  lin = sub2ind (sz, sub{:});
+  m = __select__ (x, lin, size (i));
+endfunction
