@@ -30,48 +30,49 @@ int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
                  const int& NFIND, int* LINK, int* IWORK) {
   const int nodes = NODES;
   const int nvary = NVARY;
-  int* last = IWORK;           // highest user of node i at last[i - 1]
-  int* free_slots = IWORK + nodes;  // stack of slots given back
-  for (int i = 1; i <= nodes; ++i) last[i - 1] = 0;
-  for (int i = nvary + 1; i <= nodes; ++i) {
-    const int left = NLOP[i - 1];
-    if (left > 0 && left < i) last[left - 1] = i;
-    if (ReadsRightOperand(NOPER[i - 1])) {
-      const int right = NROP[i - 1];
-      if (right > 0 && right < i) last[right - 1] = i;
-    }
-  }
-  // Outputs are seeded before the sweep starts: their slots stay theirs.
-  for (int j = 0; j < NFIND; ++j) last[NDXOUT[j] - 1] = nodes + 1;
+  // One scan from the last node down, in the order of the sweep: an
+  // operand met for the first time meets its highest user and takes a slot
+  // there; a node gives its slot back once it is swept itself (after its
+  // operands have taken theirs, so never to one of them).
+  int* slot_of = IWORK;                 // slot of node i at slot_of[i - 1]
+  int* free_slots = IWORK + nodes;      // stack of slots given back
+  for (int i = 1; i <= nodes; ++i) slot_of[i - 1] = i <= nvary ? i : 0;
   int nslot = nvary;
   int top = 0;
+  // Outputs are seeded before the sweep starts: their slots stay theirs.
+  for (int j = 0; j < NFIND; ++j) {
+    const int k = NDXOUT[j];
+    if (k > nvary && k <= nodes && slot_of[k - 1] == 0) slot_of[k - 1] = ++nslot;
+  }
   for (int i = 1; i <= nvary && i <= nodes; ++i) {
     LINK[3 * (i - 1)] = i;
     LINK[3 * (i - 1) + 1] = 0;
     LINK[3 * (i - 1) + 2] = 0;
   }
-  for (int i = nvary + 1; i <= nodes; ++i) {
+  for (int i = nodes; i > nvary; --i) {
     int* link = LINK + 3 * static_cast<std::ptrdiff_t>(i - 1);
-    const int own = top > 0 ? free_slots[--top] : ++nslot;
-    const bool unused = last[i - 1] == 0;
+    int own = slot_of[i - 1];
+    const bool unused = own == 0;
+    if (unused) own = top > 0 ? free_slots[--top] : ++nslot;
     link[0] = unused ? -own : own;
-    const int refs[2] = {NLOP[i - 1],
-                         ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0};
+    const int left = NLOP[i - 1];
+    const int right = ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0;
+    const int refs[2] = {left, right};
     for (int q = 0; q < 2; ++q) {
       const int ref = refs[q];
       if (ref <= 0 || ref >= i) {
         link[1 + q] = 0;
       } else if (ref <= nvary) {
         link[1 + q] = ref;
+      } else if (slot_of[ref - 1] == 0) {
+        const int slot = top > 0 ? free_slots[--top] : ++nslot;
+        slot_of[ref - 1] = slot;
+        link[1 + q] = -slot;
       } else {
-        const int slot = std::abs(LINK[3 * (ref - 1)]);
-        // The same node as both operands is started once, by the left one.
-        const bool starts = last[ref - 1] == i && !(q == 1 && refs[0] == ref);
-        link[1 + q] = starts ? -slot : slot;
-        if (starts) free_slots[top++] = slot;
+        link[1 + q] = slot_of[ref - 1];
       }
     }
-    if (unused) free_slots[top++] = own;
+    free_slots[top++] = own;
   }
   return nslot;
 }
@@ -134,7 +135,10 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
   const std::ptrdiff_t ld = m;
   for (int k = 0; k < m; ++k) {
     double scale = 0.0;
-    for (int p = 0; p < count; ++p) scale = std::fmax(scale, std::fabs(w[k + p * ld]));
+    for (int p = 0; p < count; ++p) {
+      const double a = std::fabs(w[k + p * ld]);
+      if (a > scale) scale = a;
+    }
     if (scale == 0.0) continue;
     double& rkk = r[k + static_cast<std::ptrdiff_t>(k) * ldr];
     const double alpha = rkk;
@@ -206,45 +210,69 @@ void Flush(const Sweep& s, int lo, int count) {
 // Starts the slots node i's link marks: its own when no node uses it, and
 // those of the operands whose highest user it is.
 DRAVIK_DD_INLINE void StartSlots(const Sweep& s, const int* link, int width) {
-  const std::size_t bytes = sizeof(double) * static_cast<std::size_t>(width);
-  if (link[0] < 0) std::memset(s.adj + (static_cast<std::ptrdiff_t>(-link[0]) - 1) * width, 0, bytes);
-  if (link[1] < 0) std::memset(s.adj + (static_cast<std::ptrdiff_t>(-link[1]) - 1) * width, 0, bytes);
-  if (link[2] < 0) std::memset(s.adj + (static_cast<std::ptrdiff_t>(-link[2]) - 1) * width, 0, bytes);
+  for (int q = 0; q < 3; ++q) {
+    if (link[q] >= 0) continue;
+    double* p = s.adj + (static_cast<std::ptrdiff_t>(-link[q]) - 1) * width;
+    for (int k = 0; k < width; ++k) p[k] = 0.0;
+  }
 }
 
 // One node of the first pass in double (the rules of ROUND1_FOR's
 // BackwardNode for every column): the sensitivities d pass on to the
 // operands, and the row is d times the node's rounded value (0 for an exact
 // operation). A zero sensitivity passes nothing on; when the partials and
-// the value are finite that needs no test (adding w * 0 changes nothing).
+// the value are finite that needs no test (adding w * 0 changes nothing but
+// the sign of a zero).
 DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, s.m);
   const int m = s.m;
-  const double* __restrict d = SlotPlain(s, link[0]);
-  double* left = link[1] != 0 ? SlotPlain(s, link[1]) : nullptr;
-  double* right = link[2] != 0 ? SlotPlain(s, link[2]) : nullptr;
   const int code = s.noper[i - 1];
-  const bool exact = IsExactOperation(code);
   const double wl = s.wgtlft[i - 1];
-  const double wr = right != nullptr ? s.wgtrgt[i - 1] : 0.0;
-  const double v = RoundedValue(code, s.value[i - 1]);
-  if (std::isfinite(wl) && std::isfinite(wr) && std::isfinite(v)) {
-    if (left != nullptr) {
+  const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
+  const bool exact = IsExactOperation(code);
+  const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
+  if (link[0] > 0 && std::isfinite(wl) && std::isfinite(wr) &&
+      std::isfinite(v)) {
+    // A slot that starts here takes w * d at once (0 + w * d is w * d).
+    const double* __restrict d = SlotPlain(s, link[0]);
+    if (m == 1) {
+      const double d0 = d[0];
+      if (link[1] != 0) {
+        double* left = SlotPlain(s, link[1]);
+        left[0] = link[1] < 0 ? wl * d0 : left[0] + wl * d0;
+      }
+      if (link[2] != 0) {
+        double* right = SlotPlain(s, link[2]);
+        right[0] = link[2] < 0 ? wr * d0 : right[0] + wr * d0;
+      }
+      if (row != nullptr) row[0] = exact ? 0.0 : d0 * v;
+      return;
+    }
+    if (link[1] < 0) {
+      double* __restrict left = SlotPlain(s, link[1]);
+      for (int k = 0; k < m; ++k) left[k] = wl * d[k];
+    } else if (link[1] > 0) {
+      double* __restrict left = SlotPlain(s, link[1]);
       for (int k = 0; k < m; ++k) left[k] += wl * d[k];
     }
-    if (right != nullptr) {
+    if (link[2] < 0) {
+      double* __restrict right = SlotPlain(s, link[2]);
+      for (int k = 0; k < m; ++k) right[k] = wr * d[k];
+    } else if (link[2] > 0) {
+      double* __restrict right = SlotPlain(s, link[2]);
       for (int k = 0; k < m; ++k) right[k] += wr * d[k];
     }
     if (row != nullptr) {
-      if (exact) {
-        for (int k = 0; k < m; ++k) row[k] = 0.0;
-      } else {
-        for (int k = 0; k < m; ++k) row[k] = d[k] * v;
-      }
+      for (int k = 0; k < m; ++k) row[k] = exact ? 0.0 : d[k] * v;
     }
     return;
   }
+  // Unused nodes, and partials or values that are not finite: a zero
+  // sensitivity passes nothing on, as in ROUND1_FOR.
+  StartSlots(s, link, m);
+  const double* d = SlotPlain(s, link[0]);
+  double* left = link[1] != 0 ? SlotPlain(s, link[1]) : nullptr;
+  double* right = link[2] != 0 ? SlotPlain(s, link[2]) : nullptr;
   for (int k = 0; k < m; ++k) {
     const double dk = d[k];
     if (dk == 0.0) {
