@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "base/memory.h"
+
 #include "host/host.h"
 
 namespace dravik {
@@ -66,7 +68,8 @@ class Arguments {
   const host::Array** m_ppArgs;
   const char* m_pWhat;
   int m_nShift;
-  mutable double* m_pFull[kMaxFullCopies] = {};
+  // Full copies of sparse arguments, released with the arguments.
+  mutable HostArray<double> m_full[kMaxFullCopies];
 };
 
 // Truncates toward zero; false when the value is not finite or does not fit.
