@@ -176,11 +176,9 @@ bool CRoundBrennik::FromFactors(int32_t code) const {
 
 void CRoundBrennik::GatherOutputs(int32_t m) {
   m_Factor.EnsureOutputs(m);
-  m_pFirst->GetOutputColumns(m_Factor.Slots(1), m_Factor.MagA(1),
-                             m_Factor.MagB(1), m_Factor.Values(1));
+  m_pFirst->GetOutputColumns(m_Factor.Slots(1), m_Factor.Values(1));
   if (m_pSecond != nullptr) {
-    m_pSecond->GetOutputColumns(m_Factor.Slots(2), m_Factor.MagA(2),
-                                m_Factor.MagB(2), m_Factor.Values(2));
+    m_pSecond->GetOutputColumns(m_Factor.Slots(2), m_Factor.Values(2));
   }
 }
 
@@ -189,8 +187,8 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide d{};
   if (m_nAlgorithms == 1) {
     const CFactorStore& f = m_pFirst->Factors();
-    n = {&f, m_Factor.Slots(1), false, nullptr, m_Factor.MagA(1)};
-    d = {&f, m_Factor.Slots(1), true, nullptr, m_Factor.MagB(1)};
+    n = {&f, m_Factor.Slots(1), false, nullptr};
+    d = {&f, m_Factor.Slots(1), true, nullptr};
     if (m_pFirst->OutputPerturbation()) {
       // "WKE" and "WKL" perturb each output by its own value, or all by the
       // largest one, in a direction of its own.
@@ -209,10 +207,8 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
     // Odd codes measure algorithm 1 against 2, even ones 2 against 1.
     const int32_t top = code % 2 != 0 ? 1 : 2;
     const int32_t bottom = 3 - top;
-    n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr,
-         m_Factor.MagA(top)};
-    d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr,
-         m_Factor.MagA(bottom)};
+    n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr};
+    d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr};
   }
   m_dAccuracy = 0.0;
   const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);

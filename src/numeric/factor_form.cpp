@@ -31,21 +31,25 @@ inline DoubleDouble Negated(DoubleDouble a) { return {-a.hi, -a.lo}; }
 void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
                     const double* XL, const DoubleDouble& CJ,
                     const double* YH, const double* YL, double* ZH,
-                    double* ZL) {
+                    double* ZL, double& SQUARES) {
+  double squares = 0.0;
   if (CJ.hi == 0.0 && CJ.lo == 0.0) {
     for (int r = 0; r < N; ++r) {
       const DoubleDouble z = Product(CI, DoubleDouble{XH[r], XL[r]});
       ZH[r] = z.hi;
       ZL[r] = z.lo;
+      squares += z.hi * z.hi;
     }
-    return;
+  } else {
+    for (int r = 0; r < N; ++r) {
+      const DoubleDouble z = Sum(Product(CI, DoubleDouble{XH[r], XL[r]}),
+                                 Product(CJ, DoubleDouble{YH[r], YL[r]}));
+      ZH[r] = z.hi;
+      ZL[r] = z.lo;
+      squares += z.hi * z.hi;
+    }
   }
-  for (int r = 0; r < N; ++r) {
-    const DoubleDouble z = Sum(Product(CI, DoubleDouble{XH[r], XL[r]}),
-                               Product(CJ, DoubleDouble{YH[r], YL[r]}));
-    ZH[r] = z.hi;
-    ZL[r] = z.lo;
-  }
+  SQUARES = squares;
 }
 
 void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,

@@ -22,11 +22,12 @@
 namespace dravik {
 
 // z(1..N) = CI x(1..N) + CJ y(1..N) in double-double; with CJ zero y is not
-// read (it may be null). z may be x or y.
+// read (it may be null). z may be x or y. SQUARES is the sum of the squares
+// of the high parts of z.
 void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
                     const double* XL, const DoubleDouble& CJ,
                     const double* YH, const double* YL, double* ZH,
-                    double* ZL);
+                    double* ZL, double& SQUARES);
 
 // Householder QR, in double-double, of the columns LIST(1..NCOL) of the
 // M-row array F (LIST null: columns 1..NCOL). Afterwards the columns hold

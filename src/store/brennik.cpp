@@ -80,15 +80,12 @@ void CBrennik::BeginFactors(const double* data, int32_t n) {
   if (m_bFactorForm) m_Factors.Begin(n, data, m_dScale, !m_Store.Single());
 }
 
-void CBrennik::GetOutputColumns(int32_t* slots, double* mag_a, double* mag_b,
-                                double* values) {
+void CBrennik::GetOutputColumns(int32_t* slots, double* values) {
   for (int32_t t = m_Store.First(); t != 0; t = m_Store.Next(t)) {
     const CBrennikCol& column = m_Store.Column(t);
     if (!column.IsOutput()) continue;
     const int32_t o = column.m_nKind - 1;
     slots[o] = t;
-    mag_a[o] = column.m_dMagA;
-    mag_b[o] = column.m_dMagB;
     values[o] = column.m_dValue;
   }
 }

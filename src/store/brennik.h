@@ -132,11 +132,9 @@ class CBrennik {
   void SetFactorForm(bool on) { m_bFactorForm = on; }
   bool FactorForm() const { return m_bFactorForm; }
   const CFactorStore& Factors() const { return m_Factors; }
-  // Before Compact: for output o (1-based) its column slots[o-1] and the
-  // magnitudes of its two functionals (CBrennikCol::m_dMagA, m_dMagB), and
-  // its value.
-  void GetOutputColumns(int32_t* slots, double* mag_a, double* mag_b,
-                        double* values);
+  // Before Compact: for output o (1-based) its column slots[o-1] and its
+  // value.
+  void GetOutputColumns(int32_t* slots, double* values);
   bool Normwise() const { return m_bNormwise; }
   bool Elementwise() const { return m_bElementwise; }
   bool OutputPerturbation() const { return m_bOutputPerturbation; }

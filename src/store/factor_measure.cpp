@@ -14,18 +14,15 @@
 namespace dravik {
 namespace {
 
-// Unit roundoff of the double-double entries (their sums and products).
-constexpr double kUnitDD = 0x1p-104;
 constexpr double kUnit = 0x1p-53;
 
-// Ratio of the size of the terms that formed the functional of an output to
-// the functional's length; an exact extra deviation counts on both sides.
-double Ratio(double magnitude, double length, double extra) {
-  const double terms = std::hypot(magnitude, extra);
+// Relative error of the functional of an output: its error bound over its
+// length, an exact extra deviation counted in the length.
+double Ratio(double error, double length, double extra) {
   const double kept = std::hypot(length, extra);
-  if (terms == 0.0) return 1.0;
+  if (error == 0.0) return 0.0;
   if (!(kept > 0.0)) return std::numeric_limits<double>::infinity();
-  return terms / kept;
+  return error / kept;
 }
 
 }  // namespace
@@ -35,8 +32,6 @@ void CFactorWork::EnsureOutputs(int32_t m) {
   const size_t c = static_cast<size_t>(m);
   for (int a = 0; a < 2; ++a) {
     m_Slots[a].Reset(c);
-    m_MagA[a].Reset(c);
-    m_MagB[a].Reset(c);
     m_Values[a].Reset(c);
   }
   m_Extra.Reset(c);
@@ -100,16 +95,15 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
 
   // Relative errors the functionals carry into the reduction.
   double worst = 0.0;
-  auto length = [](const FactorSide& side, int32_t o) {
-    return side.data ? side.store->DataLength(side.slots[o])
-                     : side.store->RoundingLength(side.slots[o]);
+  auto relative = [](const FactorSide& side, int32_t o) {
+    const CFactorStore& f = *side.store;
+    const int32_t k = side.slots[o];
+    return Ratio(side.data ? f.DataError(k) : f.RoundingError(k),
+                 side.data ? f.DataLength(k) : f.RoundingLength(k),
+                 side.extra != nullptr ? side.extra[o] : 0.0);
   };
   for (int32_t o = 0; o < m; ++o) {
-    const double rn = Ratio(n.magnitudes[o], length(n, o),
-                            n.extra != nullptr ? n.extra[o] : 0.0);
-    const double rd = Ratio(d.magnitudes[o], length(d, o),
-                            d.extra != nullptr ? d.extra[o] : 0.0);
-    worst = std::max(worst, rn + rd);
+    worst = std::max(worst, relative(n, o) + relative(d, o));
   }
 
   int rank_n = 0;
@@ -125,14 +119,15 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
       accuracy = std::numeric_limits<double>::infinity();
       throw CException(kCholeskyFailure);
     }
-    // First order: relative errors of size u r in the functionals move the
-    // eigenvalue by m u r ||(U S)^-1||_F relative; the eigenvalue step in
-    // double adds m u.
-    accuracy = kUnitDD * dm * worst * std::max(1.0, cond) + kUnit * dm;
+    // First order: relative errors of size r in the functionals move the
+    // eigenvalue by at most about 2 r ||(U S)^-1||_F relative, the number
+    // (its square root) by half of that; the eigenvalue step in double
+    // adds m u.
+    accuracy = worst * std::max(1.0, cond) + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     lambda = eigen.LargestEigenvalue(m, m_G.get());
   } else {
-    accuracy = kUnitDD * dm * worst + kUnit * dm;
+    accuracy = worst + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     FACTOR_GRAM(m, rank_d, m_UH.get(), m_UL.get(), drows, m_G2.get());
     const double top = eigen.LargestEigenvalue(m, m_G.get());
@@ -146,7 +141,7 @@ int64_t CFactorWork::AllocatedBytes() const {
   return 16 * (m_nVSize + m_nUSize) +
          8 * (2 * static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 1) / 2 +
               m_nGramOrder) +
-         36 * static_cast<int64_t>(m_nOutputs);
+         20 * static_cast<int64_t>(m_nOutputs);
 }
 
 }  // namespace dravik

@@ -32,7 +32,6 @@ struct FactorSide {
   const double* extra;       // null, or an exact deviation per output that
                              // adds a direction of its own (the output
                              // perturbation of "WKE" and "WKL")
-  const double* magnitudes;  // per output: size of the terms behind it
 };
 
 // Work arrays of the reduction, kept between evaluations (they only grow).
@@ -42,12 +41,10 @@ class CFactorWork {
   CFactorWork(const CFactorWork&) = delete;
   CFactorWork& operator=(const CFactorWork&) = delete;
 
-  // The per-output arrays of a run with m outputs: slots and magnitudes and
-  // values of up to two algorithms.
+  // The per-output arrays of a run with m outputs: columns and values of
+  // algorithm a (1 or 2).
   void EnsureOutputs(int32_t m);
   int32_t* Slots(int32_t a) const { return m_Slots[a - 1].get(); }
-  double* MagA(int32_t a) const { return m_MagA[a - 1].get(); }
-  double* MagB(int32_t a) const { return m_MagB[a - 1].get(); }
   double* Values(int32_t a) const { return m_Values[a - 1].get(); }
   double* Extra() const { return m_Extra.get(); }
 
@@ -68,7 +65,7 @@ class CFactorWork {
                       int32_t m);
 
   HostArray<int32_t> m_Slots[2];
-  HostArray<double> m_MagA[2], m_MagB[2], m_Values[2], m_Extra;
+  HostArray<double> m_Values[2], m_Extra;
   int32_t m_nOutputs = 0;
   HostArray<double> m_VH, m_VL, m_UH, m_UL;  // the two sides' columns
   HostArray<double> m_G, m_G2, m_Work;       // packed Gram matrices, work

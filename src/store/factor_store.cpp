@@ -19,6 +19,9 @@ namespace {
 // at most once in c new rounding errors.
 int32_t WidthFor(int32_t c) { return 2 * c + 8; }
 
+// Unit roundoff of a double-double sum or product.
+constexpr double kUnitDD = 0x1p-104;
+
 void CopyDoubles(double* to, const double* from, std::ptrdiff_t n) {
   if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * sizeof(double));
 }
@@ -39,6 +42,9 @@ CFactorStore::CFactorStore(const CFactorStore& other)
   const std::ptrdiff_t d = Offset(m_nColumns + 1, m_nInputs);
   m_RH.Reset(static_cast<size_t>(r));
   m_RL.Reset(static_cast<size_t>(r));
+  m_Bounds.Reset(static_cast<size_t>(Offset(m_nColumns + 1, kBounds)));
+  CopyDoubles(m_Bounds.get(), other.m_Bounds.get(),
+              Offset(m_nColumns + 1, kBounds));
   CopyDoubles(m_RH.get(), other.m_RH.get(), r);
   CopyDoubles(m_RL.get(), other.m_RL.get(), r);
   if (m_bWithData) {
@@ -55,6 +61,9 @@ void CFactorStore::Reserve(int32_t k) {
   const int32_t width = WidthFor(columns);
   HostArray<double> rh(static_cast<size_t>(Offset(columns + 1, width)));
   HostArray<double> rl(static_cast<size_t>(Offset(columns + 1, width)));
+  HostArray<double> bounds(static_cast<size_t>(Offset(columns + 1, kBounds)));
+  CopyDoubles(bounds.get(), m_Bounds.get(), Offset(m_nColumns + 1, kBounds));
+  m_Bounds = std::move(bounds);
   HostArray<double> dh, dl;
   if (m_bWithData) {
     dh.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
@@ -96,10 +105,12 @@ void CFactorStore::Begin(int32_t n, const double* data, double scale,
   for (int32_t i = 1; i <= n; ++i) {
     ZeroDoubles(RH(i), m_nWidth);
     ZeroDoubles(RL(i), m_nWidth);
+    ZeroDoubles(Bound(i), kBounds);
     if (!with_data) continue;
     ZeroDoubles(DH(i), n);
     ZeroDoubles(DL(i), n);
     DH(i)[i - 1] = scale == 0.0 ? std::fabs(data[i - 1]) : std::sqrt(scale);
+    Bound(i)[kLengthD] = DH(i)[i - 1];
   }
 }
 
@@ -111,6 +122,13 @@ bool CFactorStore::HasRow(int32_t k) {
 void CFactorStore::Compress(const int32_t* live, int32_t count) {
   int rank = 0;
   FACTOR_QR(m_nUsed, count, live, m_RH.get(), m_RL.get(), m_nWidth, rank);
+  // The rotations keep every length; their rounding moves each column by
+  // a few units of double-double roundoff per row of the basis.
+  const double growth = 4.0 * kUnitDD * static_cast<double>(m_nUsed);
+  for (int32_t p = 0; p < count; ++p) {
+    double* b = Bound(live[p]);
+    b[kErrorR] += growth * b[kLengthR];
+  }
   m_nUsed = rank;
 }
 
@@ -122,18 +140,38 @@ void CFactorStore::NewRow(int32_t k, double local) {
   Require(m_nUsed < m_nWidth, "CFactorStore: no free basis row");
   RH(k)[m_nUsed] = local;
   ++m_nUsed;
+  Bound(k)[kLengthR] = std::hypot(Bound(k)[kLengthR], local);
 }
 
 void CFactorStore::Combine(int32_t k, int32_t i, DoubleDouble ci, int32_t j,
                            DoubleDouble cj, double local) {
   const bool two = cj.hi != 0.0 || cj.lo != 0.0;
   Reserve(std::max(k, std::max(i, two ? j : 0)));
+  const double a = std::fabs(ci.hi);
+  const double b = two ? std::fabs(cj.hi) : 0.0;
+  const double* x = Bound(i);
+  const double* y = two ? Bound(j) : x;
+  double* z = Bound(k);
+  double squares = 0.0;
   FACTOR_COMBINE(m_nUsed, ci, RH(i), RL(i), cj, two ? RH(j) : nullptr,
-                 two ? RL(j) : nullptr, RH(k), RL(k));
+                 two ? RL(j) : nullptr, RH(k), RL(k), squares);
+  // k may be i or j: the bounds are read before they are written.
+  const double error_r = std::hypot(std::hypot(a * x[kErrorR], b * y[kErrorR]),
+                         2.0 * kUnitDD * (a * x[kLengthR] + b * y[kLengthR]));
+  double error_d = 0.0;
+  double length_d = 0.0;
   if (m_bWithData) {
+    error_d = std::hypot(std::hypot(a * x[kErrorD], b * y[kErrorD]),
+              2.0 * kUnitDD * (a * x[kLengthD] + b * y[kLengthD]));
+    double data_squares = 0.0;
     FACTOR_COMBINE(m_nInputs, ci, DH(i), DL(i), cj, two ? DH(j) : nullptr,
-                   two ? DL(j) : nullptr, DH(k), DL(k));
+                   two ? DL(j) : nullptr, DH(k), DL(k), data_squares);
+    length_d = std::sqrt(data_squares);
   }
+  z[kLengthR] = std::sqrt(squares);
+  z[kErrorR] = error_r;
+  z[kLengthD] = length_d;
+  z[kErrorD] = error_d;
   NewRow(k, local);
 }
 
@@ -145,6 +183,7 @@ void CFactorStore::LocalOnly(int32_t k, double local) {
     ZeroDoubles(DH(k), m_nInputs);
     ZeroDoubles(DL(k), m_nInputs);
   }
+  ZeroDoubles(Bound(k), kBounds);
   NewRow(k, local);
 }
 
@@ -154,12 +193,15 @@ void CFactorStore::Compose(const int32_t* live, const double* deviation,
   for (int32_t p = 0; p < count; ++p) {
     Reserve(live[p]);
     NewRow(live[p], 0.0);
+    Bound(live[p])[kLengthR] = 0.0;
+    Bound(live[p])[kErrorR] = 0.0;
   }
   // Every live column is zero now; each gets a row of its own.
   for (int32_t p = 0; p < count; ++p) {
     if (deviation[p] == 0.0) continue;
     RH(live[p])[m_nUsed] = deviation[p];
     ++m_nUsed;
+    Bound(live[p])[kLengthR] = deviation[p];
   }
 }
 
@@ -167,19 +209,6 @@ const double* CFactorStore::RoundingHigh(int32_t k) const { return RH(k); }
 const double* CFactorStore::RoundingLow(int32_t k) const { return RL(k); }
 const double* CFactorStore::DataHigh(int32_t k) const { return DH(k); }
 const double* CFactorStore::DataLow(int32_t k) const { return DL(k); }
-
-double CFactorStore::RoundingLength(int32_t k) const {
-  double s = 0.0;
-  for (int32_t r = 0; r < m_nUsed; ++r) s = std::hypot(s, RH(k)[r]);
-  return s;
-}
-
-double CFactorStore::DataLength(int32_t k) const {
-  if (!m_bWithData) return 0.0;
-  double s = 0.0;
-  for (int32_t r = 0; r < m_nInputs; ++r) s = std::hypot(s, DH(k)[r]);
-  return s;
-}
 
 int32_t* CFactorStore::ListBuffer(int32_t n) {
   if (n > m_nListCap) {

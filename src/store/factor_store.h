@@ -15,6 +15,13 @@
 // which keeps every inner product) and the rows they no longer use are
 // free again.
 //
+// Each column also carries the length of its two functionals and a running
+// bound on the error of each (Euclidean norm of the difference from the
+// exact functional at the computed values): a combination inherits
+// |ci| e_i + |cj| e_j and adds the double-double rounding of its terms,
+// 2 u (|ci| |x| + |cj| |y|); a compression adds its rotations' rounding.
+// Their ratio bounds the relative error the factors bring to the number.
+//
 // Invariant: a live column has zeros in the rounding rows above Used(), so
 // that a new row is orthogonal to every live column but the one it is
 // made for. Columns of constants and of released values are not kept.
@@ -69,9 +76,12 @@ class CFactorStore {
   const double* RoundingLow(int32_t k) const;
   const double* DataHigh(int32_t k) const;
   const double* DataLow(int32_t k) const;
-  // Euclidean lengths of the two functionals of value k (high parts).
-  double RoundingLength(int32_t k) const;
-  double DataLength(int32_t k) const;
+  // Euclidean lengths of the two functionals of value k, and the bounds
+  // on their errors.
+  double RoundingLength(int32_t k) const { return Bound(k)[kLengthR]; }
+  double DataLength(int32_t k) const { return Bound(k)[kLengthD]; }
+  double RoundingError(int32_t k) const { return Bound(k)[kErrorR]; }
+  double DataError(int32_t k) const { return Bound(k)[kErrorD]; }
 
   int64_t AllocatedBytes() const;
   // A list of up to `n` column indices for a compression (not copied).
@@ -87,12 +97,15 @@ class CFactorStore {
   double* RL(int32_t k) const { return m_RL.get() + Offset(k, m_nWidth); }
   double* DH(int32_t k) const { return m_DH.get() + Offset(k, m_nInputs); }
   double* DL(int32_t k) const { return m_DL.get() + Offset(k, m_nInputs); }
+  enum { kLengthR, kErrorR, kLengthD, kErrorD, kBounds };
+  double* Bound(int32_t k) const { return m_Bounds.get() + Offset(k, kBounds); }
   static std::ptrdiff_t Offset(int32_t k, int32_t ld) {
     return static_cast<std::ptrdiff_t>(k - 1) * ld;
   }
 
   HostArray<double> m_RH, m_RL;  // m_nWidth x m_nColumns
   HostArray<double> m_DH, m_DL;  // m_nInputs x m_nColumns (with data)
+  HostArray<double> m_Bounds;    // kBounds x m_nColumns
   HostArray<int32_t> m_List;     // m_nListCap
   int32_t m_nListCap = 0;
   int32_t m_nColumns = 0;
