@@ -93,6 +93,23 @@ int32_t Arguments::Integer(int number, const char* role, const char* id) const {
   return result;
 }
 
+const CRunTags& Arguments::RunTags() const {
+  static const CRunTags kNoRun;
+  return m_pTags != nullptr ? *m_pTags : kNoRun;
+}
+
+int32_t Arguments::Node(int number, const char* role, const char* id) const {
+  const double value = Scalar(number, role);
+  if (!std::isfinite(value)) {
+    throw CException::Printf(id, "%s: argument %d (%s) is not a node number.",
+                             m_pWhat, number + m_nShift, role);
+  }
+  const double whole = std::trunc(value);
+  const CRunTags& tags = RunTags();
+  if (TakesBackQuickly(whole, tags.Base())) return Untag(whole, tags.Base());
+  return TakeBack(whole, tags, {m_pWhat, number + m_nShift, role, 0});
+}
+
 DoubleVector Arguments::Vector(int number, const char* role) const {
   const host::Array* a = Get(number, role);
   DoubleVector v;

@@ -217,6 +217,7 @@ double* CDravik::StorePoint(int32_t n, const double* values) {
 
 void CDravik::BeginRun() {
   m_bRunning = true;
+  m_Tags.Begin();
   DiscardPending();
 }
 

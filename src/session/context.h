@@ -17,6 +17,7 @@
 #include "base/exception.h"
 #include "host/host.h"
 #include "search/search_context.h"
+#include "session/run_tags.h"
 
 namespace dravik {
 
@@ -81,6 +82,12 @@ class CDravik final : public CSearchContext {
   void BeginRun();
   void EndRun() { m_bRunning = false; }
   bool Running() const { return m_bRunning; }
+  // The tags of this context's runs: every run of an algorithm (and every
+  // pass the host drives) has its own, carried by the values it hands out.
+  const CRunTags& RunTags() const { return m_Tags; }
+  // Recording call 16: this context continues the other's run, whose values
+  // are then its own.
+  void ContinueRunOf(const CDravik& other) { m_Tags.Adopt(other.m_Tags); }
 
   // --- Extra results of an evaluation --------------------------------------
   void SetOutputs(int32_t k, host::Array** results);
@@ -158,6 +165,7 @@ class CDravik final : public CSearchContext {
   CException m_Failure{kText};
   bool m_bPending = false;
   bool m_bRunning = false;
+  CRunTags m_Tags;
   bool m_bStopped = false;
   bool m_bFailed = false;
   int32_t m_nOutUsed = 0;

@@ -197,6 +197,10 @@ void CallAlgorithm(int j, CDravik& context) {
   }
 }
 
-void CDravik::RunAlgorithm(int j) { CallAlgorithm(j, *this); }
+void CDravik::RunAlgorithm(int j) {
+  // Values of the previous algorithm's run name nothing in this one.
+  m_Tags.Begin();
+  CallAlgorithm(j, *this);
+}
 
 }  // namespace dravik
