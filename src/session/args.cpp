@@ -40,9 +40,7 @@ const char* Describe(const host::Array* a) {
 
 }  // namespace
 
-Arguments::~Arguments() {
-  for (double*& full : m_pFull) DeleteArray(full);
-}
+Arguments::~Arguments() = default;
 
 bool CodeOf(const host::Array* a, int32_t& code) {
   double value = 0.0;
@@ -127,14 +125,14 @@ DoubleVector Arguments::Vector(int number, const char* role) const {
                              number + m_nShift, role);
   }
   if (host::IsSparse(a)) {
-    double** slot = nullptr;
-    for (double*& full : m_pFull) {
-      if (full == nullptr && slot == nullptr) slot = &full;
+    HostArray<double>* slot = nullptr;
+    for (HostArray<double>& full : m_full) {
+      if (full.get() == nullptr && slot == nullptr) slot = &full;
     }
     Require(slot != nullptr, "Arguments: too many sparse arrays in one call");
-    *slot = NewArray<double>(n);
-    host::FullData(a, *slot);
-    v.data = *slot;
+    slot->Reset(n);
+    host::FullData(a, slot->get());
+    v.data = slot->get();
   } else {
     v.data = host::Data(a);
   }

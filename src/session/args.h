@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "base/memory.h"
+
 #include "host/host.h"
 #include "session/run_tags.h"
 
@@ -82,7 +84,8 @@ class Arguments {
   const char* m_pWhat;
   int m_nShift;
   const CRunTags* m_pTags = nullptr;
-  mutable double* m_pFull[kMaxFullCopies] = {};
+  // Full copies of sparse arguments, released with the arguments.
+  mutable HostArray<double> m_full[kMaxFullCopies];
 };
 
 // Truncates toward zero; false when the value is not finite or does not fit.

@@ -201,25 +201,24 @@ class SearchPoint {
   SearchPoint(CDravik& context, const double* start, int32_t n)
       : m_Context(context),
         m_nCount(n),
-        m_pPoint(NewArray<double>(static_cast<size_t>(n))) {
-    std::memcpy(m_pPoint, start, static_cast<size_t>(n) * sizeof(double));
+        m_point(static_cast<size_t>(n)) {
+    std::memcpy(m_point.get(), start, static_cast<size_t>(n) * sizeof(double));
   }
   ~SearchPoint() {
     m_Context.SetMode(0);
     m_Context.EndRun();
-    double* kept = m_Context.StorePoint(m_nCount, m_pPoint);
+    double* kept = m_Context.StorePoint(m_nCount, m_point.get());
     if (m_Context.Round() != nullptr)
       m_Context.Round()->SetData(kept, m_nCount, false);
-    DeleteArray(m_pPoint);
   }
   SearchPoint(const SearchPoint&) = delete;
   SearchPoint& operator=(const SearchPoint&) = delete;
-  double* Data() { return m_pPoint; }
+  double* Data() { return m_point.get(); }
 
  private:
   CDravik& m_Context;
   int32_t m_nCount;
-  double* m_pPoint;
+  HostArray<double> m_point;
 };
 
 // The budget and the box of a search, arguments 5 to 7 of command 1004:
@@ -345,8 +344,7 @@ void Restart(CDravik& context) {
 }
 
 void Duplicate(CDravik& context, HostCall& call) {
-  CDravik* copy = New<CDravik>();
-  registry::Add(copy);
+  CDravik* copy = registry::Create();
   copy->CopyFrom(context);
   SetResult(call, 0, MakeHandle(*copy));
 }
@@ -456,8 +454,7 @@ void Dispatch(CDravik& context, int32_t code, HostCall& call) {
       Restart(context);
       return;
     case kDestroy:
-      registry::Remove(&context);
-      Delete(&context);
+      registry::Destroy(&context);
       return;
     case kDuplicate:
       Duplicate(context, call);

@@ -86,9 +86,9 @@ void TakeOver(CDravik& context, RecordingCall& call, const Arguments& args,
   CGraphManager& manager = *mine.Owner();
   if (theirs->Owner() != &manager) {
     manager.Adopt(*theirs);
-    CGraphRecorder* copy = New<CGraphRecorder>(*theirs);
+    HostPtr<CGraphRecorder> copy = MakeHost<CGraphRecorder>(*theirs);
     copy->BindTo(manager);
-    context.InstallRecorder(copy);
+    context.InstallRecorder(std::move(copy));
   }
   // The values the other context handed out in this run are this one's now.
   context.ContinueRunOf(*other);
