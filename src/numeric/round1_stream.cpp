@@ -333,12 +333,28 @@ DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
 
 // The same two nodes in double-double (ROUND1_ACC's FirstPassNode and
 // SecondPassColumn for every column); the row receives the rounded high
-// parts.
+// parts. A slot holds the m high parts, then the m low parts, so that the
+// loops over the outputs are element by element. With finite partials and
+// value a zero sensitivity needs no test: its products are zero pairs,
+// and adding a zero pair leaves a normalised pair as it is.
+DRAVIK_DD_INLINE void AddProducts(double* __restrict to_hi,
+                                  double* __restrict to_lo,
+                                  const double* __restrict d_hi,
+                                  const double* __restrict d_lo,
+                                  DoubleDouble w, int m) {
+  for (int k = 0; k < m; ++k) {
+    const DoubleDouble t = Sum({to_hi[k], to_lo[k]},
+                               Product(DoubleDouble{d_hi[k], d_lo[k]}, w));
+    to_hi[k] = t.hi;
+    to_lo[k] = t.lo;
+  }
+}
+
 DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
   StartSlots(s, link, 2 * s.m);
   const int m = s.m;
-  const double* __restrict d = SlotPairs(s, link[0]);
+  const double* d = SlotPairs(s, link[0]);
   double* left = link[1] != 0 ? SlotPairs(s, link[1]) : nullptr;
   double* right = link[2] != 0 ? SlotPairs(s, link[2]) : nullptr;
   const int code = s.noper[i - 1];
@@ -348,23 +364,42 @@ DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
   const DoubleDouble wr{p[2], p[3]};
   const DoubleDouble v{s.value[i - 1],
                        s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
+  const long long magnitude = OperatorMagnitude(code);
+  const bool elementary = IsElementary(magnitude);
+  const double multiple = elementary ? RoundingMultiple(magnitude) : 1.0;
+  if (std::isfinite(wl.hi) && std::isfinite(wr.hi) && std::isfinite(v.hi) &&
+      std::isfinite(multiple)) {
+    if (left != nullptr) AddProducts(left, left + m, d, d + m, wl, m);
+    if (right != nullptr) AddProducts(right, right + m, d, d + m, wr, m);
+    if (row == nullptr) return;
+    if (negate) {
+      for (int k = 0; k < m; ++k) row[k] = 0.0;
+    } else if (elementary) {
+      for (int k = 0; k < m; ++k) {
+        row[k] = Product(Product(DoubleDouble{d[k], d[m + k]}, v), multiple).hi;
+      }
+    } else {
+      for (int k = 0; k < m; ++k) {
+        row[k] = Product(DoubleDouble{d[k], d[m + k]}, v).hi;
+      }
+    }
+    return;
+  }
   for (int k = 0; k < m; ++k) {
-    const DoubleDouble dk{d[2 * k], d[2 * k + 1]};
+    const DoubleDouble dk{d[k], d[m + k]};
     if (dk.hi == 0.0) {
       if (row != nullptr) row[k] = 0.0;
       continue;
     }
     if (left != nullptr) {
-      const DoubleDouble t =
-          Sum({left[2 * k], left[2 * k + 1]}, Product(dk, wl));
-      left[2 * k] = t.hi;
-      left[2 * k + 1] = t.lo;
+      const DoubleDouble t = Sum({left[k], left[m + k]}, Product(dk, wl));
+      left[k] = t.hi;
+      left[m + k] = t.lo;
     }
     if (right != nullptr) {
-      const DoubleDouble t =
-          Sum({right[2 * k], right[2 * k + 1]}, Product(dk, wr));
-      right[2 * k] = t.hi;
-      right[2 * k + 1] = t.lo;
+      const DoubleDouble t = Sum({right[k], right[m + k]}, Product(dk, wr));
+      right[k] = t.hi;
+      right[m + k] = t.lo;
     }
     if (row != nullptr) row[k] = negate ? 0.0 : RoundedDD(dk, code, v).hi;
   }
@@ -374,11 +409,11 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
   StartSlots(s, link, 2 * s.m);
   const int m = s.m;
-  const double* __restrict d = SlotPairs(s, link[0]);
+  const double* d = SlotPairs(s, link[0]);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
-      for (int k = 0; k < m; ++k) row[k] = d[2 * k];
+      for (int k = 0; k < m; ++k) row[k] = d[k];
     }
     return;
   }
@@ -389,7 +424,7 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
     const bool finite = std::isfinite(v.hi);
     for (int k = 0; k < m; ++k) {
       row[k] = finite || i <= s.ndxout[k]
-                   ? RoundedDD({d[2 * k], d[2 * k + 1]}, code, v).hi
+                   ? RoundedDD({d[k], d[m + k]}, code, v).hi
                    : 0.0;
     }
     return;
@@ -403,19 +438,17 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
   const DoubleDouble wl{p[0], p[1]};
   const DoubleDouble wr{p[2], p[3]};
   for (int k = 0; k < m; ++k) {
-    const DoubleDouble dk{d[2 * k], d[2 * k + 1]};
+    const DoubleDouble dk{d[k], d[m + k]};
     if (dk.hi == 0.0) continue;
     if (left != nullptr) {
-      const DoubleDouble t =
-          Sum({left[2 * k], left[2 * k + 1]}, Product(dk, wl));
-      left[2 * k] = t.hi;
-      left[2 * k + 1] = t.lo;
+      const DoubleDouble t = Sum({left[k], left[m + k]}, Product(dk, wl));
+      left[k] = t.hi;
+      left[m + k] = t.lo;
     }
     if (right != nullptr) {
-      const DoubleDouble t =
-          Sum({right[2 * k], right[2 * k + 1]}, Product(dk, wr));
-      right[2 * k] = t.hi;
-      right[2 * k + 1] = t.lo;
+      const DoubleDouble t = Sum({right[k], right[m + k]}, Product(dk, wr));
+      right[k] = t.hi;
+      right[m + k] = t.lo;
     }
   }
   if (row != nullptr) {
@@ -424,18 +457,16 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
 }
 
 // Seeds every output's slot: 1 in its own column, 0 elsewhere (`width`
-// doubles per slot, the high part first).
+// doubles per slot, the high parts first).
 void Seed(const Sweep& s, int width) {
   for (int j = 0; j < s.m; ++j) {
     const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
     std::memset(s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * width, 0,
                 sizeof(double) * static_cast<std::size_t>(width));
   }
-  const int per = width / s.m;
   for (int j = 0; j < s.m; ++j) {
     const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
-    s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width +
-          static_cast<std::ptrdiff_t>(j) * per] = 1.0;
+    s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width + j] = 1.0;
   }
 }
 
@@ -443,7 +474,7 @@ void Seed(const Sweep& s, int width) {
 // kStreamBlock nodes; `emit` says whether its rows are the ones wanted.
 // Returns false when the poll stopped it.
 template <bool kDoubleDouble>
-bool Pass(const Sweep& s, bool second, bool emit) {
+DRAVIK_DD_INLINE bool Pass(const Sweep& s, bool second, bool emit) {
   const int width = kDoubleDouble ? 2 * s.m : s.m;
   if (!second) {
     std::memset(s.adj, 0,
@@ -476,8 +507,11 @@ bool Pass(const Sweep& s, bool second, bool emit) {
   return true;
 }
 
-// Both passes the graph needs. Compiled twice for double-double: once for
-// processors with a fused multiply-add instruction and once for the rest.
+// Both passes the graph needs. Compiled for the processor at hand where it
+// has 256-bit vectors (and for double-double a fused multiply-add): the
+// loops over the outputs are element by element and vectorise. The plain
+// stage is compiled without fused multiply-add, so that its numbers stay
+// those of ROUND1_FOR.
 template <bool kDoubleDouble>
 DRAVIK_DD_INLINE bool SweepBody(const Sweep& s) {
   if (s.ntop == kNoSplit) return Pass<kDoubleDouble>(s, false, true);
@@ -487,16 +521,29 @@ DRAVIK_DD_INLINE bool SweepBody(const Sweep& s) {
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("fma"))) bool SweepFma(const Sweep& s) {
+__attribute__((target("avx2,fma"))) bool SweepDDWide(const Sweep& s) {
   return SweepBody<true>(s);
+}
+__attribute__((target("fma"))) bool SweepDDFma(const Sweep& s) {
+  return SweepBody<true>(s);
+}
+__attribute__((target("avx2"))) bool SweepPlainWide(const Sweep& s) {
+  return SweepBody<false>(s);
 }
 bool HasFma() {
   static const bool has = __builtin_cpu_supports("fma");
   return has;
 }
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 #else
-bool SweepFma(const Sweep& s) { return SweepBody<true>(s); }
+bool SweepDDWide(const Sweep& s) { return SweepBody<true>(s); }
+bool SweepDDFma(const Sweep& s) { return SweepBody<true>(s); }
+bool SweepPlainWide(const Sweep& s) { return SweepBody<false>(s); }
 bool HasFma() { return false; }
+bool HasAvx2() { return false; }
 #endif
 
 bool SweepDD(const Sweep& s) { return SweepBody<true>(s); }
@@ -596,9 +643,9 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
 
   bool done = false;
   if (!dd) {
-    done = SweepPlain(s);
+    done = HasAvx2() ? SweepPlainWide(s) : SweepPlain(s);
   } else if (HasFma()) {
-    done = SweepFma(s);
+    done = HasAvx2() ? SweepDDWide(s) : SweepDDFma(s);
   } else {
     done = SweepDD(s);
   }
@@ -609,10 +656,10 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   }
 
   // Data derivatives from the data slots (the high parts).
-  const int per = dd ? 2 : 1;
+  const std::ptrdiff_t width = dd ? 2 * m : m;
   for (int j = 1; j <= nfind; ++j) {
     for (int i = 1; i <= nvary; ++i) {
-      d(i, j) = adj[((static_cast<std::ptrdiff_t>(i) - 1) * m + (j - 1)) * per];
+      d(i, j) = adj[(static_cast<std::ptrdiff_t>(i) - 1) * width + (j - 1)];
     }
   }
   if (ToCopy != 0) {
