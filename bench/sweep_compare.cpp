@@ -479,6 +479,8 @@ int main(int argc, char** argv) {
           all.push_back({names[r], [sw]() { (*sw)(); }, &sw->nerr, 1, {}});
         }
       }
+      // The slot table alone (part of every streamed call).
+      all.push_back({"slots", [&st0]() { st0.Slots(); }, nullptr, 1, {}});
       all.push_back({"stream0", [&st0]() { st0(); }, &st0.nerr, 1, {}});
       all.push_back({"acc0", [&acc0]() { acc0(); }, &acc0.nerr, 1, {}});
       if (measured) {

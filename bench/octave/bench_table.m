@@ -37,6 +37,14 @@ function s = ratio (a, b)
   s = sprintf ("%6.2fx", a / b);
 endfunction
 
+function s = cell_or_dash (r)
+  if (isempty (r))
+    s = "-";
+  else
+    s = sprintf ("%8.3f", str2double (r{5}));
+  endif
+endfunction
+
 sw = read_lines (sweep_file);
 oc = read_lines (oct_file);
 ops_list = [];
@@ -118,6 +126,58 @@ if (numel (fit_x) >= 2)
     endif
   endfor
 endif
+
+## The streamed sweep the classic analysis runs (plain and double-double
+## derivative stage), beside ADOL-C in the same run.
+printf ("\nStreamed sweep (ns per operation*output, min of repetitions; code 0 = sweep only, 2 = WKE)\n");
+printf ("%8s %4s | %8s %8s %8s %8s | %8s | %7s %7s %7s | %8s\n", "ops", "outs",
+        "plain 0", "dd 0", "plain 2", "dd 2", "ADOL-C", "plain/AD", "dd/AD",
+        "dd/plain", "slots");
+per_op = containers.Map ("KeyType", "char", "ValueType", "double");
+for ops = ops_list
+  for outs = out_list
+    k = num2str (ops); o = num2str (outs);
+    rs = find_row (sw, "sweep", k, o, "stream0");
+    ra = find_row (sw, "sweep", k, o, "adolc");
+    if (isempty (rs) || isempty (ra))
+      continue;
+    endif
+    v = @(r, c) str2double (r{c});
+    rd = find_row (sw, "sweep", k, o, "acc0");
+    r2 = find_row (sw, "sweep", k, o, "stream2");
+    rd2 = find_row (sw, "sweep", k, o, "acc2");
+    rsl = find_row (sw, "sweep", k, o, "slots");
+    printf ("%8d %4d | %8.3f %8.3f %8s %8s | %8.3f | %7s %7s %7s | %8.3f\n",
+            ops, outs, v (rs, 5), v (rd, 5), cell_or_dash (r2),
+            cell_or_dash (rd2), v (ra, 5), ratio (v (rs, 5), v (ra, 5)),
+            ratio (v (rd, 5), v (ra, 5)), ratio (v (rd, 5), v (rs, 5)),
+            v (rsl, 5));
+    per_op(sprintf ("%d %d plain", ops, outs)) = v (rs, 5);
+    per_op(sprintf ("%d %d dd", ops, outs)) = v (rd, 5);
+    per_op(sprintf ("%d %d adolc", ops, outs)) = v (ra, 5);
+  endfor
+endfor
+for outs = out_list
+  for stage = {"plain", "dd", "adolc"}
+    a = sprintf ("%d %d %s", 100000, outs, stage{1});
+    b = sprintf ("%d %d %s", 1000000, outs, stage{1});
+    if (isKey (per_op, a) && isKey (per_op, b))
+      printf ("cost per operation from 1e5 to 1e6 ops, %3d outputs, %-5s: %5.2fx\n",
+              outs, stage{1}, per_op(b) / per_op(a));
+    endif
+  endfor
+endfor
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "streammem") && strcmp (sw{i}{3}, "1"))
+    t = find_row (sw, "tape", sw{i}{2});
+    tape = NaN;
+    if (! isempty (t))
+      tape = (str2double (t{3}) + str2double (t{4}) + str2double (t{5}) + str2double (t{6})) / str2double (sw{i}{2});
+    endif
+    printf ("memory at %s ops, 1 output: streamed %.1f (plain) / %.1f (dd) bytes per operation + 12 of graph; ADOL-C tape + locations + values + kept Taylor values %.1f\n",
+            sw{i}{2}, str2double (sw{i}{4}), str2double (sw{i}{5}), tape);
+  endif
+endfor
 
 printf ("\nOctave calls (us per call; min / median of repetitions)\n");
 function call_row (oc, key, label, c1, c2)

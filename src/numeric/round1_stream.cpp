@@ -52,9 +52,8 @@ int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
   for (int i = nodes; i > nvary; --i) {
     int* link = LINK + 3 * static_cast<std::ptrdiff_t>(i - 1);
     int own = slot_of[i - 1];
-    const bool unused = own == 0;
-    if (unused) own = top > 0 ? free_slots[--top] : ++nslot;
-    link[0] = unused ? -own : own;
+    if (own == 0) own = top > 0 ? free_slots[--top] : ++nslot;  // unused node
+    link[0] = own;
     const int left = NLOP[i - 1];
     const int right = ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0;
     const int refs[2] = {left, right};
@@ -64,12 +63,21 @@ int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
         link[1 + q] = 0;
       } else if (ref <= nvary) {
         link[1 + q] = ref;
-      } else if (slot_of[ref - 1] == 0) {
-        const int slot = top > 0 ? free_slots[--top] : ++nslot;
-        slot_of[ref - 1] = slot;
-        link[1 + q] = -slot;
       } else {
-        link[1 + q] = slot_of[ref - 1];
+        // Whether the operand is met for the first time is the one
+        // unpredictable choice of the scan: it is made by selection, not
+        // by a branch. (With an empty stack the read below is of slot_of,
+        // in bounds, and its value is not used.)
+        const int seen = slot_of[ref - 1];
+        const int fresh = seen == 0 ? 1 : 0;
+        const int has = top > 0 ? 1 : 0;
+        const int reused = free_slots[top - 1];
+        const int taken = has != 0 ? reused : nslot + 1;
+        const int slot = fresh != 0 ? taken : seen;
+        top -= fresh & has;
+        nslot += fresh & (1 - has);
+        slot_of[ref - 1] = slot;
+        link[1 + q] = slot;
       }
     }
     free_slots[top++] = own;
@@ -103,6 +111,7 @@ struct Sweep {
   const double* value_lo;  // low parts of the values, or null
   int nvary;
   int nodes;
+  int nslot;
   int m;  // outputs
   int ntop;
   double* adj;  // m (plain) or 2m (double-double) doubles per slot
@@ -119,10 +128,10 @@ struct Sweep {
 };
 
 DRAVIK_DD_INLINE double* SlotPlain(const Sweep& s, int slot) {
-  return s.adj + (static_cast<std::ptrdiff_t>(std::abs(slot)) - 1) * s.m;
+  return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * s.m;
 }
 DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
-  return s.adj + (static_cast<std::ptrdiff_t>(std::abs(slot)) - 1) * 2 * s.m;
+  return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * 2 * s.m;
 }
 
 // Householder update of the m x m upper triangular factor R (R(k, j) at
@@ -207,14 +216,12 @@ void Flush(const Sweep& s, int lo, int count) {
   }
 }
 
-// Starts the slots node i's link marks: its own when no node uses it, and
-// those of the operands whose highest user it is.
-DRAVIK_DD_INLINE void StartSlots(const Sweep& s, const int* link, int width) {
-  for (int q = 0; q < 3; ++q) {
-    if (link[q] >= 0) continue;
-    double* p = s.adj + (static_cast<std::ptrdiff_t>(-link[q]) - 1) * width;
-    for (int k = 0; k < width; ++k) p[k] = 0.0;
-  }
+// Every slot is zero when a node takes it: all slots are cleared when a
+// pass starts and a node clears its own slot once it is swept. So an
+// operand's slot only ever receives additions (0 + w * d, as in ROUND1_FOR's
+// cleared columns), and the sweep makes no choice per operand.
+DRAVIK_DD_INLINE void Clear(double* __restrict p, int width) {
+  for (int k = 0; k < width; ++k) p[k] = 0.0;
 }
 
 // One node of the first pass in double (the rules of ROUND1_FOR's
@@ -231,46 +238,34 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
   const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
-  if (link[0] > 0 && std::isfinite(wl) && std::isfinite(wr) &&
-      std::isfinite(v)) {
-    // A slot that starts here takes w * d at once (0 + w * d is w * d).
-    const double* __restrict d = SlotPlain(s, link[0]);
+  double* __restrict d = SlotPlain(s, link[0]);
+  if (std::isfinite(wl) && std::isfinite(wr) && std::isfinite(v)) {
     if (m == 1) {
       const double d0 = d[0];
-      if (link[1] != 0) {
-        double* left = SlotPlain(s, link[1]);
-        left[0] = link[1] < 0 ? wl * d0 : left[0] + wl * d0;
-      }
-      if (link[2] != 0) {
-        double* right = SlotPlain(s, link[2]);
-        right[0] = link[2] < 0 ? wr * d0 : right[0] + wr * d0;
-      }
+      d[0] = 0.0;
+      if (link[1] != 0) s.adj[link[1] - 1] += wl * d0;
+      if (link[2] != 0) s.adj[link[2] - 1] += wr * d0;
       if (row != nullptr) row[0] = exact ? 0.0 : d0 * v;
       return;
     }
-    if (link[1] < 0) {
-      double* __restrict left = SlotPlain(s, link[1]);
-      for (int k = 0; k < m; ++k) left[k] = wl * d[k];
-    } else if (link[1] > 0) {
+    if (link[1] != 0) {
       double* __restrict left = SlotPlain(s, link[1]);
       for (int k = 0; k < m; ++k) left[k] += wl * d[k];
     }
-    if (link[2] < 0) {
-      double* __restrict right = SlotPlain(s, link[2]);
-      for (int k = 0; k < m; ++k) right[k] = wr * d[k];
-    } else if (link[2] > 0) {
-      double* __restrict right = SlotPlain(s, link[2]);
+    if (link[2] != 0) {
+      // The left and right operand may be one node (x * x): then this adds
+      // to what the left one added, entry by entry in the same order.
+      double* right = SlotPlain(s, link[2]);
       for (int k = 0; k < m; ++k) right[k] += wr * d[k];
     }
     if (row != nullptr) {
       for (int k = 0; k < m; ++k) row[k] = exact ? 0.0 : d[k] * v;
     }
+    Clear(d, m);
     return;
   }
-  // Unused nodes, and partials or values that are not finite: a zero
-  // sensitivity passes nothing on, as in ROUND1_FOR.
-  StartSlots(s, link, m);
-  const double* d = SlotPlain(s, link[0]);
+  // Partials or values that are not finite: a zero sensitivity passes
+  // nothing on, as in ROUND1_FOR.
   double* left = link[1] != 0 ? SlotPlain(s, link[1]) : nullptr;
   double* right = link[2] != 0 ? SlotPlain(s, link[2]) : nullptr;
   for (int k = 0; k < m; ++k) {
@@ -283,6 +278,7 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
     if (right != nullptr) right[k] += wr * dk;
     if (row != nullptr) row[k] = exact ? 0.0 : dk * v;
   }
+  Clear(d, m);
 }
 
 // One node of the second pass of a composed graph in double (ROUND1_FOR's
@@ -292,43 +288,45 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
 // itself (the seed of an output there).
 DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, s.m);
   const int m = s.m;
-  const double* __restrict d = SlotPlain(s, link[0]);
+  double* __restrict d = SlotPlain(s, link[0]);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
       for (int k = 0; k < m; ++k) row[k] = d[k];
     }
-    return;
-  }
-  if (code > 0) {
-    if (row == nullptr) return;
-    const double v = RoundedValue(code, s.value[i - 1]);
-    if (std::isfinite(v)) {
-      for (int k = 0; k < m; ++k) row[k] = d[k] * v;
-    } else {
-      // Column k is swept from its output node down only.
-      for (int k = 0; k < m; ++k) row[k] = i <= s.ndxout[k] ? d[k] * v : 0.0;
+  } else if (code > 0) {
+    if (row != nullptr) {
+      const double v = RoundedValue(code, s.value[i - 1]);
+      if (std::isfinite(v)) {
+        for (int k = 0; k < m; ++k) row[k] = d[k] * v;
+      } else {
+        // Column k is swept from its output node down only.
+        for (int k = 0; k < m; ++k) {
+          row[k] = i <= s.ndxout[k] ? d[k] * v : 0.0;
+        }
+      }
     }
-    return;
+  } else {
+    double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop
+                       ? SlotPlain(s, link[1])
+                       : nullptr;
+    double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
+                        ? SlotPlain(s, link[2])
+                        : nullptr;
+    const double wl = s.wgtlft[i - 1];
+    const double wr = s.wgtrgt[i - 1];
+    for (int k = 0; k < m; ++k) {
+      const double dk = d[k];
+      if (dk == 0.0) continue;
+      if (left != nullptr) left[k] += wl * dk;
+      if (right != nullptr) right[k] += wr * dk;
+    }
+    if (row != nullptr) {
+      for (int k = 0; k < m; ++k) row[k] = 0.0;
+    }
   }
-  double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop ? SlotPlain(s, link[1])
-                                                          : nullptr;
-  double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                      ? SlotPlain(s, link[2])
-                      : nullptr;
-  const double wl = s.wgtlft[i - 1];
-  const double wr = s.wgtrgt[i - 1];
-  for (int k = 0; k < m; ++k) {
-    const double dk = d[k];
-    if (dk == 0.0) continue;
-    if (left != nullptr) left[k] += wl * dk;
-    if (right != nullptr) right[k] += wr * dk;
-  }
-  if (row != nullptr) {
-    for (int k = 0; k < m; ++k) row[k] = 0.0;
-  }
+  Clear(d, m);
 }
 
 // The same two nodes in double-double (ROUND1_ACC's FirstPassNode and
@@ -337,10 +335,8 @@ DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
 // loops over the outputs are element by element. With finite partials and
 // value a zero sensitivity needs no test: its products are zero pairs,
 // and adding a zero pair leaves a normalised pair as it is.
-DRAVIK_DD_INLINE void AddProducts(double* __restrict to_hi,
-                                  double* __restrict to_lo,
-                                  const double* __restrict d_hi,
-                                  const double* __restrict d_lo,
+DRAVIK_DD_INLINE void AddProducts(double* to_hi, double* to_lo,
+                                  const double* d_hi, const double* d_lo,
                                   DoubleDouble w, int m) {
   for (int k = 0; k < m; ++k) {
     const DoubleDouble t = Sum({to_hi[k], to_lo[k]},
@@ -350,11 +346,17 @@ DRAVIK_DD_INLINE void AddProducts(double* __restrict to_hi,
   }
 }
 
+DRAVIK_DD_INLINE void AddProduct(double* to, int k, int m, DoubleDouble dk,
+                                 DoubleDouble w) {
+  const DoubleDouble t = Sum({to[k], to[m + k]}, Product(dk, w));
+  to[k] = t.hi;
+  to[m + k] = t.lo;
+}
+
 DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, 2 * s.m);
   const int m = s.m;
-  const double* d = SlotPairs(s, link[0]);
+  double* d = SlotPairs(s, link[0]);
   double* left = link[1] != 0 ? SlotPairs(s, link[1]) : nullptr;
   double* right = link[2] != 0 ? SlotPairs(s, link[2]) : nullptr;
   const int code = s.noper[i - 1];
@@ -371,18 +373,21 @@ DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
       std::isfinite(multiple)) {
     if (left != nullptr) AddProducts(left, left + m, d, d + m, wl, m);
     if (right != nullptr) AddProducts(right, right + m, d, d + m, wr, m);
-    if (row == nullptr) return;
-    if (negate) {
-      for (int k = 0; k < m; ++k) row[k] = 0.0;
-    } else if (elementary) {
-      for (int k = 0; k < m; ++k) {
-        row[k] = Product(Product(DoubleDouble{d[k], d[m + k]}, v), multiple).hi;
-      }
-    } else {
-      for (int k = 0; k < m; ++k) {
-        row[k] = Product(DoubleDouble{d[k], d[m + k]}, v).hi;
+    if (row != nullptr) {
+      if (negate) {
+        for (int k = 0; k < m; ++k) row[k] = 0.0;
+      } else if (elementary) {
+        for (int k = 0; k < m; ++k) {
+          row[k] =
+              Product(Product(DoubleDouble{d[k], d[m + k]}, v), multiple).hi;
+        }
+      } else {
+        for (int k = 0; k < m; ++k) {
+          row[k] = Product(DoubleDouble{d[k], d[m + k]}, v).hi;
+        }
       }
     }
+    Clear(d, 2 * m);
     return;
   }
   for (int k = 0; k < m; ++k) {
@@ -391,81 +396,67 @@ DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
       if (row != nullptr) row[k] = 0.0;
       continue;
     }
-    if (left != nullptr) {
-      const DoubleDouble t = Sum({left[k], left[m + k]}, Product(dk, wl));
-      left[k] = t.hi;
-      left[m + k] = t.lo;
-    }
-    if (right != nullptr) {
-      const DoubleDouble t = Sum({right[k], right[m + k]}, Product(dk, wr));
-      right[k] = t.hi;
-      right[m + k] = t.lo;
-    }
+    if (left != nullptr) AddProduct(left, k, m, dk, wl);
+    if (right != nullptr) AddProduct(right, k, m, dk, wr);
     if (row != nullptr) row[k] = negate ? 0.0 : RoundedDD(dk, code, v).hi;
   }
+  Clear(d, 2 * m);
 }
 
 DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
   const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, 2 * s.m);
   const int m = s.m;
-  const double* d = SlotPairs(s, link[0]);
+  double* d = SlotPairs(s, link[0]);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
       for (int k = 0; k < m; ++k) row[k] = d[k];
     }
-    return;
-  }
-  if (code > 0) {
-    if (row == nullptr) return;
-    const DoubleDouble v{s.value[i - 1],
-                         s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
-    const bool finite = std::isfinite(v.hi);
+  } else if (code > 0) {
+    if (row != nullptr) {
+      const DoubleDouble v{s.value[i - 1],
+                           s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
+      const bool finite = std::isfinite(v.hi);
+      for (int k = 0; k < m; ++k) {
+        row[k] = finite || i <= s.ndxout[k]
+                     ? RoundedDD({d[k], d[m + k]}, code, v).hi
+                     : 0.0;
+      }
+    }
+  } else {
+    double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop
+                       ? SlotPairs(s, link[1])
+                       : nullptr;
+    double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
+                        ? SlotPairs(s, link[2])
+                        : nullptr;
+    const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
+    const DoubleDouble wl{p[0], p[1]};
+    const DoubleDouble wr{p[2], p[3]};
     for (int k = 0; k < m; ++k) {
-      row[k] = finite || i <= s.ndxout[k]
-                   ? RoundedDD({d[k], d[m + k]}, code, v).hi
-                   : 0.0;
+      const DoubleDouble dk{d[k], d[m + k]};
+      if (dk.hi == 0.0) continue;
+      if (left != nullptr) AddProduct(left, k, m, dk, wl);
+      if (right != nullptr) AddProduct(right, k, m, dk, wr);
     }
-    return;
-  }
-  double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop ? SlotPairs(s, link[1])
-                                                          : nullptr;
-  double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                      ? SlotPairs(s, link[2])
-                      : nullptr;
-  const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-  const DoubleDouble wl{p[0], p[1]};
-  const DoubleDouble wr{p[2], p[3]};
-  for (int k = 0; k < m; ++k) {
-    const DoubleDouble dk{d[k], d[m + k]};
-    if (dk.hi == 0.0) continue;
-    if (left != nullptr) {
-      const DoubleDouble t = Sum({left[k], left[m + k]}, Product(dk, wl));
-      left[k] = t.hi;
-      left[m + k] = t.lo;
-    }
-    if (right != nullptr) {
-      const DoubleDouble t = Sum({right[k], right[m + k]}, Product(dk, wr));
-      right[k] = t.hi;
-      right[m + k] = t.lo;
+    if (row != nullptr) {
+      for (int k = 0; k < m; ++k) row[k] = 0.0;
     }
   }
-  if (row != nullptr) {
-    for (int k = 0; k < m; ++k) row[k] = 0.0;
-  }
+  Clear(d, 2 * m);
 }
 
-// Seeds every output's slot: 1 in its own column, 0 elsewhere (`width`
-// doubles per slot, the high parts first).
-void Seed(const Sweep& s, int width) {
+// Clears the slots a pass starts from (all of them; in the second pass all
+// but the data slots, which keep the first pass's derivatives) and seeds
+// every output's slot with 1 in its own column (`width` doubles per slot,
+// the high parts first).
+void Seed(const Sweep& s, int width, bool second) {
+  const std::ptrdiff_t from = second ? s.nvary : 0;
+  std::memset(s.adj + from * width, 0,
+              sizeof(double) * static_cast<std::size_t>(s.nslot - from) *
+                  static_cast<std::size_t>(width));
   for (int j = 0; j < s.m; ++j) {
-    const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
-    std::memset(s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * width, 0,
-                sizeof(double) * static_cast<std::size_t>(width));
-  }
-  for (int j = 0; j < s.m; ++j) {
-    const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
+    const int slot = s.link[3 * (s.ndxout[j] - 1)];
     s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width + j] = 1.0;
   }
 }
@@ -475,13 +466,7 @@ void Seed(const Sweep& s, int width) {
 // Returns false when the poll stopped it.
 template <bool kDoubleDouble>
 DRAVIK_DD_INLINE bool Pass(const Sweep& s, bool second, bool emit) {
-  const int width = kDoubleDouble ? 2 * s.m : s.m;
-  if (!second) {
-    std::memset(s.adj, 0,
-                sizeof(double) * static_cast<std::size_t>(s.nvary) *
-                    static_cast<std::size_t>(width));
-  }
-  Seed(s, width);
+  Seed(s, kDoubleDouble ? 2 * s.m : s.m, second);
   const bool rows = emit && s.rows;
   for (int hi = s.nodes; hi > s.nvary; hi -= kStreamBlock) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
@@ -628,6 +613,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.value_lo = value_lo;
   s.nvary = nvary;
   s.nodes = nodes;
+  s.nslot = NSLOT;
   s.m = nfind;
   s.ntop = NTOP;
   s.adj = adj;

@@ -74,13 +74,12 @@ enum Round1StreamMode : int {
 //   NDXOUT(NFIND)      in    output nodes
 //   NVARY, NFIND       in
 //   LINK(3*NODES)      out   for node I > NVARY: LINK(3I-2) its slot,
-//                            negated when no node uses it and it is no
-//                            output (its sensitivities are 0);
 //                            LINK(3I-1), LINK(3I) the slots of its left and
-//                            right operands: 0 for a constant or an operand
-//                            not read, negated when node I is the operand's
-//                            highest user (the sweep starts the operand's
-//                            slot there). Data item I has slot I.
+//                            right operands (0 for a constant or an operand
+//                            not read). Data item I has slot I. A node's
+//                            slot is its own from its highest user (or from the
+//                            start, for an output) down to the node itself;
+//                            no two nodes hold a slot at the same time.
 //   IWORK(2*NODES)     work
 // Returns the number of slots NSLOT (NVARY <= NSLOT <= NODES).
 int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
