@@ -139,7 +139,7 @@ struct Stream {
   int ldd;
   int nslot = 0;
   std::vector<double> value, d, wgtlft, wgtrgt, work;
-  std::vector<int> link, iwork, ndcol;
+  std::vector<int> iwork, ndcol;
   double result = 0.0;
   int nerr = 0;
 
@@ -152,8 +152,7 @@ struct Stream {
     wgtrgt.assign(nodes, 0.0);
     d.assign(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(nfind),
              0.0);
-    link.assign(3 * nodes, 0);
-    iwork.assign(2 * nodes, 0);
+    iwork.assign(2 * nodes + 2, 0);
     ndcol.assign(static_cast<std::size_t>(nfind), 0);
     Slots();
     work.assign(static_cast<std::size_t>(
@@ -161,10 +160,12 @@ struct Stream {
                 0.0);
   }
 
+  // The count of slots (done once per graph, as the analysis keeps it from
+  // one evaluation to the next).
   void Slots() {
     nslot = dravik::ROUND1_SLOTS(g.nodes, g.nlop.data(), g.noper.data(),
                                  g.nrop.data(), g.ndxout.data(), g.nvary,
-                                 nfind, link.data(), iwork.data());
+                                 nfind, iwork.data());
   }
 
   // Bytes the evaluation works in beyond the graph itself.
@@ -172,20 +173,19 @@ struct Stream {
     return 8LL * static_cast<long long>(value.size() + wgtlft.size() +
                                         wgtrgt.size() + d.size() +
                                         work.size()) +
-           4LL * static_cast<long long>(link.size() + iwork.size());
+           4LL * dravik::Round1StreamIntWork(g.nodes, nslot);
   }
 
   void operator()() {
     static const double cons[1] = {0.0};
     const int no_split = 0;
     const int no_copy = 0;
-    Slots();
     std::copy(g.data.begin(), g.data.end(), value.begin());
     dravik::ROUND1_STREAM(value.data(), cons, result, g.nodes, g.nlop.data(),
                           g.noper.data(), g.nrop.data(), g.ndxout.data(),
                           g.nvary, nfind, npick, no_split, nerr, wgtlft.data(),
                           wgtrgt.data(), ndcol.data(), no_copy, nullptr,
-                          nullptr, link.data(), nslot, d.data(), ldd,
+                          nullptr, nslot, iwork.data(), d.data(), ldd,
                           work.data(), mode, nullptr);
   }
 };
@@ -479,7 +479,7 @@ int main(int argc, char** argv) {
           all.push_back({names[r], [sw]() { (*sw)(); }, &sw->nerr, 1, {}});
         }
       }
-      // The slot table alone (part of every streamed call).
+      // The count of slots alone (once per graph).
       all.push_back({"slots", [&st0]() { st0.Slots(); }, nullptr, 1, {}});
       all.push_back({"stream0", [&st0]() { st0(); }, &st0.nerr, 1, {}});
       all.push_back({"acc0", [&acc0]() { acc0(); }, &acc0.nerr, 1, {}});

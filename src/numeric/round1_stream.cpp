@@ -27,58 +27,33 @@ namespace dravik {
 
 int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
-                 const int& NFIND, int* LINK, int* IWORK) {
+                 const int& NFIND, int* IWORK) {
   const int nodes = NODES;
   const int nvary = NVARY;
-  // One scan from the last node down, in the order of the sweep: an
-  // operand met for the first time meets its highest user and takes a slot
-  // there; a node gives its slot back once it is swept itself (after its
-  // operands have taken theirs, so never to one of them).
-  int* slot_of = IWORK;                 // slot of node i at slot_of[i - 1]
-  int* free_slots = IWORK + nodes;      // stack of slots given back
+  // The scan of the sweep, from the last node down, counting: an operand
+  // met for the first time meets its highest user and takes a slot there; a
+  // node gives its slot back once it is swept (after its operands have
+  // taken theirs); a node no one uses is passed by. With a stack of free
+  // slots a new number is taken only when all are held, so the count is the
+  // largest number of slots the first pass holds at once (a second pass
+  // holds a subset of them).
+  int* slot_of = IWORK;             // slot of node i at slot_of[i - 1]
+  int* free_slots = IWORK + nodes;  // stack of slots given back
   for (int i = 1; i <= nodes; ++i) slot_of[i - 1] = i <= nvary ? i : 0;
   int nslot = nvary;
   int top = 0;
-  // Outputs are seeded before the sweep starts: their slots stay theirs.
   for (int j = 0; j < NFIND; ++j) {
     const int k = NDXOUT[j];
     if (k > nvary && k <= nodes && slot_of[k - 1] == 0) slot_of[k - 1] = ++nslot;
   }
-  for (int i = 1; i <= nvary && i <= nodes; ++i) {
-    LINK[3 * (i - 1)] = i;
-    LINK[3 * (i - 1) + 1] = 0;
-    LINK[3 * (i - 1) + 2] = 0;
-  }
   for (int i = nodes; i > nvary; --i) {
-    int* link = LINK + 3 * static_cast<std::ptrdiff_t>(i - 1);
-    int own = slot_of[i - 1];
-    if (own == 0) own = top > 0 ? free_slots[--top] : ++nslot;  // unused node
-    link[0] = own;
-    const int left = NLOP[i - 1];
-    const int right = ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0;
-    const int refs[2] = {left, right};
-    for (int q = 0; q < 2; ++q) {
-      const int ref = refs[q];
-      if (ref <= 0 || ref >= i) {
-        link[1 + q] = 0;
-      } else if (ref <= nvary) {
-        link[1 + q] = ref;
-      } else {
-        // Whether the operand is met for the first time is the one
-        // unpredictable choice of the scan: it is made by selection, not
-        // by a branch. (With an empty stack the read below is of slot_of,
-        // in bounds, and its value is not used.)
-        const int seen = slot_of[ref - 1];
-        const int fresh = seen == 0 ? 1 : 0;
-        const int has = top > 0 ? 1 : 0;
-        const int reused = free_slots[top - 1];
-        const int taken = has != 0 ? reused : nslot + 1;
-        const int slot = fresh != 0 ? taken : seen;
-        top -= fresh & has;
-        nslot += fresh & (1 - has);
-        slot_of[ref - 1] = slot;
-        link[1 + q] = slot;
-      }
+    const int own = slot_of[i - 1];
+    if (own == 0) continue;  // no node uses node i: the sweep passes it by
+    const int refs[2] = {NLOP[i - 1],
+                         ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0};
+    for (int ref : refs) {
+      if (ref <= nvary || ref >= i || slot_of[ref - 1] != 0) continue;
+      slot_of[ref - 1] = top > 0 ? free_slots[--top] : ++nslot;
     }
     free_slots[top++] = own;
   }
@@ -97,9 +72,11 @@ DRAVIK_DD_INLINE DoubleDouble RoundedDD(DoubleDouble d, int code,
                                  : dv;
 }
 
-// Everything one backward pass reads and writes.
+// Everything one backward pass reads and writes. The slots are handed out
+// while sweeping: slot_of(i) is node i's slot (0: none yet), taken by its
+// highest user (by the seeding, for an output) and given back to the stack
+// of free slots once node i is swept.
 struct Sweep {
-  const int* link;
   const int* nlop;
   const int* noper;
   const int* nrop;
@@ -111,7 +88,7 @@ struct Sweep {
   const double* value_lo;  // low parts of the values, or null
   int nvary;
   int nodes;
-  int nslot;
+  int capacity;  // slots the work space holds
   int m;  // outputs
   int ntop;
   double* adj;  // m (plain) or 2m (double-double) doubles per slot
@@ -125,7 +102,31 @@ struct Sweep {
   double* sums;   // m, or null
   double* comp;   // m
   const Round1Poll* poll;
+  // Slot bookkeeping of the pass.
+  int* slot_of;     // node-indexed, node 1 first
+  int* free_slots;  // stack
+  int top;
+  int used;         // slots handed out so far (numbers 1..used)
+  bool exhausted;   // more slots needed than the capacity
 };
+
+// The slot of operand `ref` of the node being swept, taken from the stack
+// (or a new number) when the node is its highest user; 0 for a constant
+// (and for a reference that is no node below node i). A
+// slot beyond the capacity marks the pass exhausted and reads as slot 1
+// (the pass is then abandoned and its numbers not used).
+DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
+  if (ref <= 0 || ref >= i) return 0;
+  int slot = s.slot_of[ref - 1];
+  if (slot != 0) return slot;
+  slot = s.top > 0 ? s.free_slots[--s.top] : ++s.used;
+  if (slot > s.capacity) {
+    s.exhausted = true;
+    slot = 1;
+  }
+  s.slot_of[ref - 1] = slot;
+  return slot;
+}
 
 DRAVIK_DD_INLINE double* SlotPlain(const Sweep& s, int slot) {
   return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * s.m;
@@ -230,15 +231,23 @@ DRAVIK_DD_INLINE void Clear(double* __restrict p, int width) {
 // operation). A zero sensitivity passes nothing on; when the partials and
 // the value are finite that needs no test (adding w * 0 changes nothing but
 // the sign of a zero).
-DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
+DRAVIK_DD_INLINE void FirstNodePlain(Sweep& s, int i, double* row) {
   const int m = s.m;
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    // No node uses node i and it is no output: its sensitivities are 0.
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
   const int code = s.noper[i - 1];
+  int link[3] = {own, OperandSlot(s, s.nlop[i - 1], i),
+                 ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0};
   const double wl = s.wgtlft[i - 1];
   const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
   double* __restrict d = SlotPlain(s, link[0]);
+  s.free_slots[s.top++] = own;
   if (std::isfinite(wl) && std::isfinite(wr) && std::isfinite(v)) {
     if (m == 1) {
       const double d0 = d[0];
@@ -286,10 +295,14 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
 // nothing on; an error-free one passes it on to operands at or above the
 // split and has the row 0; below the split the row is the sensitivity
 // itself (the seed of an output there).
-DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
+DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
   const int m = s.m;
-  double* __restrict d = SlotPlain(s, link[0]);
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
+  double* __restrict d = SlotPlain(s, own);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
@@ -308,12 +321,13 @@ DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
       }
     }
   } else {
-    double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop
-                       ? SlotPlain(s, link[1])
-                       : nullptr;
-    double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                        ? SlotPlain(s, link[2])
-                        : nullptr;
+    // Operands below the split (data items among them) receive nothing.
+    const int l = s.nlop[i - 1];
+    const int r = ReadsRightOperand(code) ? s.nrop[i - 1] : 0;
+    const int ls = l >= s.ntop ? OperandSlot(s, l, i) : 0;
+    const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
+    double* left = ls != 0 ? SlotPlain(s, ls) : nullptr;
+    double* right = rs != 0 ? SlotPlain(s, rs) : nullptr;
     const double wl = s.wgtlft[i - 1];
     const double wr = s.wgtrgt[i - 1];
     for (int k = 0; k < m; ++k) {
@@ -326,6 +340,8 @@ DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
       for (int k = 0; k < m; ++k) row[k] = 0.0;
     }
   }
+  // Given back only now: an operand taking a slot above must not get it.
+  s.free_slots[s.top++] = own;
   Clear(d, m);
 }
 
@@ -353,13 +369,20 @@ DRAVIK_DD_INLINE void AddProduct(double* to, int k, int m, DoubleDouble dk,
   to[m + k] = t.lo;
 }
 
-DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
+DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   const int m = s.m;
-  double* d = SlotPairs(s, link[0]);
-  double* left = link[1] != 0 ? SlotPairs(s, link[1]) : nullptr;
-  double* right = link[2] != 0 ? SlotPairs(s, link[2]) : nullptr;
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
   const int code = s.noper[i - 1];
+  const int ls = OperandSlot(s, s.nlop[i - 1], i);
+  const int rs = ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0;
+  s.free_slots[s.top++] = own;
+  double* d = SlotPairs(s, own);
+  double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
+  double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
   const bool negate = OperatorMagnitude(code) == kOpNegate;
   const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
   const DoubleDouble wl{p[0], p[1]};
@@ -403,10 +426,14 @@ DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
   Clear(d, 2 * m);
 }
 
-DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
+DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
   const int m = s.m;
-  double* d = SlotPairs(s, link[0]);
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
+  double* d = SlotPairs(s, own);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
@@ -424,12 +451,12 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
       }
     }
   } else {
-    double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop
-                       ? SlotPairs(s, link[1])
-                       : nullptr;
-    double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                        ? SlotPairs(s, link[2])
-                        : nullptr;
+    const int l = s.nlop[i - 1];
+    const int r = ReadsRightOperand(code) ? s.nrop[i - 1] : 0;
+    const int ls = l >= s.ntop ? OperandSlot(s, l, i) : 0;
+    const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
+    double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
+    double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
     const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
     const DoubleDouble wl{p[0], p[1]};
     const DoubleDouble wr{p[2], p[3]};
@@ -443,30 +470,46 @@ DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
       for (int k = 0; k < m; ++k) row[k] = 0.0;
     }
   }
+  // Given back only now: an operand taking a slot above must not get it.
+  s.free_slots[s.top++] = own;
   Clear(d, 2 * m);
 }
 
-// Clears the slots a pass starts from (all of them; in the second pass all
-// but the data slots, which keep the first pass's derivatives) and seeds
-// every output's slot with 1 in its own column (`width` doubles per slot,
-// the high parts first).
-void Seed(const Sweep& s, int width, bool second) {
+// Starts a pass: no operation has a slot, data item i has slot i, and every
+// output takes a slot seeded with 1 in its own column (`width` doubles per
+// slot, the high parts first). The slots are cleared, all of them in the
+// first pass and all but the data slots (which keep the first pass's
+// derivatives) in the second. Returns false when the outputs alone need
+// more slots than the capacity.
+bool Seed(Sweep& s, int width, bool second) {
+  for (int i = 1; i <= s.nodes; ++i) s.slot_of[i - 1] = i <= s.nvary ? i : 0;
+  s.top = 0;
+  s.used = s.nvary;
+  s.exhausted = false;
+  for (int j = 0; j < s.m; ++j) {
+    const int k = s.ndxout[j];
+    if (k > s.nvary && s.slot_of[k - 1] == 0) s.slot_of[k - 1] = ++s.used;
+  }
+  if (s.used > s.capacity) return false;
   const std::ptrdiff_t from = second ? s.nvary : 0;
   std::memset(s.adj + from * width, 0,
-              sizeof(double) * static_cast<std::size_t>(s.nslot - from) *
+              sizeof(double) * static_cast<std::size_t>(s.capacity - from) *
                   static_cast<std::size_t>(width));
   for (int j = 0; j < s.m; ++j) {
-    const int slot = s.link[3 * (s.ndxout[j] - 1)];
+    const int slot = s.slot_of[s.ndxout[j] - 1];
     s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width + j] = 1.0;
   }
+  return true;
 }
+
+// How a pass ended.
+enum PassEnd : int { kPassDone = 0, kPassStopped = 1, kPassExhausted = 2 };
 
 // One backward pass, first (second = false) or second, in blocks of
 // kStreamBlock nodes; `emit` says whether its rows are the ones wanted.
-// Returns false when the poll stopped it.
 template <bool kDoubleDouble>
-DRAVIK_DD_INLINE bool Pass(const Sweep& s, bool second, bool emit) {
-  Seed(s, kDoubleDouble ? 2 * s.m : s.m, second);
+DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
+  if (!Seed(s, kDoubleDouble ? 2 * s.m : s.m, second)) return kPassExhausted;
   const bool rows = emit && s.rows;
   for (int hi = s.nodes; hi > s.nvary; hi -= kStreamBlock) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
@@ -485,11 +528,14 @@ DRAVIK_DD_INLINE bool Pass(const Sweep& s, bool second, bool emit) {
       } else {
         FirstNodePlain(s, i, row);
       }
+      if (s.exhausted) return kPassExhausted;
     }
     if (rows) Flush(s, lo, hi - lo + 1);
-    if (s.poll != nullptr && s.poll->go_on(s.poll->state) == 0) return false;
+    if (s.poll != nullptr && s.poll->go_on(s.poll->state) == 0) {
+      return kPassStopped;
+    }
   }
-  return true;
+  return kPassDone;
 }
 
 // Both passes the graph needs. Compiled for the processor at hand where it
@@ -498,21 +544,21 @@ DRAVIK_DD_INLINE bool Pass(const Sweep& s, bool second, bool emit) {
 // stage is compiled without fused multiply-add, so that its numbers stay
 // those of ROUND1_FOR.
 template <bool kDoubleDouble>
-DRAVIK_DD_INLINE bool SweepBody(const Sweep& s) {
+DRAVIK_DD_INLINE int SweepBody(Sweep& s) {
   if (s.ntop == kNoSplit) return Pass<kDoubleDouble>(s, false, true);
-  if (!Pass<kDoubleDouble>(s, false, false)) return false;
-  if (s.ntop == kNoRoundedOperation) return true;
+  const int first = Pass<kDoubleDouble>(s, false, false);
+  if (first != kPassDone || s.ntop == kNoRoundedOperation) return first;
   return Pass<kDoubleDouble>(s, true, true);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx2,fma"))) bool SweepDDWide(const Sweep& s) {
+__attribute__((target("avx2,fma"))) int SweepDDWide(Sweep& s) {
   return SweepBody<true>(s);
 }
-__attribute__((target("fma"))) bool SweepDDFma(const Sweep& s) {
+__attribute__((target("fma"))) int SweepDDFma(Sweep& s) {
   return SweepBody<true>(s);
 }
-__attribute__((target("avx2"))) bool SweepPlainWide(const Sweep& s) {
+__attribute__((target("avx2"))) int SweepPlainWide(Sweep& s) {
   return SweepBody<false>(s);
 }
 bool HasFma() {
@@ -524,15 +570,15 @@ bool HasAvx2() {
   return has;
 }
 #else
-bool SweepDDWide(const Sweep& s) { return SweepBody<true>(s); }
-bool SweepDDFma(const Sweep& s) { return SweepBody<true>(s); }
-bool SweepPlainWide(const Sweep& s) { return SweepBody<false>(s); }
+int SweepDDWide(Sweep& s) { return SweepBody<true>(s); }
+int SweepDDFma(Sweep& s) { return SweepBody<true>(s); }
+int SweepPlainWide(Sweep& s) { return SweepBody<false>(s); }
 bool HasFma() { return false; }
 bool HasAvx2() { return false; }
 #endif
 
-bool SweepDD(const Sweep& s) { return SweepBody<true>(s); }
-bool SweepPlain(const Sweep& s) { return SweepBody<false>(s); }
+int SweepDD(Sweep& s) { return SweepBody<true>(s); }
+int SweepPlain(Sweep& s) { return SweepBody<false>(s); }
 
 constexpr int kExperimentalCode = 5;
 constexpr int kFirstConditionCode = 6;
@@ -544,8 +590,8 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
                    const int* NROP, const int* NDXOUT, const int& NVARY,
                    const int& NFIND, const int& NPICK, const int& NTOP,
                    int& NERR, double* WGTLFT, double* WGTRGT, int* NDCOL,
-                   const int& ToCopy, double* A, double* B, const int* LINK,
-                   const int& NSLOT, double* D, const int& LDD, double* WORK,
+                   const int& ToCopy, double* A, double* B, const int& NSLOT,
+                   int* IWORK, double* D, const int& LDD, double* WORK,
                    const int& MODE, const Round1Poll* POLL) {
   const int nvary = NVARY;
   const int nfind = NFIND;
@@ -601,7 +647,6 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
     comp[k] = 0.0;
   }
   Sweep s{};
-  s.link = LINK;
   s.nlop = NLOP;
   s.noper = NOPER;
   s.nrop = NROP;
@@ -613,7 +658,9 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.value_lo = value_lo;
   s.nvary = nvary;
   s.nodes = nodes;
-  s.nslot = NSLOT;
+  s.capacity = NSLOT;
+  s.slot_of = IWORK;
+  s.free_slots = IWORK + nodes;
   s.m = nfind;
   s.ntop = NTOP;
   s.adj = adj;
@@ -627,16 +674,16 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.poll = POLL;
   s.rows = s.A != nullptr || s.factor != nullptr || s.sums != nullptr;
 
-  bool done = false;
+  int end = kPassDone;
   if (!dd) {
-    done = HasAvx2() ? SweepPlainWide(s) : SweepPlain(s);
+    end = HasAvx2() ? SweepPlainWide(s) : SweepPlain(s);
   } else if (HasFma()) {
-    done = HasAvx2() ? SweepDDWide(s) : SweepDDFma(s);
+    end = HasAvx2() ? SweepDDWide(s) : SweepDDFma(s);
   } else {
-    done = SweepDD(s);
+    end = SweepDD(s);
   }
-  if (!done) {
-    NERR = kStreamStopped;
+  if (end != kPassDone) {
+    NERR = end == kPassStopped ? kStreamStopped : kStreamSlots;
     RESULT = 0.0;
     return;
   }
