@@ -161,12 +161,20 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
       rkk = std::sqrt(sum);
       continue;
     }
-    double ss = (alpha / scale) * (alpha / scale);
-    for (int p = 0; p < count; ++p) {
-      const double t = w[k + p * ld] / scale;
-      ss += t * t;
+    // The squares need no scaling unless they could overflow or underflow.
+    double norm = 0.0;
+    if (scale > 1e-140 && scale < 1e140) {
+      double ss = alpha * alpha;
+      for (int p = 0; p < count; ++p) ss += w[k + p * ld] * w[k + p * ld];
+      norm = std::sqrt(ss);
+    } else {
+      double ss = (alpha / scale) * (alpha / scale);
+      for (int p = 0; p < count; ++p) {
+        const double t = w[k + p * ld] / scale;
+        ss += t * t;
+      }
+      norm = scale * std::sqrt(ss);
     }
-    const double norm = scale * std::sqrt(ss);
     const double beta = alpha >= 0.0 ? -norm : norm;
     const double tau = (beta - alpha) / beta;
     const double f = 1.0 / (alpha - beta);
@@ -191,8 +199,9 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
   }
 }
 
-// The rows of nodes lo..lo+count-1 (column i - lo of the block) go to the
-// host matrix and are folded into the factor or the sums.
+// The `count` rows of the block are folded into the factor or the sums;
+// with the host matrix they are those of nodes lo..lo+count-1 (column
+// i - lo of the block) and are copied there too.
 void Flush(const Sweep& s, int lo, int count) {
   const std::ptrdiff_t m = s.m;
   if (s.A != nullptr) {
@@ -511,12 +520,20 @@ template <bool kDoubleDouble>
 DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
   if (!Seed(s, kDoubleDouble ? 2 * s.m : s.m, second)) return kPassExhausted;
   const bool rows = emit && s.rows;
+  // Without the host matrix the rows are only folded, and the rows of nodes
+  // the sweep passes by (all zero) are left out of the blocks.
+  const bool compact = rows && s.A == nullptr;
+  int filled = 0;
   for (int hi = s.nodes; hi > s.nvary; hi -= kStreamBlock) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
                                                    : s.nvary + 1;
     for (int i = hi; i >= lo; --i) {
-      double* row =
-          rows ? s.block + static_cast<std::ptrdiff_t>(i - lo) * s.m : nullptr;
+      if (compact && s.slot_of[i - 1] == 0) continue;
+      double* row = nullptr;
+      if (rows) {
+        row = s.block +
+              static_cast<std::ptrdiff_t>(compact ? filled : i - lo) * s.m;
+      }
       if (kDoubleDouble) {
         if (second) {
           SecondNodeDD(s, i, row);
@@ -529,12 +546,17 @@ DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
         FirstNodePlain(s, i, row);
       }
       if (s.exhausted) return kPassExhausted;
+      if (compact && ++filled == kStreamBlock) {
+        Flush(s, lo, filled);
+        filled = 0;
+      }
     }
-    if (rows) Flush(s, lo, hi - lo + 1);
+    if (rows && !compact) Flush(s, lo, hi - lo + 1);
     if (s.poll != nullptr && s.poll->go_on(s.poll->state) == 0) {
       return kPassStopped;
     }
   }
+  if (compact && filled > 0) Flush(s, s.nvary + 1, filled);
   return kPassDone;
 }
 
