@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "base/exception.h"
+#include "base/operator_table.h"
 
 namespace dravik {
 namespace {
@@ -39,14 +42,20 @@ ArrayArgument DoubleArray(const Arguments& args, int number, const char* role,
 
 ArrayArgument NodeArray(const Arguments& args, int number, const char* role) {
   ArrayArgument v = DoubleArray(args, number, role, "dravik:badOperand");
+  const CRunTags& tags = args.RunTags();
+  v.tag_base = tags.Base();
   for (size_t k = 0; k < v.count; ++k) {
     double x = v.data[k];
-    // NaN fails both comparisons; a fraction differs from its truncation.
-    if (!(x >= -2147483648.0 && x <= 2147483647.0) || std::trunc(x) != x) {
+    // NaN and infinities fail the comparison; a fraction differs from its
+    // truncation.
+    if (!(std::fabs(x) < 9007199254740992.0) || std::trunc(x) != x) {
       throw CException::Printf("dravik:badOperand",
                                "%s: element %zu of argument %d (%s) is not a "
                                "node number.",
                                args.What(), k + 1, v.number, role);
+    }
+    if (!TakesBackQuickly(x, v.tag_base)) {
+      TakeBack(x, tags, {args.What(), v.number, role, k + 1});
     }
   }
   return v;
@@ -81,6 +90,11 @@ void ResultArray::Deliver(host::Array*& slot) {
   m_pData = nullptr;
 }
 
+void ResultArray::DeliverNodes(host::Array*& slot, const Arguments& args) {
+  HandOutAll(m_pData, host::ElementCount(m_pArray), args.RunTags().Base());
+  Deliver(slot);
+}
+
 namespace {
 
 [[noreturn]] void ShapeMismatch(const ArrayArgument& left,
@@ -92,6 +106,16 @@ namespace {
 }
 
 }  // namespace
+
+void RequireOperatorIn(bool (*member)(int), int32_t op, const char* what,
+                       const char* kind) {
+  if (member(op)) return;
+  // Built only on failure: a list is no work for the calls that pass.
+  const std::string codes = OperatorCodeList(member);
+  throw CException::Printf("dravik:badOperator",
+                           "%s: operator code %d is not %s (%s).", what, op,
+                           kind, codes.c_str());
+}
 
 void RequireSameShape(const ArrayArgument& left, const ArrayArgument& right,
                       const char* what) {

@@ -91,7 +91,7 @@ void Inputs(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     double value = 0.0;
     recorder.AddInput(value);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -111,14 +111,13 @@ void Constants(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   for (size_t k = 0; k < values.count; ++k) {
     nodes.data()[k] = recorder.AddConstant();
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Unary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   ArrayArgument operand = NodeArray(args, 2, "operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
-  RequireOperator(IsUnaryOperator(op) || op == kCopy, op, args.What(),
-                  "unary (5-7 or 8-27)");
+  RequireOperatorIn(IsMatrixUnary, op, args.What(), "unary");
   ArrayArgument x = ValueArray(args, 4, "operand values", operand.count);
   ArrayArgument z = ValueArray(args, 5, "result values", operand.count);
   ResultArray nodes(operand.rows, operand.cols);
@@ -127,15 +126,14 @@ void Unary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     nodes.data()[k] =
         backend.Op(op, NodeAt(operand, k), x.data[k], 0, 0.0, z.data[k]);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Binary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   ArrayArgument left = NodeArray(args, 2, "left operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
   ArrayArgument right = NodeArray(args, 4, "right operands");
-  RequireOperator(IsBinaryOperator(op), op, args.What(),
-                  "binary (1-4 or 28-30)");
+  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
   size_t rows = 0;
   size_t cols = 0;
   ExpandedShape(left, right, args.What(), rows, cols);
@@ -153,7 +151,7 @@ void Binary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     nodes.data()[k] = backend.Op(op, NodeAt(left, l), x.data[l],
                                  NodeAt(right, r), y.data[r], z.data[k]);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Reduction(CBrennik& recorder, RecordingCall& call,
@@ -168,7 +166,7 @@ void Reduction(CBrennik& recorder, RecordingCall& call,
   MatrixBackend backend(recorder, args.What());
   array_order::FoldColumns(backend, operand, x.data, op, nodes.data(),
                            values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -184,7 +182,7 @@ void Dot(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   MatrixBackend backend(recorder, args.What());
   array_order::DotColumns(backend, left, right, x.data, y.data,
                           scratch.data(), nodes.data(), values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -199,7 +197,7 @@ void Product(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   MatrixBackend backend(recorder, args.What());
   array_order::MatrixProduct(backend, a, b, x.data, y.data, nodes.data(),
                              values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -211,7 +209,7 @@ void References(CBrennik& recorder, RecordingCall& call,
   for (size_t k = 0; k < operand.count; ++k) {
     nodes.data()[k] = backend.Keep(NodeAt(operand, k));
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Releases(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
