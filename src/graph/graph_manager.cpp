@@ -407,52 +407,50 @@ const CGraphCache& CGraphManager::Kept(int32_t algorithm) const {
 void CGraphManager::ReserveStorage(int32_t operations, int32_t constants,
                                    int32_t outputs) {
   const bool single = m_nAlgorithms == 1;
-  if (operations > m_nOperationCapacity || m_pLeft == nullptr) {
-    const int32_t capacity = std::max(operations, m_nOperationCapacity);
+  if (operations > m_nOperationCapacity || m_left.get() == nullptr) {
+    const int32_t old_capacity = m_nOperationCapacity;
+    const int32_t capacity = std::max(operations, old_capacity);
     const int64_t length =
         single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
-    int32_t* arrays[3] = {m_pLeft, m_pOper, m_pRight};
-    int32_t* grown[3];
+    int32_t* arrays[3] = {m_left.get(), m_oper.get(), m_right.get()};
+    HostArray<int32_t> grown[3];
     for (int a = 0; a < 3; ++a) {
       grown[a] = NewZeroed<int32_t>(length);
       if (arrays[a] == nullptr) continue;
       for (int32_t k = 0; k < m_nAlgorithms; ++k) {
-        const int64_t from = single ? m_nDataSize : k * m_nOperationCapacity;
+        const int64_t from = single ? m_nDataSize : k * old_capacity;
         const int64_t to = single ? m_nDataSize : k * capacity;
-        CopyEntries(grown[a] + to, arrays[a] + from,
-                    Clamp(m_nOperations[k], m_nOperationCapacity));
+        CopyEntries(grown[a].get() + to, arrays[a] + from,
+                    Clamp(m_nOperations[k], old_capacity));
       }
     }
-    DeleteArray(m_pLeft);
-    DeleteArray(m_pOper);
-    DeleteArray(m_pRight);
-    m_pLeft = grown[0];
-    m_pOper = grown[1];
-    m_pRight = grown[2];
+    m_left = std::move(grown[0]);
+    m_oper = std::move(grown[1]);
+    m_right = std::move(grown[2]);
     m_nOperationCapacity = capacity;
   }
-  if (constants > m_nConstantCapacity || m_pCons == nullptr) {
+  if (constants > m_nConstantCapacity || m_cons.get() == nullptr) {
     const int32_t capacity = std::max(constants, m_nConstantCapacity);
-    double* fresh =
+    HostArray<double> fresh =
         NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-    for (int32_t k = 0; k < m_nAlgorithms && m_pCons != nullptr; ++k) {
-      CopyEntries(fresh + k * capacity, m_pCons + k * m_nConstantCapacity,
+    for (int32_t k = 0; k < m_nAlgorithms && m_cons.get() != nullptr; ++k) {
+      CopyEntries(fresh.get() + k * capacity,
+                  m_cons.get() + k * m_nConstantCapacity,
                   Clamp(m_nConstants[k], m_nConstantCapacity));
     }
-    DeleteArray(m_pCons);
-    m_pCons = fresh;
+    m_cons = std::move(fresh);
     m_nConstantCapacity = capacity;
   }
-  if (outputs > m_nOutputCapacity || m_pOut == nullptr) {
+  if (outputs > m_nOutputCapacity || m_out.get() == nullptr) {
     const int32_t capacity = std::max(outputs, m_nOutputCapacity);
-    int32_t* fresh =
+    HostArray<int32_t> fresh =
         NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-    for (int32_t k = 0; k < m_nAlgorithms && m_pOut != nullptr; ++k) {
-      CopyEntries(fresh + k * capacity, m_pOut + k * m_nOutputCapacity,
+    for (int32_t k = 0; k < m_nAlgorithms && m_out.get() != nullptr; ++k) {
+      CopyEntries(fresh.get() + k * capacity,
+                  m_out.get() + k * m_nOutputCapacity,
                   Clamp(m_nOutputs, m_nOutputCapacity));
     }
-    DeleteArray(m_pOut);
-    m_pOut = fresh;
+    m_out = std::move(fresh);
     m_nOutputCapacity = capacity;
   }
 }
@@ -480,11 +478,12 @@ void CGraphManager::Restore(int32_t k, KeptGraph&& graph) {
   ReserveStorage(operations, constants, outputs);
   const bool single = m_nAlgorithms == 1;
   const int64_t at = single ? m_nDataSize : k * m_nOperationCapacity;
-  CopyEntries(m_pLeft + at, graph.left.data(), operations);
-  CopyEntries(m_pOper + at, graph.oper.data(), operations);
-  CopyEntries(m_pRight + at, graph.right.data(), operations);
-  CopyEntries(m_pCons + k * m_nConstantCapacity, graph.cons.data(), constants);
-  CopyEntries(m_pOut + k * m_nOutputCapacity, graph.out.data(), outputs);
+  CopyEntries(m_left.get() + at, graph.left.data(), operations);
+  CopyEntries(m_oper.get() + at, graph.oper.data(), operations);
+  CopyEntries(m_right.get() + at, graph.right.data(), operations);
+  CopyEntries(m_cons.get() + k * m_nConstantCapacity, graph.cons.data(),
+              constants);
+  CopyEntries(m_out.get() + k * m_nOutputCapacity, graph.out.data(), outputs);
   m_nOperations[k] = operations;
   m_nConstants[k] = constants;
   m_nOutputs = outputs;
