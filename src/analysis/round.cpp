@@ -67,43 +67,28 @@ CRound::CRound(const CRound& other)
   }
 }
 
-CRound::~CRound() { ReleaseBuffers(); }
+CRound::~CRound() = default;
 
-void CRound::ReleaseBuffers() {
-  DeleteArray(m_pValue);
-  DeleteArray(m_pDerivs);
-  DeleteArray(m_pWgtLft);
-  DeleteArray(m_pWgtRgt);
-  DeleteArray(m_pNdcol);
-  DeleteArray(m_pAccWork);
-}
-
-CRoundBase* CRound::Clone() const { return New<CRound>(*this); }
+HostPtr<CRoundBase> CRound::Clone() const { return MakeHost<CRound>(*this); }
 
 void CRound::EnsureBuffers(int32_t rows, int32_t columns) {
   int64_t c = m_Graph.Algorithms();
   bool grown = false;
   if (rows > m_nNodeCap) {
-    DeleteArray(m_pValue);
-    DeleteArray(m_pWgtLft);
-    DeleteArray(m_pWgtRgt);
-    m_pValue = NewArray<double>(Count(rows * c));
-    m_pWgtLft = NewArray<double>(Count(rows * c));
-    m_pWgtRgt = NewArray<double>(Count(rows * c));
+    m_pValue.Reset(Count(rows * c));
+    m_pWgtLft.Reset(Count(rows * c));
+    m_pWgtRgt.Reset(Count(rows * c));
     grown = true;
   }
   if (columns > m_nOutCap) {
-    DeleteArray(m_pNdcol);
-    m_pNdcol = NewArray<int32_t>(Count(columns));
+    m_pNdcol.Reset(Count(columns));
     grown = true;
   }
   if (!grown) return;
   // The node-indexed buffers hold at least `rows` per algorithm whichever
   // grew, so the capacities can follow the new sensitivity buffer.
-  DeleteArray(m_pDerivs);
-  DeleteArray(m_pAccWork);
-  m_pDerivs = NewArray<double>(Count(static_cast<int64_t>(rows) * c * columns));
-  m_pAccWork = NewArray<double>(Count(Round1AccWork(rows, columns)));
+  m_pDerivs.Reset(Count(static_cast<int64_t>(rows) * c * columns));
+  m_pAccWork.Reset(Count(Round1AccWork(rows, columns)));
   m_nNodeCap = rows;
   m_nOutCap = columns;
 }
