@@ -47,8 +47,13 @@ class CRound final : public CRoundBase {
   HostPtr<CRoundBase> Clone() const override;
 
  private:
-  // Grows the buffers to rows x columns (contents not kept).
-  void EnsureBuffers(int32_t rows, int32_t columns);
+  // Grows the node-indexed buffers to `rows` per algorithm and the
+  // sensitivity buffer to derivative_rows x columns per algorithm (contents
+  // not kept).
+  void EnsureBuffers(int32_t rows, int32_t columns, int32_t derivative_rows);
+  // Grows the slot table of the streamed sweep to `nodes` nodes and its
+  // work space to `doubles` (contents not kept).
+  void EnsureStreamBuffers(int32_t nodes, int64_t doubles);
   // One evaluation of the stored graph; returns the result.
   double EvaluateGraph(CAnalysisContext& context);
   void EvaluateOne(CAnalysisContext& context, int& error);
@@ -63,7 +68,15 @@ class CRound final : public CRoundBase {
   HostArray<double> m_pWgtLft;
   HostArray<double> m_pWgtRgt;
   HostArray<int32_t> m_pNdcol;
-  HostArray<double> m_pAccWork;  // low parts of the double-double sweep
+  int32_t m_nDerivRows = 0;  // row capacity of m_pDerivs per column
+  // The streamed sweep of one algorithm: the slot table (three per node),
+  // the work of its construction (two per node) and the sweep's work space.
+  int32_t m_nLinkCap = 0;
+  HostArray<int32_t> m_pLink;
+  HostArray<int32_t> m_pSlotWork;
+  int64_t m_nStreamCap = 0;
+  HostArray<double> m_pStreamWork;
+  int64_t m_nStreamUsed = 0;  // doubles of work the last evaluation used
   CGraphManager m_Graph;
   double m_dResult = 0.0;
 };
