@@ -28,6 +28,9 @@ class CAnalysisContext;
 // Largest accuracy estimate at which the matrix kinds' number is given
 // without a warning.
 inline constexpr double kAccuracyLimit = 1e-3;
+// Largest accuracy estimate of the matrices alone at which their number is
+// taken; above it the evaluation runs again keeping the factors.
+inline constexpr double kFactorThreshold = 1e-9;
 
 class CRoundBrennik : public CRoundBase {
  public:
@@ -54,17 +57,24 @@ class CRoundBrennik : public CRoundBase {
   void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const override;
   int64_t GetAllocatedBytes() const override;
   int64_t GetUsedBytes() const override;
-  CRoundBase* Clone() const override;
+  HostPtr<CRoundBase> Clone() const override;
   int32_t GetRequiredColumns(int32_t algorithm) const override;
+  // The accuracy estimate of the matrices alone above which an evaluation
+  // runs again with the factors (kFactorThreshold unless set; 0 takes the
+  // factors at every point, as the tests and benchmarks of the factors do).
+  void SetFactorThreshold(double threshold) { m_dFactorThreshold = threshold; }
 
  private:
   // The object of algorithm 1 or 2; null for any other number.
   CBrennik* Object(int32_t algorithm) const;
   // Asks the context for the two m x m extra results and fills them.
   void DeliverMatrices(int32_t m, CAnalysisContext& context);
-  // Whether the number of `code` comes from the factors (the square-root
-  // form) in this evaluation.
-  bool FromFactors(int32_t code) const;
+  // The runs of both objects at `data` (with the factors of their matrices
+  // when `factors`), with the comparison's checks; the number of outputs.
+  int32_t RunObjects(double* data, CAnalysisContext& context, bool factors);
+  // Whether the factors answer the measure `code` (they do for the codes
+  // of the generalized problem and the ratio codes).
+  bool FactorCode(int32_t code) const;
   // Before Compact: the outputs' columns, magnitudes and values of both
   // objects into m_Factor.
   void GatherOutputs(int32_t m);
@@ -74,15 +84,16 @@ class CRoundBrennik : public CRoundBase {
   // estimate exceeds kAccuracyLimit and no search is running.
   void WarnWhenInaccurate(CAnalysisContext& context) const;
 
-  CBrennik* m_pFirst = nullptr;
-  CBrennik* m_pSecond = nullptr;
+  // The matrix-analysis objects of algorithms 1 and 2 (owned).
+  HostPtr<CBrennik> m_first;
+  HostPtr<CBrennik> m_second;
   double m_dValue = 0.0;
   double m_dAccuracy = 0.0;  // CancellationEstimate of the last evaluation
   int32_t m_nAlgorithms;
   bool m_bGraphDriven;
   CEigenWork m_Work;
   CFactorWork m_Factor;
-  bool m_bFactorForm = false;  // the runs of this evaluation keep factors
+  double m_dFactorThreshold = kFactorThreshold;
 };
 
 }  // namespace dravik
