@@ -45,8 +45,13 @@ class CRound final : public CRoundBase {
   CRoundBase* Clone() const override;
 
  private:
-  // Grows the buffers to rows x columns (contents not kept).
-  void EnsureBuffers(int32_t rows, int32_t columns);
+  // Grows the node-indexed buffers to `rows` per algorithm and the
+  // sensitivity buffer to derivative_rows x columns per algorithm (contents
+  // not kept).
+  void EnsureBuffers(int32_t rows, int32_t columns, int32_t derivative_rows);
+  // Grows the slot table of the streamed sweep to `nodes` nodes and its
+  // work space to `doubles` (contents not kept).
+  void EnsureStreamBuffers(int32_t nodes, int64_t doubles);
   // One evaluation of the stored graph; returns the result.
   double EvaluateGraph(CAnalysisContext& context);
   void EvaluateOne(CAnalysisContext& context, int& error);
@@ -62,7 +67,15 @@ class CRound final : public CRoundBase {
   double* m_pWgtLft = nullptr;
   double* m_pWgtRgt = nullptr;
   int32_t* m_pNdcol = nullptr;
-  double* m_pAccWork = nullptr;  // low parts of the double-double sweep
+  int32_t m_nDerivRows = 0;  // row capacity of m_pDerivs per column
+  // The streamed sweep of one algorithm: the slot table (three per node),
+  // the work of its construction (two per node) and the sweep's work space.
+  int32_t m_nLinkCap = 0;
+  int32_t* m_pLink = nullptr;
+  int32_t* m_pSlotWork = nullptr;
+  int64_t m_nStreamCap = 0;
+  double* m_pStreamWork = nullptr;
+  int64_t m_nStreamUsed = 0;  // doubles of work the last evaluation used
   CGraphManager m_Graph;
   double m_dResult = 0.0;
 };

@@ -97,6 +97,11 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const int32_t code = m_nMeasure;
   m_dValue = 0.0;
   int32_t m = 0;
+  // The plain setting keeps the matrices alone, as the classic kind keeps
+  // its plain-double derivatives.
+  m_bFactorForm = !context.PlainDerivatives();
+  m_pFirst->SetFactorForm(m_bFactorForm);
+  if (m_pSecond != nullptr) m_pSecond->SetFactorForm(m_bFactorForm);
   if (m_nAlgorithms == 1) {
     m_pFirst->EvaluateAlgorithm(data, code, context, 1);
     m = m_pFirst->GetOutSize();
@@ -111,9 +116,15 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
       throw CException(kDifferentInputCounts);
     }
   }
-  m_dAccuracy = m_pFirst->CancellationEstimate();
-  if (m_nAlgorithms == 2) {
-    m_dAccuracy = std::fmax(m_dAccuracy, m_pSecond->CancellationEstimate());
+  const bool from_factors = FromFactors(code);
+  if (from_factors) {
+    GatherOutputs(m);
+    m_dAccuracy = 0.0;
+  } else {
+    m_dAccuracy = m_pFirst->CancellationEstimate();
+    if (m_nAlgorithms == 2) {
+      m_dAccuracy = std::fmax(m_dAccuracy, m_pSecond->CancellationEstimate());
+    }
   }
   m_pFirst->Compact();
   if (m_nAlgorithms == 1) {
@@ -130,6 +141,18 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                           kCholeskyFailure);
   }
 
+  if (from_factors) {
+    double value = 0.0;
+    try {
+      value = FactorValue(m, code);
+    } catch (CException&) {
+      WarnWhenInaccurate(context);
+      throw;
+    }
+    WarnWhenInaccurate(context);
+    m_dValue = value;
+    return m_dValue;
+  }
   double* n_packed = m_pFirst->GetPackedA();
   double* d_packed = m_pFirst->GetPackedB();
   if (m_nAlgorithms == 2) {
@@ -143,6 +166,53 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   WarnWhenInaccurate(context);
   m_dValue = PackedEigenMeasure(m, code, n_packed, d_packed, m_Work);
   return m_dValue;
+}
+
+bool CRoundBrennik::FromFactors(int32_t code) const {
+  if (!m_bFactorForm || code == 0) return false;
+  if (m_nAlgorithms == 2) return code >= -2 && code <= 2;
+  return code <= 5;
+}
+
+void CRoundBrennik::GatherOutputs(int32_t m) {
+  m_Factor.EnsureOutputs(m);
+  m_pFirst->GetOutputColumns(m_Factor.Slots(1), m_Factor.Values(1));
+  if (m_pSecond != nullptr) {
+    m_pSecond->GetOutputColumns(m_Factor.Slots(2), m_Factor.Values(2));
+  }
+}
+
+double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
+  FactorSide n{};
+  FactorSide d{};
+  if (m_nAlgorithms == 1) {
+    const CFactorStore& f = m_pFirst->Factors();
+    n = {&f, m_Factor.Slots(1), false, nullptr};
+    d = {&f, m_Factor.Slots(1), true, nullptr};
+    if (m_pFirst->OutputPerturbation()) {
+      // "WKE" and "WKL" perturb each output by its own value, or all by the
+      // largest one, in a direction of its own.
+      const double* value = m_Factor.Values(1);
+      double* extra = m_Factor.Extra();
+      double largest = 0.0;
+      for (int32_t o = 0; o < m; ++o) {
+        largest = std::fmax(largest, std::fabs(value[o]));
+      }
+      for (int32_t o = 0; o < m; ++o) {
+        extra[o] = m_pFirst->Normwise() ? largest : std::fabs(value[o]);
+      }
+      d.extra = extra;
+    }
+  } else {
+    // Odd codes measure algorithm 1 against 2, even ones 2 against 1.
+    const int32_t top = code % 2 != 0 ? 1 : 2;
+    const int32_t bottom = 3 - top;
+    n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr};
+    d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr};
+  }
+  m_dAccuracy = 0.0;
+  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
+  return std::sqrt(lambda);
 }
 
 void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {

@@ -121,6 +121,7 @@ void CBrennikGraph::RunAlgorithm(int32_t k, CMatrixContext& context) {
 
   m_Store.Reserve(m_nLiveMaximum);
   m_Store.Init(point, nvary, m_dScale);
+  BeginFactors(point, nvary);
   for (int32_t j = 1; j <= nvary; ++j) {
     double value = 0.0;
     m_pNodeMap[j - 1] = AddInput(value);
