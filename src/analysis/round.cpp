@@ -72,60 +72,41 @@ CRound::CRound(const CRound& other)
   }
 }
 
-CRound::~CRound() { ReleaseBuffers(); }
+CRound::~CRound() = default;
 
-void CRound::ReleaseBuffers() {
-  DeleteArray(m_pValue);
-  DeleteArray(m_pDerivs);
-  DeleteArray(m_pWgtLft);
-  DeleteArray(m_pWgtRgt);
-  DeleteArray(m_pNdcol);
-  DeleteArray(m_pLink);
-  DeleteArray(m_pSlotWork);
-  DeleteArray(m_pStreamWork);
-}
-
-CRoundBase* CRound::Clone() const { return New<CRound>(*this); }
+HostPtr<CRoundBase> CRound::Clone() const { return MakeHost<CRound>(*this); }
 
 void CRound::EnsureBuffers(int32_t rows, int32_t columns,
                            int32_t derivative_rows) {
   int64_t c = m_Graph.Algorithms();
   bool grown = false;
   if (rows > m_nNodeCap) {
-    DeleteArray(m_pValue);
-    DeleteArray(m_pWgtLft);
-    DeleteArray(m_pWgtRgt);
-    m_pValue = NewArray<double>(Count(rows * c));
-    m_pWgtLft = NewArray<double>(Count(rows * c));
-    m_pWgtRgt = NewArray<double>(Count(rows * c));
+    m_pValue.Reset(Count(rows * c));
+    m_pWgtLft.Reset(Count(rows * c));
+    m_pWgtRgt.Reset(Count(rows * c));
     m_nNodeCap = rows;
   }
   if (columns > m_nOutCap) {
-    DeleteArray(m_pNdcol);
-    m_pNdcol = NewArray<int32_t>(Count(columns));
+    m_pNdcol.Reset(Count(columns));
     grown = true;
   }
   if (derivative_rows > m_nDerivRows) grown = true;
   if (!grown) return;
   const int32_t ld = Max(derivative_rows, m_nDerivRows);
   const int32_t width = Max(columns, m_nOutCap);
-  DeleteArray(m_pDerivs);
-  m_pDerivs = NewArray<double>(Count(static_cast<int64_t>(ld) * c * width));
+  m_pDerivs.Reset(Count(static_cast<int64_t>(ld) * c * width));
   m_nDerivRows = ld;
   m_nOutCap = width;
 }
 
 void CRound::EnsureStreamBuffers(int32_t nodes, int64_t doubles) {
   if (nodes > m_nLinkCap) {
-    DeleteArray(m_pLink);
-    DeleteArray(m_pSlotWork);
-    m_pLink = NewArray<int32_t>(Count(3 * static_cast<int64_t>(nodes)));
-    m_pSlotWork = NewArray<int32_t>(Count(2 * static_cast<int64_t>(nodes)));
+    m_pLink.Reset(Count(3 * static_cast<int64_t>(nodes)));
+    m_pSlotWork.Reset(Count(2 * static_cast<int64_t>(nodes)));
     m_nLinkCap = nodes;
   }
   if (doubles > m_nStreamCap) {
-    DeleteArray(m_pStreamWork);
-    m_pStreamWork = NewArray<double>(Count(doubles));
+    m_pStreamWork.Reset(Count(doubles));
     m_nStreamCap = doubles;
   }
 }

@@ -51,15 +51,15 @@ CRoundBrennik::CRoundBrennik(double* data, int32_t n, int32_t measure,
       m_nAlgorithms(algorithms == 2 ? 2 : 1),
       m_bGraphDriven(graph_driven) {
   if (graph_driven && m_nAlgorithms == 1) {
-    m_pFirst = New<CBrennikGraph>(data, n, measure);
+    m_first = MakeHost<CBrennikGraph>(data, n, measure);
   } else if (graph_driven) {
-    m_pFirst = New<CBrennikAGraph>(data, n);
-    m_pSecond = New<CBrennikAGraph>(data, n);
+    m_first = MakeHost<CBrennikAGraph>(data, n);
+    m_second = MakeHost<CBrennikAGraph>(data, n);
   } else if (m_nAlgorithms == 1) {
-    m_pFirst = New<CBrennik>(data, n, measure);
+    m_first = MakeHost<CBrennik>(data, n, measure);
   } else {
-    m_pFirst = New<CBrennikA>(data, n);
-    m_pSecond = New<CBrennikA>(data, n);
+    m_first = MakeHost<CBrennikA>(data, n);
+    m_second = MakeHost<CBrennikA>(data, n);
   }
 }
 
@@ -69,27 +69,19 @@ CRoundBrennik::CRoundBrennik(const CRoundBrennik& other)
       m_dAccuracy(other.m_dAccuracy),
       m_nAlgorithms(other.m_nAlgorithms),
       m_bGraphDriven(other.m_bGraphDriven) {
-  m_pFirst = other.m_pFirst->Clone();
-  if (other.m_pSecond != nullptr) {
-    try {
-      m_pSecond = other.m_pSecond->Clone();
-    } catch (...) {
-      DeleteBrennik(m_pFirst);
-      throw;
-    }
-  }
+  m_first = other.m_first->Clone();
+  if (other.m_second != nullptr) m_second = other.m_second->Clone();
 }
 
-CRoundBrennik::~CRoundBrennik() {
-  DeleteBrennik(m_pFirst);
-  DeleteBrennik(m_pSecond);
-}
+CRoundBrennik::~CRoundBrennik() = default;
 
-CRoundBase* CRoundBrennik::Clone() const { return New<CRoundBrennik>(*this); }
+HostPtr<CRoundBase> CRoundBrennik::Clone() const {
+  return MakeHost<CRoundBrennik>(*this);
+}
 
 CBrennik* CRoundBrennik::Object(int32_t algorithm) const {
-  if (algorithm == 1) return m_pFirst;
-  if (algorithm == 2) return m_pSecond;
+  if (algorithm == 1) return m_first.get();
+  if (algorithm == 2) return m_second.get();
   return nullptr;
 }
 
@@ -100,19 +92,19 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   // The plain setting keeps the matrices alone, as the classic kind keeps
   // its plain-double derivatives.
   m_bFactorForm = !context.PlainDerivatives();
-  m_pFirst->SetFactorForm(m_bFactorForm);
-  if (m_pSecond != nullptr) m_pSecond->SetFactorForm(m_bFactorForm);
+  m_first->SetFactorForm(m_bFactorForm);
+  if (m_second != nullptr) m_second->SetFactorForm(m_bFactorForm);
   if (m_nAlgorithms == 1) {
-    m_pFirst->EvaluateAlgorithm(data, code, context, 1);
-    m = m_pFirst->GetOutSize();
+    m_first->EvaluateAlgorithm(data, code, context, 1);
+    m = m_first->GetOutSize();
   } else {
-    EvaluateCompared(*m_pFirst, data, context, 1,
+    EvaluateCompared(*m_first, data, context, 1,
                      {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
-    m = m_pFirst->GetOutSize();
-    EvaluateCompared(*m_pSecond, data, context, 2,
+    m = m_first->GetOutSize();
+    EvaluateCompared(*m_second, data, context, 2,
                      {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
-    if (m_pSecond->GetOutSize() != m) throw CException(kDifferentOutputCounts);
-    if (m_pSecond->GetInputCount() != m_pFirst->GetInputCount()) {
+    if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
+    if (m_second->GetInputCount() != m_first->GetInputCount()) {
       throw CException(kDifferentInputCounts);
     }
   }
@@ -121,23 +113,23 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
     GatherOutputs(m);
     m_dAccuracy = 0.0;
   } else {
-    m_dAccuracy = m_pFirst->CancellationEstimate();
+    m_dAccuracy = m_first->CancellationEstimate();
     if (m_nAlgorithms == 2) {
-      m_dAccuracy = std::fmax(m_dAccuracy, m_pSecond->CancellationEstimate());
+      m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
     }
   }
-  m_pFirst->Compact();
+  m_first->Compact();
   if (m_nAlgorithms == 1) {
-    m_pFirst->AddOutputPerturbation();
+    m_first->AddOutputPerturbation();
     DeliverMatrices(m, context);
-    m_pFirst->NormalizeByOutputs();
+    m_first->NormalizeByOutputs();
   } else {
-    m_pSecond->Compact();
+    m_second->Compact();
     DeliverMatrices(m, context);
   }
   if (code == 0) return m_dValue;
   if (m_nAlgorithms == 1) {
-    RequireDataForOutputs(code, m, m_pFirst->GetInputCount(), true,
+    RequireDataForOutputs(code, m, m_first->GetInputCount(), true,
                           kCholeskyFailure);
   }
 
@@ -153,15 +145,15 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
     m_dValue = value;
     return m_dValue;
   }
-  double* n_packed = m_pFirst->GetPackedA();
-  double* d_packed = m_pFirst->GetPackedB();
+  double* n_packed = m_first->GetPackedA();
+  double* d_packed = m_first->GetPackedB();
   if (m_nAlgorithms == 2) {
     // Odd codes measure algorithm 1 against 2, even ones 2 against 1.
     bool first_over_second = code % 2 != 0;
-    n_packed = first_over_second ? m_pFirst->GetPackedA()
-                                 : m_pSecond->GetPackedA();
-    d_packed = first_over_second ? m_pSecond->GetPackedA()
-                                 : m_pFirst->GetPackedA();
+    n_packed = first_over_second ? m_first->GetPackedA()
+                                 : m_second->GetPackedA();
+    d_packed = first_over_second ? m_second->GetPackedA()
+                                 : m_first->GetPackedA();
   }
   WarnWhenInaccurate(context);
   m_dValue = PackedEigenMeasure(m, code, n_packed, d_packed, m_Work);
@@ -176,9 +168,9 @@ bool CRoundBrennik::FromFactors(int32_t code) const {
 
 void CRoundBrennik::GatherOutputs(int32_t m) {
   m_Factor.EnsureOutputs(m);
-  m_pFirst->GetOutputColumns(m_Factor.Slots(1), m_Factor.Values(1));
-  if (m_pSecond != nullptr) {
-    m_pSecond->GetOutputColumns(m_Factor.Slots(2), m_Factor.Values(2));
+  m_first->GetOutputColumns(m_Factor.Slots(1), m_Factor.Values(1));
+  if (m_second != nullptr) {
+    m_second->GetOutputColumns(m_Factor.Slots(2), m_Factor.Values(2));
   }
 }
 
@@ -186,10 +178,10 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide n{};
   FactorSide d{};
   if (m_nAlgorithms == 1) {
-    const CFactorStore& f = m_pFirst->Factors();
+    const CFactorStore& f = m_first->Factors();
     n = {&f, m_Factor.Slots(1), false, nullptr};
     d = {&f, m_Factor.Slots(1), true, nullptr};
-    if (m_pFirst->OutputPerturbation()) {
+    if (m_first->OutputPerturbation()) {
       // "WKE" and "WKL" perturb each output by its own value, or all by the
       // largest one, in a direction of its own.
       const double* value = m_Factor.Values(1);
@@ -199,7 +191,7 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
         largest = std::fmax(largest, std::fabs(value[o]));
       }
       for (int32_t o = 0; o < m; ++o) {
-        extra[o] = m_pFirst->Normwise() ? largest : std::fabs(value[o]);
+        extra[o] = m_first->Normwise() ? largest : std::fabs(value[o]);
       }
       d.extra = extra;
     }
@@ -236,18 +228,18 @@ void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context) {
   double* b = context.NextOutput(m, m);
   if (b == nullptr) return;
   if (m_nAlgorithms == 1) {
-    m_pFirst->GetMatrices(a, b);
+    m_first->GetMatrices(a, b);
   } else if (m_nMeasure == 2 || m_nMeasure == -2) {
-    m_pSecond->GetMatrices(a, nullptr);
-    m_pFirst->GetMatrices(b, nullptr);
+    m_second->GetMatrices(a, nullptr);
+    m_first->GetMatrices(b, nullptr);
   } else {
-    m_pFirst->GetMatrices(a, nullptr);
-    m_pSecond->GetMatrices(b, nullptr);
+    m_first->GetMatrices(a, nullptr);
+    m_second->GetMatrices(b, nullptr);
   }
 }
 
 void CRoundBrennik::SetData(double* data, int32_t n, bool force) {
-  for (CBrennik* object : {m_pFirst, m_pSecond}) {
+  for (CBrennik* object : {m_first.get(), m_second.get()}) {
     if (object == nullptr) continue;
     // The graph objects also hand the flag to their graph manager.
     if (m_bGraphDriven) {
@@ -258,15 +250,15 @@ void CRoundBrennik::SetData(double* data, int32_t n, bool force) {
   }
 }
 
-int32_t CRoundBrennik::GetOutputCount() const { return m_pFirst->GetOutSize(); }
+int32_t CRoundBrennik::GetOutputCount() const { return m_first->GetOutSize(); }
 
 int32_t CRoundBrennik::GetInputCount() const {
-  return m_pFirst->GetInputCount();
+  return m_first->GetInputCount();
 }
 
 int32_t CRoundBrennik::GetData(double* destination) const {
   int32_t n = 0;
-  const double* data = m_pFirst->GetData(n);
+  const double* data = m_first->GetData(n);
   if (destination != data && data != nullptr && n > 0) {
     std::memmove(destination, data, static_cast<size_t>(n) * sizeof(double));
   }
@@ -274,9 +266,9 @@ int32_t CRoundBrennik::GetData(double* destination) const {
 }
 
 void CRoundBrennik::GetOutputValues(double* first, double* second) const {
-  m_pFirst->GetOutputValues(first);
-  if (m_pSecond != nullptr && second != nullptr) {
-    m_pSecond->GetOutputValues(second);
+  m_first->GetOutputValues(first);
+  if (m_second != nullptr && second != nullptr) {
+    m_second->GetOutputValues(second);
   }
 }
 
@@ -296,14 +288,14 @@ void CRoundBrennik::GetGraphArrays(GraphArrays& arrays,
 }
 
 int64_t CRoundBrennik::GetAllocatedBytes() const {
-  int64_t bytes = m_pFirst->GetAllocatedBytes();
-  if (m_pSecond != nullptr) bytes += m_pSecond->GetAllocatedBytes();
+  int64_t bytes = m_first->GetAllocatedBytes();
+  if (m_second != nullptr) bytes += m_second->GetAllocatedBytes();
   return bytes + CEigenWork::BytesFor(m_Work.Capacity());
 }
 
 int64_t CRoundBrennik::GetUsedBytes() const {
-  int64_t bytes = m_pFirst->GetUsedBytes();
-  if (m_pSecond != nullptr) bytes += m_pSecond->GetUsedBytes();
+  int64_t bytes = m_first->GetUsedBytes();
+  if (m_second != nullptr) bytes += m_second->GetUsedBytes();
   return bytes + CEigenWork::BytesFor(GetOutputCount());
 }
 

@@ -54,7 +54,7 @@ class CRoundBrennik : public CRoundBase {
   void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const override;
   int64_t GetAllocatedBytes() const override;
   int64_t GetUsedBytes() const override;
-  CRoundBase* Clone() const override;
+  HostPtr<CRoundBase> Clone() const override;
   int32_t GetRequiredColumns(int32_t algorithm) const override;
 
  private:
@@ -74,8 +74,9 @@ class CRoundBrennik : public CRoundBase {
   // estimate exceeds kAccuracyLimit and no search is running.
   void WarnWhenInaccurate(CAnalysisContext& context) const;
 
-  CBrennik* m_pFirst = nullptr;
-  CBrennik* m_pSecond = nullptr;
+  // The matrix-analysis objects of algorithms 1 and 2 (owned).
+  HostPtr<CBrennik> m_first;
+  HostPtr<CBrennik> m_second;
   double m_dValue = 0.0;
   double m_dAccuracy = 0.0;  // CancellationEstimate of the last evaluation
   int32_t m_nAlgorithms;

@@ -126,14 +126,7 @@ void CBrennik::EvaluateAlgorithm(double* data, int32_t code,
   if (m_nRunFailure >= 0) throw CException(m_nRunFailure);
 }
 
-CBrennik* CBrennik::Clone() const { return New<CBrennik>(*this); }
-
-void DeleteBrennik(CBrennik* object) {
-  if (object == nullptr) return;
-  void* block = dynamic_cast<void*>(object);
-  object->~CBrennik();
-  host::Release(block);
-}
+HostPtr<CBrennik> CBrennik::Clone() const { return MakeHost<CBrennik>(*this); }
 
 double* CBrennik::GetPackedB() const { return m_Store.PackedB(); }
 

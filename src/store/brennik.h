@@ -74,8 +74,10 @@ class CBrennik {
   // host; its arithmetic arrives as the recording operations below.
   virtual void RunAlgorithm(int32_t k, CMatrixContext& context);
   virtual ~CBrennik() = default;
-  // A new deep copy of the same class, on the host allocator.
-  virtual CBrennik* Clone() const;
+  // A new deep copy of the same class, on the host allocator. (Through a
+  // CBrennik pointer to a class with CBrennik as a virtual base, the
+  // pointer is not the start of the block; Delete finds the start.)
+  virtual HostPtr<CBrennik> Clone() const;
   // Fills the m x m arrays (m = m_nOutputCounter, entry (o, p) at
   // (o-1)m + (p-1)) by output number; call after Compact.
   virtual void GetMatrices(double* a_out, double* b_out);
@@ -223,12 +225,6 @@ class CBrennik {
   // Largest value^2 over the live columns (0.0 when none).
   double LargestLiveSquare();
 };
-
-// Destroys a matrix-analysis object made on the host allocator (null is
-// allowed). Use it instead of Delete: through a CBrennik pointer to a class
-// with CBrennik as a virtual base, the pointer is not the start of the
-// allocated block.
-void DeleteBrennik(CBrennik* object);
 
 }  // namespace dravik
 

@@ -146,9 +146,8 @@ TEST_F(FactorForm, InnerProductsAreTheMatrices) {
       // the basis was compressed on the way.
       EXPECT_GT(b.GetOperationCount(), 4 * (b.Store().Capacity() + 14));
       ExpectFactorsReproduceMatrices(b, live, !single, name);
-      CBrennik* copy = b.Clone();
+      HostPtr<CBrennik> copy = b.Clone();
       ExpectFactorsReproduceMatrices(*copy, live, !single, "copy");
-      DeleteBrennik(copy);
     }
   }
 }
