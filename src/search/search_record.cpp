@@ -82,6 +82,9 @@ void SearchRecord::Keep(const double* x, double value, bool permitted) {
 double SearchRecord::Evaluate(double* x, int& stop) {
   stop = 0;
   CRoundBase& round = *m_Context.Round();
+  // A replayed search makes no host call for minutes: it ends the process
+  // itself when asked to (see host::TerminationPending).
+  if (host::TerminationPending()) host::EndProcess();
   if (host::InterruptPending()) {
     // The user asked to stop: the point is not evaluated, the search ends
     // with the best point so far.
