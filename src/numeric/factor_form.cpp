@@ -97,6 +97,58 @@ void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
   }
 }
 
+void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
+                  double* FL, const int& LDF, int* IWORK, int& USED) {
+  // IWORK(r): the number of listed columns that use row r, then (for a row
+  // used by one column) that column's first such row is marked by -1.
+  for (int r = 0; r < M; ++r) IWORK[r] = 0;
+  for (int p = 0; p < NCOL; ++p) {
+    const double* h = FH + At(1, LIST[p], LDF);
+    for (int r = 0; r < M; ++r) IWORK[r] += h[r] != 0.0 ? 1 : 0;
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* h = FH + At(1, LIST[p], LDF);
+    double* l = FL + At(1, LIST[p], LDF);
+    int first = -1;
+    DoubleDouble s{0.0, 0.0};
+    for (int r = 0; r < M; ++r) {
+      if (IWORK[r] != 1 || h[r] == 0.0) continue;
+      const DoubleDouble x{h[r], l[r]};
+      s = Sum(s, Product(x, x));
+      if (first < 0) {
+        first = r;
+      } else {
+        h[r] = l[r] = 0.0;
+        IWORK[r] = 0;
+      }
+    }
+    if (first < 0) continue;
+    const DoubleDouble length = SquareRoot(s);
+    h[first] = length.hi;
+    l[first] = length.lo;
+  }
+  // Rows still in use move up over the unused ones.
+  int used = 0;
+  for (int r = 0; r < M; ++r) {
+    if (IWORK[r] == 0) continue;
+    if (used != r) {
+      for (int p = 0; p < NCOL; ++p) {
+        double* h = FH + At(1, LIST[p], LDF);
+        double* l = FL + At(1, LIST[p], LDF);
+        h[used] = h[r];
+        l[used] = l[r];
+      }
+    }
+    ++used;
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* h = FH + At(1, LIST[p], LDF);
+    double* l = FL + At(1, LIST[p], LDF);
+    for (int r = used; r < M; ++r) h[r] = l[r] = 0.0;
+  }
+  USED = used;
+}
+
 int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,
                  const double* UL, const int& LDU, const int& KV, double* VH,
                  double* VL, const int& LDV, double* WORK, double& COND) {
