@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "base/exception.h"
 #include "base/memory.h"
 #include "store/brennik.h"
@@ -101,6 +102,7 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
     EvaluateCompared(*m_first, data, context, 1,
                      {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
     m = m_first->GetOutSize();
+    StopIfRequested(context);
     EvaluateCompared(*m_second, data, context, 2,
                      {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
     if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
@@ -108,6 +110,9 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
       throw CException(kDifferentInputCounts);
     }
   }
+  // The runs (or the replay of the graph) are done; the measure of a large
+  // data point is the other long stage.
+  StopIfRequested(context);
   const bool from_factors = FromFactors(code);
   if (from_factors) {
     GatherOutputs(m);
