@@ -36,13 +36,14 @@ classdef Dravik < handle
   ## array); a point with a NaN or an infinite element is refused where a
   ## number is computed.
   ## @code{params}: the parameter vector the algorithm reads with
-  ## @code{dravik_param}.  @code{precision} (classic kind): how the number
-  ## is computed: @qcode{"double-double"} (default; the derivatives in
-  ## about 106 bits, the number of the computed values), @qcode{"double"}
-  ## (plain double derivatives: faster, safe only where no derivative
-  ## cancels) or @qcode{"exact"} (the values in double-double too: the
-  ## number of the exact data, smooth where the computed values are
-  ## erratic).  @code{d.accuracy ()} is the matrix kinds' estimate of the
+  ## @code{dravik_param}.  @code{precision}: how the number is computed:
+  ## @qcode{"double-double"} (default; the classic kind's derivatives in
+  ## about 106 bits, the number of the computed values; the matrix kinds
+  ## run again keeping the factors of their matrices where those
+  ## cancelled), @qcode{"double"} (plain double derivatives, the matrices
+  ## alone: faster, safe only where nothing cancels) or @qcode{"exact"}
+  ## (classic kind: the values in double-double too: the number of the
+  ## exact data, smooth where the computed values are erratic).  @code{d.accuracy ()} is the matrix kinds' estimate of the
   ## relative error of their last number (see the warning
   ## @qcode{dravik:matrixInaccurate}).  @code{box}: bounds [lower; upper]
   ## (2-by-n) that the searches of @code{maximize} stay in.

@@ -142,3 +142,38 @@
 %!   endfor
 %! endfor
 %! clear -global guard_form_runs
+
+%!function extremum_run (h, f, vector_form, column)
+%!  ## max or min of six recorded values, as a vector (the vector path) or
+%!  ## along its one non-singleton dimension (the general path).
+%!  x = dravik_input (h, 6);
+%!  if (column)
+%!    x = x(:);
+%!  endif
+%!  if (vector_form)
+%!    [m, i] = f (x);
+%!  else
+%!    [m, i] = f (x, [], 1 + ! column);
+%!  endif
+%!  dravik_output (m * x(i) + x(1));
+%!endfunction
+
+%!test
+%! ## The vector path of max and min records exactly the guards (and the
+%! ## operations) of the general path: chosen element first, in the middle
+%! ## with equals before and after it, last, and with a NaN.
+%! points = [3 1 3 2 3 0; 1 5 2 5 4 0; 0 1 2 3 4 5; 2 NaN 1 2 0 2; 4 4 4 4 4 4];
+%! for f = {@max, @min}
+%!   for column = [false true]
+%!     for p = 1:rows (points)
+%!       x = points(p, :);
+%!       where = sprintf ("%s, column %d, %s", func2str (f{1}), column, mat2str (x));
+%!       v = Dravik (@(h) extremum_run (h, f{1}, true, column), "measure", 0);
+%!       g = Dravik (@(h) extremum_run (h, f{1}, false, column), "measure", 0);
+%!       assert (isequaln (v.evaluate (x), g.evaluate (x)), where);
+%!       gv = v.graph ();
+%!       assert (! isempty (gv.guard), where);
+%!       assert (isequal (gv, g.graph ()), where);
+%!     endfor
+%!   endfor
+%! endfor
