@@ -12,6 +12,7 @@
 #include "numeric/round1_stream.h"
 #include "numeric/round2.h"
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "analysis/routine_failure.h"
 #include "base/exception.h"
 #include "base/memory.h"
@@ -119,6 +120,8 @@ void CRound::EnsureStreamBuffers(int32_t nodes, int32_t slots,
 
 double CRound::Evaluate(double* data, CAnalysisContext& context) {
   m_Graph.RecordPass(data, context);
+  // The run may have taken long; the sweep asks again between its blocks.
+  StopIfRequested(context);
   return EvaluateGraph(context);
 }
 
@@ -243,6 +246,7 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
   }
   if (error != 0) {
     m_dResult = 0.0;
+    if (error == kStreamStopped) ThrowInterrupted();
     throw CException(RoutineFailure(error));
   }
   return m_dResult;
@@ -275,17 +279,19 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                                                 : kStreamAccurate;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
+  const Round1Poll poll = PollOf(context);
   // The sweep hands out slots as it goes; the work space keeps the number
   // the last graph needed. When a graph needs more, the sweep says so at
   // once and the slots are counted before it runs again.
   int nslot = Max(m_nSlots, nvary + 1);
   for (int attempt = 0; attempt < 2; ++attempt) {
-    EnsureStreamBuffers(nodes, nslot, Round1StreamWork(nodes, nslot, nfind, mode));
+    EnsureStreamBuffers(nodes, nslot,
+                        Round1StreamWork(nodes, nslot, nfind, mode));
     ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
                   m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
                   npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
                   to_copy ? A : &scratch, to_copy ? B : &scratch, nslot,
-                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, nullptr);
+                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, &poll);
     m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, mode);
     m_nSlots = nslot;
     if (error != kStreamSlots) break;
