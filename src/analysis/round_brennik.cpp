@@ -297,6 +297,9 @@ void CRoundBrennik::GetGraphArrays(GraphArrays& arrays,
 int64_t CRoundBrennik::GetAllocatedBytes() const {
   int64_t bytes = m_first->GetAllocatedBytes();
   if (m_second != nullptr) bytes += m_second->GetAllocatedBytes();
+  // The factors exist once an evaluation has used them.
+  bytes += m_first->Factors().AllocatedBytes() + m_Factor.AllocatedBytes();
+  if (m_second != nullptr) bytes += m_second->Factors().AllocatedBytes();
   return bytes + CEigenWork::BytesFor(m_Work.Capacity());
 }
 

@@ -28,7 +28,16 @@ inline DoubleDouble Negated(DoubleDouble a) { return {-a.hi, -a.lo}; }
 
 }  // namespace
 
-void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
+// The routines whose time matters are compiled twice, for processors with
+// a fused multiply-add instruction (the error-free product is then one
+// instruction, not a library call) and for the rest; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DRAVIK_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define DRAVIK_FMA_CLONES
+#endif
+
+DRAVIK_FMA_CLONES void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
                     const double* XL, const DoubleDouble& CJ,
                     const double* YH, const double* YL, double* ZH,
                     double* ZL, double& SQUARES) {
@@ -52,7 +61,7 @@ void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
   SQUARES = squares;
 }
 
-void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
+DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
                double* FL, const int& LDF, int& RANK) {
   RANK = 0;
   for (int p = 1; p <= NCOL; ++p) {
@@ -97,7 +106,7 @@ void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
   }
 }
 
-void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
+DRAVIK_FMA_CLONES void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
                   double* FL, const int& LDF, int* IWORK, int& USED) {
   // IWORK(r): the number of listed columns that use row r, then (for a row
   // used by one column) that column's first such row is marked by -1.

@@ -56,9 +56,10 @@ void SetOption(CDravik& context, const Arguments& args) {
       // A change is judged on the value as given: 2.5 is not the code 2.
       const double value = args.Scalar(4, "measure code");
       if (!IsMeasureCode(measure, context.NameCount())) {
+        const std::string valid = MeasureCodeList(context.NameCount());
         throw CException::Printf("dravik:badMeasure",
                                  "%g is no measure code; valid ones: %s", value,
-                                 MeasureCodeList(context.NameCount()));
+                                 valid.c_str());
       }
       CRoundBase* round = context.Round();
       if (round == nullptr) {

@@ -186,6 +186,23 @@ TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
   }
 }
 
+// The factors are made only where they are used, and then counted in the
+// allocated bytes (query 17).
+TEST_F(MatrixAccuracy, FactorsAreMadeWhereUsedAndCounted) {
+  const Graph g = EliminationNoPivot();
+  for (int kind : {1, 2}) {
+    MatrixSession s({Replaying(g, kind == 2)}, 4, g.nvary, kind);
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    const int64_t ordinary = s.round().GetAllocatedBytes();
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    EXPECT_EQ(s.round().GetAllocatedBytes(), ordinary);
+    s.Evaluate({1e-9, 4, 3, -3, 3, -3});
+    // At least the data columns: a double-double entry for each of the 6
+    // inputs in each of the ten columns or more the factors keep.
+    EXPECT_GE(s.round().GetAllocatedBytes(), ordinary + 16 * 6 * 10) << kind;
+  }
+}
+
 // The 2 x 2 system of EliminationNoPivot by Cramer's rule.
 Graph Cramer() {
   Graph g(6);
