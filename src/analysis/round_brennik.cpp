@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "base/exception.h"
 #include "base/memory.h"
 #include "store/brennik.h"
@@ -97,6 +98,7 @@ int32_t CRoundBrennik::RunObjects(double* data, CAnalysisContext& context,
   EvaluateCompared(*m_first, data, context, 1,
                    {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
   const int32_t m = m_first->GetOutSize();
+  StopIfRequested(context);
   EvaluateCompared(*m_second, data, context, 2,
                    {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
   if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
@@ -122,9 +124,13 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                             FactorCode(code) &&
                             m_dAccuracy > m_dFactorThreshold;
   if (from_factors) {
+    StopIfRequested(context);
     m = RunObjects(data, context, true);
     GatherOutputs(m);
   }
+  // The runs (or the replays of the graph) are done; the measure of a large
+  // data point is the other long stage.
+  StopIfRequested(context);
   m_first->Compact();
   if (m_nAlgorithms == 1) {
     m_first->AddOutputPerturbation();
