@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "base/exception.h"
 #include "base/memory.h"
 #include "store/brennik.h"
@@ -97,6 +98,7 @@ int32_t CRoundBrennik::RunObjects(double* data, CAnalysisContext& context,
   EvaluateCompared(*m_first, data, context, 1,
                    {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
   const int32_t m = m_first->GetOutSize();
+  StopIfRequested(context);
   EvaluateCompared(*m_second, data, context, 2,
                    {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
   if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
@@ -122,17 +124,21 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                             FactorCode(code) &&
                             m_dAccuracy > m_dFactorThreshold;
   if (from_factors) {
+    StopIfRequested(context);
     m = RunObjects(data, context, true);
     GatherOutputs(m);
   }
+  // The runs (or the replays of the graph) are done; the measure of a large
+  // data point is the other long stage.
+  StopIfRequested(context);
   m_first->Compact();
   if (m_nAlgorithms == 1) {
     m_first->AddOutputPerturbation();
-    DeliverMatrices(m, context);
+    DeliverMatrices(m, context, from_factors);
     m_first->NormalizeByOutputs();
   } else {
     m_second->Compact();
-    DeliverMatrices(m, context);
+    DeliverMatrices(m, context, from_factors);
   }
   if (code == 0) return m_dValue;
   if (m_nAlgorithms == 1) {
@@ -184,6 +190,14 @@ void CRoundBrennik::GatherOutputs(int32_t m) {
 double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide n{};
   FactorSide d{};
+  Sides(m, code, n, d);
+  m_dAccuracy = 0.0;
+  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
+  return std::sqrt(lambda);
+}
+
+void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,
+                          FactorSide& d) {
   if (m_nAlgorithms == 1) {
     const CFactorStore& f = m_first->Factors();
     n = {&f, m_Factor.Slots(1), false, nullptr};
@@ -209,9 +223,6 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
     n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr};
     d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr};
   }
-  m_dAccuracy = 0.0;
-  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
-  return std::sqrt(lambda);
 }
 
 void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {
@@ -228,12 +239,22 @@ void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {
   context.Warn("dravik:matrixInaccurate", text);
 }
 
-void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context) {
+void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context,
+                                    bool from_factors) {
   double* a = context.NextOutput(m, m);
   if (a == nullptr) return;
   // A first result without a second stays all zero.
   double* b = context.NextOutput(m, m);
   if (b == nullptr) return;
+  if (from_factors) {
+    // The matrices of the number: the factors' inner products.
+    FactorSide n{};
+    FactorSide d{};
+    Sides(m, m_nMeasure, n, d);
+    m_Factor.Gram(m, n, a);
+    m_Factor.Gram(m, d, b);
+    return;
+  }
   if (m_nAlgorithms == 1) {
     m_first->GetMatrices(a, b);
   } else if (m_nMeasure == 2 || m_nMeasure == -2) {
