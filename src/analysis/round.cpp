@@ -279,12 +279,12 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
   m_nStreamUsed = work;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
-  const Round1Poll poll = PollOf(context);
+  const CSweepPoll poll(context);
   ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
                 m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
                 npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
                 to_copy ? A : &scratch, to_copy ? B : &scratch, m_pLink, nslot,
-                m_pDerivs, ldd, m_pStreamWork, mode, &poll);
+                m_pDerivs, ldd, m_pStreamWork, mode, poll.Get());
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
 }
 
