@@ -21,12 +21,7 @@
 ## @end deftypefn
 
 function r = mod (x, y)
-  xv = __size__ (x);
-  yv = __size__ (y);
-  k = floor (xv ./ yv);
-  k((yv == 0) & true (size (k))) = 0;
-  __whole_part__ ("floor", x, y, k);
-  r = x - k .* y;
+  r = __whole_part__ ("floor", x, y);
 endfunction
 
 %!test

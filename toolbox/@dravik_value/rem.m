@@ -21,11 +21,7 @@
 ## @end deftypefn
 
 function r = rem (x, y)
-  xv = __size__ (x);
-  yv = __size__ (y);
-  k = fix (xv ./ yv);
-  __whole_part__ ("fix", x, y, k);
-  r = x - k .* y;
+  r = __whole_part__ ("fix", x, y);
 endfunction
 
 %!test
