@@ -20,8 +20,9 @@
 ##   sign Octave gives it where the sign operand is positive, and
 ##   -(k .* y - x) (which is -0, not +0, where it cancels) where negative.
 ##   The sign operand's sign is guarded when both operands are recorded.
-## - snapping: a signed zero; q is guarded to stay in its run of snapping
-##   doubles and y between its two whole neighbours.
+## - snapping: a signed zero; q is guarded to stay in its run of doubles
+##   that snap to the same whole number, and y between its two whole
+##   neighbours.
 ## - anything else (a zero or infinite quotient, a whole quotient with a
 ##   whole y): the value Octave gives, and the run marked data-dependent.
 ## The matrix analysis keeps no graph: there every guard marks the run.
@@ -158,12 +159,14 @@ function tf = snaps (q)
 endfunction
 
 ## The farthest double from each a, stepping towards dir (+1 up, -1 down),
-## up to which every double snaps (a snaps itself). At most 16 steps: a
-## shorter run is still sound, it only leaves points to a new run.
+## up to which every double snaps to the whole number a snaps to (a snaps
+## itself). At most 16 steps: a shorter run is still sound, it only leaves
+## points to a new run.
 function a = run (a, dir)
+  m = floor (a + 0.5);
   for i = 1:16
     c = step (a, dir);
-    ok = snaps (c);
+    ok = snaps (c) & floor (c + 0.5) == m;
     if (! any (ok))
       break;
     endif
