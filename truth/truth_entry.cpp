@@ -227,15 +227,6 @@ int WholeNumber(const Array* a, double lo, double hi, const std::string& what) {
   return static_cast<int>(v);
 }
 
-// Keeps the module loaded while the host's objective runs.
-class ModuleLock {
- public:
-  ModuleLock() { host::Lock(); }
-  ~ModuleLock() { host::Unlock(); }
-  ModuleLock(const ModuleLock&) = delete;
-  ModuleLock& operator=(const ModuleLock&) = delete;
-};
-
 const char* const kSummaryFields[] = {
     "ended",    "evaluations",    "best_at",        "outside",   "forbidden",
     "failures", "failure_counts", "other_failures", "permitted", "reevaluated"};
@@ -268,7 +259,7 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   }
   HostSearchSummary summary;
   {
-    const ModuleLock lock;
+    const host::ModuleLock lock;
     summary = MaximizeHostObjective(const_cast<Array*>(prhs[1]), x0, settings);
   }
   results[0] = host::CreateScalar(summary.value);

@@ -131,6 +131,17 @@ bool TerminationPending();
 void Lock();
 void Unlock();
 
+// Lock and Unlock as a scope: the module stays loaded while one lives, so
+// that a "clear" inside the host's code cannot unload the code of the
+// waiting command.
+class ModuleLock {
+ public:
+  ModuleLock() { Lock(); }
+  ~ModuleLock() { Unlock(); }
+  ModuleLock(const ModuleLock&) = delete;
+  ModuleLock& operator=(const ModuleLock&) = delete;
+};
+
 }  // namespace dravik::host
 
 #endif  // DRAVIK_HOST_HOST_H
