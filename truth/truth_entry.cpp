@@ -236,10 +236,16 @@ constexpr int kSummaryFieldCount = 10;
 // upper): one search over the host's objective f; s has the fields of the
 // module's search summary (the failures of f are all "other" failures).
 void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
-  if (nrhs != 7) {
+  if (nrhs != 7 || nlhs > 3) {
     Refuse("usage",
            "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
            "method, budget, lower, upper)");
+  }
+  // A value of another class would fail at every evaluation and the search
+  // would end as if the objective were 0 everywhere.
+  if (!host::IsFunctionHandle(prhs[1]) && !host::IsChar(prhs[1])) {
+    Refuse("searchArgument",
+           "the objective must be a function handle or a function name");
   }
   const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
   HostSearchSettings settings;
@@ -296,6 +302,10 @@ bool IsSearchCall(int nrhs, const Array** prhs) {
 
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   if (nrhs < 2 || nrhs > 4) {
+    Refuse("usage",
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+  }
+  if (nlhs > 2) {
     Refuse("usage",
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
   }

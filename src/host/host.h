@@ -36,6 +36,7 @@ bool IsNumeric(const Array* a);  // any numeric class, logical included
 bool IsSparse(const Array* a);   // a sparse matrix (double or logical)
 bool IsStruct(const Array* a);
 bool IsChar(const Array* a);
+bool IsFunctionHandle(const Array* a);
 
 // Number of dimensions (2 for a matrix).
 size_t DimensionCount(const Array* a);
