@@ -41,6 +41,7 @@
 
 #include "base/protocol.h"
 #include "host/host.h"
+#include "machine_memory.h"
 #include "truth_graph.h"
 #include "truth_replay.h"
 #include "truth_search.h"
@@ -165,15 +166,19 @@ Array* Column(const std::vector<Row>& rows, int Row::*field) {
   return a;
 }
 
-// A measure code: an integer in the 32-bit range.
-int MeasureCode(const Array* a) {
+// A measure code the module accepts: 0 (no number), 1..7 and -1..-4 for
+// one algorithm, +-1 and +-2 for a compared pair. Another integer would be
+// recomputed as the nearest definition's measure, which it is not.
+int MeasureCode(const Array* a, bool pair) {
   if (!IsRealDouble(a) || host::ElementCount(a) != 1) {
     Refuse("measure", "the measure code must be a real scalar");
   }
   const double code = host::Scalar(a);
-  if (!(code >= -2147483648.0 && code <= 2147483647.0) ||
-      code != static_cast<double>(static_cast<int>(code))) {
-    Refuse("measure", "the measure code must be a 32-bit integer");
+  const double lo = pair ? -2.0 : -4.0;
+  const double hi = pair ? 2.0 : 7.0;
+  if (!(code >= lo && code <= hi) || code != std::floor(code)) {
+    Refuse("measure", std::string("the measure code must be an integer in ") +
+                          (pair ? "-2..2 for a compared pair" : "-4..7"));
   }
   return static_cast<int>(code);
 }
@@ -227,15 +232,6 @@ int WholeNumber(const Array* a, double lo, double hi, const std::string& what) {
   return static_cast<int>(v);
 }
 
-// Keeps the module loaded while the host's objective runs.
-class ModuleLock {
- public:
-  ModuleLock() { host::Lock(); }
-  ~ModuleLock() { host::Unlock(); }
-  ModuleLock(const ModuleLock&) = delete;
-  ModuleLock& operator=(const ModuleLock&) = delete;
-};
-
 const char* const kSummaryFields[] = {
     "ended",    "evaluations",    "best_at",        "outside",   "forbidden",
     "failures", "failure_counts", "other_failures", "permitted", "reevaluated"};
@@ -245,10 +241,16 @@ constexpr int kSummaryFieldCount = 10;
 // upper): one search over the host's objective f; s has the fields of the
 // module's search summary (the failures of f are all "other" failures).
 void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
-  if (nrhs != 7) {
+  if (nrhs != 7 || nlhs > 3) {
     Refuse("usage",
            "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
            "method, budget, lower, upper)");
+  }
+  // A value of another class would fail at every evaluation and the search
+  // would end as if the objective were 0 everywhere.
+  if (!host::IsFunctionHandle(prhs[1]) && !host::IsChar(prhs[1])) {
+    Refuse("searchArgument",
+           "the objective must be a function handle or a function name");
   }
   const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
   HostSearchSettings settings;
@@ -268,7 +270,7 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   }
   HostSearchSummary summary;
   {
-    const ModuleLock lock;
+    const host::ModuleLock lock;
     summary = MaximizeHostObjective(const_cast<Array*>(prhs[1]), x0, settings);
   }
   results[0] = host::CreateScalar(summary.value);
@@ -303,8 +305,37 @@ bool IsSearchCall(int nrhs, const Array** prhs) {
   return std::strcmp(mode, "maximize") == 0;
 }
 
+// About how many MPFR numbers the replay of g holds at once: values,
+// partials, adjoints and copies per node, and with a measure the
+// sensitivity matrices (outputs by nodes) and those of outputs by outputs.
+double ReplayNumbers(const Graph& g, bool with_measure) {
+  const double nodes = static_cast<double>(g.nvary) + g.operations;
+  const double m = static_cast<double>(g.outputs.size());
+  double numbers = 3 * nodes + 2 * static_cast<double>(g.constants.size()) + m;
+  if (with_measure) numbers += 4 * nodes + 3 * m * nodes + 2 * m * m;
+  return numbers;
+}
+
+// Refuses a replay whose numbers exceed the machine's memory before any is
+// allocated. The measures work at 256 bits at least.
+void RequireReplayMemory(const std::vector<Graph>& graphs, long bits,
+                         bool with_measure) {
+  const long widest = with_measure ? std::max(bits, 256L) : bits;
+  // An MPFR number: its header and its limbs, with the allocator's share.
+  const double each = 48.0 + 8.0 * static_cast<double>((widest + 63) / 64);
+  double numbers = 0.0;
+  for (const Graph& g : graphs) numbers += ReplayNumbers(g, with_measure);
+  RequireMemory(numbers * each, "dravik_truth:tooLarge",
+                "the replay at " + std::to_string(widest) + " bits",
+                " (fewer bits or outputs need less)");
+}
+
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   if (nrhs < 2 || nrhs > 4) {
+    Refuse("usage",
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+  }
+  if (nlhs > 2) {
     Refuse("usage",
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
   }
@@ -325,7 +356,7 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   const long bits =
       nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
   const bool with_measure = nrhs == 4;
-  const int npick = with_measure ? MeasureCode(prhs[3]) : 0;
+  const int npick = with_measure ? MeasureCode(prhs[3], algorithms == 2) : 0;
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {
@@ -345,6 +376,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
              "number of outputs");
     }
   }
+
+  RequireReplayMemory(graphs, bits, with_measure);
 
   const Array* x = prhs[1];
   if (!IsRealDouble(x))

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "base/catalogue.h"
 #include "base/protocol.h"
 #include "numeric/maxim.h"
+#include "machine_memory.h"
 
 namespace dravik::truth {
 namespace {
@@ -77,7 +79,7 @@ class HostObjective final : public SearchObjective {
 
  private:
   // [value, penalty] = f (x); false when the call raised an error or did
-  // not give a real number.
+  // not give two real numbers (NaN is none).
   bool Call(const double* x, double& value, double& penalty) {
     host::Array* point = host::CreateMatrix(1, n_);
     std::copy(x, x + n_, host::MutableData(point));
@@ -89,7 +91,7 @@ class HostObjective final : public SearchObjective {
     if (ok) {
       value = host::Scalar(out[0]);
       penalty = host::Scalar(out[1]);
-      ok = !std::isnan(value);
+      ok = !std::isnan(value) && !std::isnan(penalty);
     }
     for (host::Array* a : out) {
       if (a != nullptr) host::Destroy(a);
@@ -163,6 +165,31 @@ class HostObjective final : public SearchObjective {
   bool first_ = true;
 };
 
+// Doubles of each routine's workspace over n elements, counted in double so
+// that no size overflows: one table for the allocation and for the check
+// made before it.
+double WorkDoubles(int method, std::size_t n) {
+  const double d = static_cast<double>(n);
+  switch (method) {
+    case kMethodRosen:
+      return d * (d + 4);
+    case kMethodMds:
+      return 2 * d * (d + 1);
+    default:
+      return d * d + 5 * d + 3;
+  }
+}
+
+// The workspace of a search; refused, before anything is allocated, when it
+// exceeds the machine's memory.
+std::vector<double> Workspace(int method, std::size_t n) {
+  RequireMemory(sizeof(double) * WorkDoubles(method, n),
+                "dravik_truth:searchTooLarge",
+                "the workspace of a search over " + std::to_string(n) +
+                    " elements");
+  return std::vector<double>(static_cast<std::size_t>(WorkDoubles(method, n)));
+}
+
 }  // namespace
 
 const char* HostSearchEndName(HostSearchEnd end) {
@@ -190,9 +217,9 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
   CommandWindow window;
   const int nn = static_cast<int>(n);
   HostSearchEnd routine_end = HostSearchEnd::kNoProgress;
+  std::vector<double> work = Workspace(settings.method, n);
   switch (settings.method) {
     case kMethodRosen: {
-      std::vector<double> work(n * (n + 4));
       double* p = work.data();
       double* del = p + n * n;
       double* dold = del + n;
@@ -205,13 +232,11 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
       break;
     }
     case kMethodMds: {
-      std::vector<double> work(2 * n * (n + 1));
       MDS_FOR(point.data(), nn, work.data(), work.data() + n * (n + 1), f,
               window);
       break;
     }
     default: {
-      std::vector<double> work(n * n + 5 * n + 3);
       std::vector<int> order(n + 1);
       double* vbar = work.data();
       double* fcur = vbar + n;

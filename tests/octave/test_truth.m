@@ -183,6 +183,24 @@
 %! fail_with (@() dravik_truth (base, [1 2 3]), "dataLength");
 %! fail_with (@() dravik_truth (base, [1 2], 0), "precision");
 %! fail_with (@() dravik_truth (base, [1 2], 53.5), "precision");
+%! ## Measure codes the module has no measure for, of one algorithm and of a
+%! ## pair.
+%! for code = {8, -5, 999, 2.5, NaN, 1i, int32(1), [1 2]}
+%!   fail_with (@() dravik_truth (base, [1 2], [], code{1}), "measure");
+%! endfor
+%! valid_pair = [base base];
+%! [valid_pair.output] = deal (2);
+%! for code = {3, -3, 7}
+%!   fail_with (@() dravik_truth (valid_pair, [1 2], [], code{1}), "measure");
+%! endfor
+%! [~, m] = dravik_truth (valid_pair, [1 2], [], -2);
+%! assert (m.measure, -2);
+%! ## A replay beyond any machine's memory (10^4 outputs by 10^5 nodes at
+%! ## 65536 bits, some 26 TB) is refused before anything is allocated.
+%! ops = 1e5;
+%! big = struct ("constant", zeros (0, 1), "left", ones (ops, 1), "operator", ones (ops, 1),
+%!               "right", ones (ops, 1), "output", (2:10001)', "data_size", 1);
+%! fail_with (@() dravik_truth (big, 1, 65536, 1), "tooLarge");
 %! fail_with (@() dravik_truth (42, [1 2]), "notStruct");
 %! fail_with (@() dravik_truth ([base base base], [1 2]), "graphCount");
 %! fail_with (@() dravik_truth (base), "usage");

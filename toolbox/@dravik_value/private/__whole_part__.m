@@ -33,6 +33,11 @@ function r = __whole_part__ (name, x, y)
   [h, tok, rc] = __context__ (x, y);
   xv = __size__ (x);
   yv = __size__ (y);
+  ## A complex plain operand would reach the recording only through values
+  ## the matrix kind does not record: refused here, in every kind.
+  if (! isreal (yv) || ! isreal (xv))
+    error ("dravik:badOperand", "dravik_value: operands must be real numbers, not complex");
+  endif
   sz = size (xv + yv);
   ## Times ones, not plus zeros, which would turn -0 into +0.
   xv = xv .* ones (sz);
