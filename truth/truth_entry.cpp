@@ -165,15 +165,19 @@ Array* Column(const std::vector<Row>& rows, int Row::*field) {
   return a;
 }
 
-// A measure code: an integer in the 32-bit range.
-int MeasureCode(const Array* a) {
+// A measure code the module accepts: 0 (no number), 1..7 and -1..-4 for
+// one algorithm, +-1 and +-2 for a compared pair. Another integer would be
+// recomputed as the nearest definition's measure, which it is not.
+int MeasureCode(const Array* a, bool pair) {
   if (!IsRealDouble(a) || host::ElementCount(a) != 1) {
     Refuse("measure", "the measure code must be a real scalar");
   }
   const double code = host::Scalar(a);
-  if (!(code >= -2147483648.0 && code <= 2147483647.0) ||
-      code != static_cast<double>(static_cast<int>(code))) {
-    Refuse("measure", "the measure code must be a 32-bit integer");
+  const double lo = pair ? -2.0 : -4.0;
+  const double hi = pair ? 2.0 : 7.0;
+  if (!(code >= lo && code <= hi) || code != std::floor(code)) {
+    Refuse("measure", std::string("the measure code must be an integer in ") +
+                          (pair ? "-2..2 for a compared pair" : "-4..7"));
   }
   return static_cast<int>(code);
 }
@@ -227,15 +231,6 @@ int WholeNumber(const Array* a, double lo, double hi, const std::string& what) {
   return static_cast<int>(v);
 }
 
-// Keeps the module loaded while the host's objective runs.
-class ModuleLock {
- public:
-  ModuleLock() { host::Lock(); }
-  ~ModuleLock() { host::Unlock(); }
-  ModuleLock(const ModuleLock&) = delete;
-  ModuleLock& operator=(const ModuleLock&) = delete;
-};
-
 const char* const kSummaryFields[] = {
     "ended",    "evaluations",    "best_at",        "outside",   "forbidden",
     "failures", "failure_counts", "other_failures", "permitted", "reevaluated"};
@@ -245,10 +240,16 @@ constexpr int kSummaryFieldCount = 10;
 // upper): one search over the host's objective f; s has the fields of the
 // module's search summary (the failures of f are all "other" failures).
 void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
-  if (nrhs != 7) {
+  if (nrhs != 7 || nlhs > 3) {
     Refuse("usage",
            "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
            "method, budget, lower, upper)");
+  }
+  // A value of another class would fail at every evaluation and the search
+  // would end as if the objective were 0 everywhere.
+  if (!host::IsFunctionHandle(prhs[1]) && !host::IsChar(prhs[1])) {
+    Refuse("searchArgument",
+           "the objective must be a function handle or a function name");
   }
   const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
   HostSearchSettings settings;
@@ -268,7 +269,7 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   }
   HostSearchSummary summary;
   {
-    const ModuleLock lock;
+    const host::ModuleLock lock;
     summary = MaximizeHostObjective(const_cast<Array*>(prhs[1]), x0, settings);
   }
   results[0] = host::CreateScalar(summary.value);
@@ -308,6 +309,10 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
     Refuse("usage",
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
   }
+  if (nlhs > 2) {
+    Refuse("usage",
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+  }
   if (nlhs > 1 && nrhs < 4) {
     Refuse("usage",
            "the second result needs a measure code: [r, m] = "
@@ -325,7 +330,7 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   const long bits =
       nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
   const bool with_measure = nrhs == 4;
-  const int npick = with_measure ? MeasureCode(prhs[3]) : 0;
+  const int npick = with_measure ? MeasureCode(prhs[3], algorithms == 2) : 0;
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {

@@ -227,8 +227,8 @@ using ElementaryRule = OperatorRule;
 #define DRAVIK_ARITHMETIC_ROW(...) DRAVIK_OPERATOR_ROW(kArithmetic, __VA_ARGS__)
 // The elementary functions are recorded whatever their operands; their
 // partials come in double only.
-#define DRAVIK_ELEMENTARY_ROW(...)                                    \
-  DRAVIK_OPERATOR_ROW(kElementary, __VA_ARGS__, kRecord, kRecord, kRecord, \
+#define DRAVIK_ELEMENTARY_ROW(...)                                            \
+  DRAVIK_OPERATOR_ROW(kElementary, __VA_ARGS__, kRecord, kRecord, kRecord,    \
                       kRecord, DRAVIK_PARTIAL_PLAIN, DRAVIK_PARTIAL_PLAIN)
 
 // Row k - 1 is code k.
@@ -490,9 +490,9 @@ inline OperandCheck CheckOperands(int code, double x, double y) {
 // through the row's function) because the evaluators run them per node.
 inline double OperatorValue(int code, double x, double y) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_VALUE(e, c, name, arity, rounding, multiple, domain, \
-                              v, ...)                                        \
-  case c:                                                                    \
+#define DRAVIK_OPERATOR_VALUE(e, c, name, arity, rounding, multiple, domain,  \
+                              v, ...)                                         \
+  case c:                                                                     \
     return v;
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_VALUE)
 #undef DRAVIK_OPERATOR_VALUE
@@ -505,9 +505,9 @@ inline double OperatorValue(int code, double x, double y) {
 // value z, as {z, dz/dx, dz/dy}. Any other code adds (partials 1 and 1).
 inline LocalRule OperatorPartials(int code, double x, double y, double z) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_PARTIALS(e, c, name, arity, rounding, multiple, \
-                                 domain, v, dx, dy, ...)                \
-  case c:                                                               \
+#define DRAVIK_OPERATOR_PARTIALS(e, c, name, arity, rounding, multiple,       \
+                                 domain, v, dx, dy, ...)                      \
+  case c:                                                                     \
     return LocalRule{z, dx, dy};
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_PARTIALS)
 #undef DRAVIK_OPERATOR_PARTIALS
@@ -520,12 +520,12 @@ inline LocalRule OperatorPartials(int code, double x, double y, double z) {
 // which must be in its domain. Any other code adds (partials 1 and 1).
 inline LocalRule EvaluateOperator(int code, double x, double y) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_LOCAL(e, c, name, arity, rounding, multiple, domain, \
-                              v, dx, dy, ...)                                \
-  case c: {                                                                  \
-    const double z = v;                                                      \
-    (void)z;                                                                 \
-    return LocalRule{z, dx, dy};                                             \
+#define DRAVIK_OPERATOR_LOCAL(e, c, name, arity, rounding, multiple, domain,  \
+                              v, dx, dy, ...)                                 \
+  case c: {                                                                   \
+    const double z = v;                                                       \
+    (void)z;                                                                  \
+    return LocalRule{z, dx, dy};                                              \
   }
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_LOCAL)
 #undef DRAVIK_OPERATOR_LOCAL

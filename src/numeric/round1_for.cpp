@@ -101,17 +101,14 @@ constexpr int kFirstConditionCode = 6;
     const double x = xl;                                                      \
     const double y = xr;                                                      \
     (void)y;                                                                  \
-    const OperandCheck check = CheckDomain(Domain::domain, x, y);           \
-    if (check == OperandCheck::kZeroDivisor) return nerr::kDivisionByZero;  \
-    if (check == OperandCheck::kNonPositiveRadicand) {                      \
-      return nerr::kSquareRootOfNegative;                                   \
-    }                                                                       \
-    if (check == OperandCheck::kZeroRadicand) {                             \
-      if (!rootOfZero) return nerr::kSquareRootOfZero;                      \
-      value(i) = x;                                                         \
-      wgtlft(i) = HUGE_VAL;                                                 \
-      break;                                                                \
-    }                                                                       \
+    const OperandCheck check = CheckDomain(Domain::domain, x, y);             \
+    if (check == OperandCheck::kZeroRadicand && rootOfZero) {                 \
+      value(i) = x;                                                           \
+      wgtlft(i) = HUGE_VAL;                                                   \
+      break;                                                                  \
+    }                                                                         \
+    const int failure = nerr::OperandFailure(check);                          \
+    if (failure != 0) return failure;                                         \
     {                                                                         \
       const double z = v;                                                     \
       value(i) = z;                                                           \
