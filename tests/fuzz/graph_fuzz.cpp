@@ -10,9 +10,17 @@
 // Besides the sanitizers, the harness checks that every graph a successful
 // pass leaves behind is well formed (operands precede their use, constants
 // exist, operator codes are 1-6 or 8-30, outputs name operations), so that no
-// evaluator can be led outside the storage, and that nothing leaks.
+// evaluator can be led outside the storage, and that nothing leaks. The
+// graphs kept from earlier runs are checked the same way.
+//
+// An input beginning with 'G' is a guard program instead: well-formed
+// algorithms record operations and guards (mostly with the outcome they have
+// at the point) and are evaluated at points that move and come back, so
+// that guard checks on complete graphs, flips and the kept graphs that
+// answer them are reached (the corpus entries guard_program_* do).
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
@@ -27,6 +35,7 @@
 #include "host/test_host.h"
 #include "graph/graph_manager.h"
 #include "graph/graph_recorder.h"
+#include "graph/guard_set.h"
 
 namespace {
 
@@ -56,6 +65,12 @@ class Bytes {
 };
 
 Bytes* g_pBytes = nullptr;
+// An input that starts with kGuardProgram is read as a guard program (see
+// GuardProgram): well-formed algorithms whose branches are guards, run at
+// points that move, so that complete graphs meet guard checks, flips and
+// the graphs kept from earlier runs.
+constexpr uint8_t kGuardProgram = 'G';
+bool g_bGuardProgram = false;
 
 constexpr int kSlots = 2;
 constexpr int kDataCapacity = 8;
@@ -335,11 +350,73 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
   }
 }
 
+Slot* SlotOf(const CDravik* context) {
+  for (Slot* slot : g_slots) {
+    if (slot != nullptr && slot->context == context) return slot;
+  }
+  return nullptr;
+}
+
+// The algorithm of a guard program: reads every input, records a few
+// operations on earlier values, guards comparing inputs with the outcome
+// they have at the point (and now and then one with the other outcome,
+// which flips at once), and declares the last value an output.
+void GuardAlgorithm(Bytes& b, const host::Array* handle) {
+  CDravik* context = dravik::HandleToContext(handle);
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  Slot* slot = SlotOf(context);
+  if (r == nullptr || slot == nullptr) return;
+  const int32_t n = r->DataSize();
+  testhost::Value input(testhost::Row({2}));
+  for (int32_t j = 0; j < n; ++j) testhost::Call(2, {handle, input.get()});
+  if (n == 0) return;
+  auto node = [&]() {
+    int32_t nodes = r->Usable() ? n + r->Operations() : n;
+    return static_cast<double>(1 + b.Below(nodes));
+  };
+  testhost::Value binary(testhost::Row({4}));
+  testhost::Value guard(testhost::Row({27}));
+  int steps = 1 + b.Below(8);
+  for (int k = 0; k < steps && !b.Empty(); ++k) {
+    if (b.Below(2) != 0) {
+      testhost::Value left(testhost::Row({node()}));
+      testhost::Value op(testhost::Row({1.0 + b.Below(4)}));
+      testhost::Value right(testhost::Row({node()}));
+      testhost::Call(1, {handle, binary.get(), left.get(), op.get(),
+                         right.get()});
+      continue;
+    }
+    int32_t i = 1 + b.Below(n);
+    int32_t j = 1 + b.Below(n);
+    int32_t relation = 1 + b.Below(8);
+    bool outcome = dravik::GuardRelationHolds(relation, slot->data[i - 1],
+                                              slot->data[j - 1]);
+    if (b.Below(8) == 0) outcome = !outcome;
+    testhost::Value left(testhost::Row({static_cast<double>(i)}));
+    testhost::Value rel(testhost::Row({static_cast<double>(relation)}));
+    testhost::Value right(testhost::Row(
+        {dravik::GuardReadsRight(relation) ? static_cast<double>(j) : 0.0}));
+    testhost::Value out(testhost::Row({outcome ? 1.0 : 0.0}));
+    testhost::Call(1, {handle, guard.get(), left.get(), rel.get(), right.get(),
+                       out.get()});
+  }
+  if (r->Usable() && r->Operations() > 0) {
+    testhost::Value code(testhost::Row({5}));
+    testhost::Value last(
+        testhost::Row({static_cast<double>(n + r->Operations())}));
+    testhost::Call(1, {handle, code.get(), last.get()});
+  }
+}
+
 // The user algorithm: reads its inputs (usually), makes random calls on its
 // own handle (sometimes on another context's), and declares an output.
 void Algorithm(int, host::Array**, int, host::Array** in) {
   Bytes& b = *g_pBytes;
   const host::Array* handle = in[0];
+  if (g_bGuardProgram) {
+    GuardAlgorithm(b, handle);
+    return;
+  }
   if (b.Below(4) != 0) {
     CDravik* context = dravik::HandleToContext(handle);
     const CGraphRecorder* r = context ? context->Recorder() : nullptr;
@@ -503,6 +580,66 @@ void Step(Bytes& b) {
   }
 }
 
+// A guard program: one slot with two inputs, passes at points that move
+// (one input to another value, negated, or back to an earlier point), and
+// copies, each followed by the graph checks of CheckGraph.
+void GuardProgram(Bytes& b) {
+  MakeSlot(0, 1 + b.Below(2));
+  Slot& s = *g_slots[0];
+  s.manager->SetData(s.data, 2, false);
+  double seen[8][2];
+  int points = 0;
+  int64_t checks = 0, flips = 0, hits = 0;
+  for (int steps = 0; steps < 64 && !b.Empty(); ++steps) {
+    try {
+      if (!s.context->Running()) s.context->BeginRun();
+      switch (b.Below(6)) {
+        case 0:
+          s.data[b.Below(2)] = Interesting(b);
+          break;
+        case 1:
+          s.data[b.Below(2)] *= -1;
+          break;
+        case 2:
+          if (points > 0) {
+            const double* p = seen[b.Below(points)];
+            s.data[0] = p[0];
+            s.data[1] = p[1];
+          }
+          break;
+        case 3: {
+          CGraphManager* copy = dravik::New<CGraphManager>(*s.manager);
+          copy->SetData(s.data, copy->DataSize(), false);
+          checks += s.manager->GuardChecks();
+          flips += s.manager->GuardFlips();
+          hits += s.manager->KeptHits();
+          dravik::Delete(s.manager);
+          s.manager = copy;
+          break;
+        }
+        default:
+          break;
+      }
+      if (points < 8) {
+        seen[points][0] = s.data[0];
+        seen[points][1] = s.data[1];
+        ++points;
+      }
+      s.manager->RecordPass(s.data, *s.context);
+    } catch (const CException&) {
+    } catch (const CAssert&) {
+    }
+    CheckGraph(*s.manager);
+  }
+  // DRAVIK_FUZZ_REPORT set: how far the program got, to choose seeds.
+  if (std::getenv("DRAVIK_FUZZ_REPORT") != nullptr) {
+    std::fprintf(stderr, "guard checks %lld flips %lld kept hits %lld\n",
+                 static_cast<long long>(checks + s.manager->GuardChecks()),
+                 static_cast<long long>(flips + s.manager->GuardFlips()),
+                 static_cast<long long>(hits + s.manager->KeptHits()));
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -513,7 +650,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   testhost::Define("b", Algorithm);
   Bytes bytes(data, size);
   g_pBytes = &bytes;
-  for (int steps = 0; steps < 64 && !bytes.Empty(); ++steps) {
+  g_bGuardProgram = size > 0 && data[0] == kGuardProgram;
+  if (g_bGuardProgram) {
+    bytes.Next();
+    GuardProgram(bytes);
+  }
+  for (int steps = 0; steps < 64 && !bytes.Empty() && !g_bGuardProgram;
+       ++steps) {
     try {
       Step(bytes);
     } catch (const CException&) {
