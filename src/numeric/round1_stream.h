@@ -43,6 +43,7 @@
 #ifndef DRAVIK_NUMERIC_ROUND1_STREAM_H
 #define DRAVIK_NUMERIC_ROUND1_STREAM_H
 
+#include "numeric/round1.h"
 #include "numeric/round_failure.h"
 
 namespace dravik {
@@ -104,6 +105,40 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
   const long long value_lo = mode == kStreamExactData ? nodes : 0;
   return copies * nslot * nfind + 2 * nfind * kStreamBlock + 2 * nfind +
          partials + value_lo;
+}
+
+// The choice between the two evaluations of one algorithm. The dense
+// reference kernels (ROUND1_FOR, ROUND1_ACC, ROUND1_EXACT) keep the node x
+// output matrix of sensitivities but spend nothing on slots or on folding
+// blocks; while that matrix stays in a core's cache they are the faster
+// one. With one output they are faster at every length measured (a single
+// column is read and written strictly in order, as the node values are),
+// up to kDenseOneOutputNodes nodes, beyond which the streamed sweep keeps
+// its smaller working memory. Both give the same numbers within the bound
+// stated above.
+//
+// Bytes of dense sensitivities (8 a node and output, plus the double-double
+// column and partials of the accurate stages, 56 a node) below which the
+// dense kernel runs.
+inline constexpr long long kDenseSweepBytes = 128 * 1024;
+// Nodes up to which a one-output evaluation runs the dense kernel.
+inline constexpr long long kDenseOneOutputNodes = 1LL << 20;
+
+// Bytes the dense kernel's sensitivities take for NODES nodes, NFIND
+// outputs and MODE.
+inline constexpr long long Round1DenseBytes(long long nodes, long long nfind,
+                                            int mode) {
+  return nodes * (8 * nfind + (mode == kStreamPlain ? 0 : 56));
+}
+
+// Whether the evaluation of NODES nodes and NFIND outputs in MODE runs the
+// dense kernel (true) or ROUND1_STREAM (false). More outputs than the dense
+// measures order (kSquareMaxColumns, round1.h) always stream.
+inline constexpr bool Round1DenseChosen(long long nodes, long long nfind,
+                                        int mode) {
+  if (nfind > kSquareMaxColumns) return false;
+  if (nfind == 1) return nodes <= kDenseOneOutputNodes;
+  return Round1DenseBytes(nodes, nfind, mode) <= kDenseSweepBytes;
 }
 
 // Rows of the reduced matrix D of ROUND1_STREAM.
