@@ -23,9 +23,9 @@ using testhost::Value;
 
 constexpr int kOperations = 20000;
 // The classic kind runs the dense kernel (which has no poll) on small
-// graphs; the fixture's graph must be one it streams.
-static_assert(!Round1DenseChosen(kOperations + 2, 2, kStreamPlain) &&
-                  !Round1DenseChosen(kOperations + 2, 2, kStreamAccurate),
+// graphs; the fixture's graph, in the default double-double stage, must be
+// one it streams.
+static_assert(!Round1DenseChosen(kOperations + 2, 2, kStreamAccurate),
               "the fixture's graph must take the streamed sweep");
 
 // y = x1 * x2 / x2 * x2 / x2 ...: kOperations multiplications and
