@@ -9,12 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/catalogue.h"
 #include "base/protocol.h"
 #include "numeric/maxim.h"
-#include "truth_graph.h"
+#include "machine_memory.h"
 
 namespace dravik::truth {
 namespace {
@@ -183,23 +181,12 @@ double WorkDoubles(int method, std::size_t n) {
 }
 
 // The workspace of a search; refused, before anything is allocated, when it
-// exceeds the machine's memory: zeroing it would page the machine to a halt
-// or end the process.
+// exceeds the machine's memory.
 std::vector<double> Workspace(int method, std::size_t n) {
-  const double bytes = sizeof(double) * WorkDoubles(method, n);
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page = sysconf(_SC_PAGESIZE);
-  const double have = pages > 0 && page > 0 ? static_cast<double>(pages) *
-                                                  static_cast<double>(page)
-                                            : HUGE_VAL;
-  if (bytes > have) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "a search over %zu elements needs %.3g GB of workspace; "
-                  "this machine has %.3g GB",
-                  n, bytes / 1e9, have / 1e9);
-    throw Failure{"dravik_truth:searchTooLarge", text};
-  }
+  RequireMemory(sizeof(double) * WorkDoubles(method, n),
+                "dravik_truth:searchTooLarge",
+                "the workspace of a search over " + std::to_string(n) +
+                    " elements");
   return std::vector<double>(static_cast<std::size_t>(WorkDoubles(method, n)));
 }
 
