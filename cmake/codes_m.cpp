@@ -38,18 +38,15 @@ void Group(const char* group, const char* const* names, const int* numbers,
           static_cast<int>(sizeof numbers / sizeof numbers[0])); \
   }
 
-// The operators: the arithmetic rows, then the elementary functions.
+// The operators: every row of the operator table in code order.
 void Operators() {
-  const char* names[kOperatorCount + kLastElementary];
-  int numbers[kOperatorCount + kLastElementary];
+  const char* names[kLastOperatorCode];
+  int numbers[kLastOperatorCode];
   int count = 0;
   for (const OperatorRule& rule : kOperatorTable) {
+    if (rule.name == nullptr) continue;
     names[count] = rule.name;
     numbers[count++] = rule.code;
-  }
-  for (int code = kFirstElementary; code <= kLastElementary; ++code) {
-    names[count] = FindElementary(code)->name;
-    numbers[count++] = code;
   }
   Group("operator", names, numbers, count);
 }

@@ -7,37 +7,45 @@
 
 namespace dravik {
 
-std::string OperatorCodesOfArity(int arity) {
+std::string OperatorCodeList(const std::function<bool(int)>& member,
+                             const char* last) {
   std::vector<std::string> items;
-  int i = 0;
-  while (i < kOperatorCount) {
-    if (kOperatorTable[i].arity != arity) {
-      ++i;
+  int code = 1;
+  while (code <= kLastOperatorCode) {
+    if (!member(code)) {
+      ++code;
       continue;
     }
-    int last = i;
-    while (last + 1 < kOperatorCount &&
-           kOperatorTable[last + 1].arity == arity) {
-      ++last;
+    // A run ends before a code outside the set and where the elementary
+    // codes begin, so that messages keep the two groups apart ("1-7 and
+    // 8-30").
+    int end = code;
+    while (end + 1 <= kLastOperatorCode && member(end + 1) &&
+           IsElementary(end + 1) == IsElementary(code)) {
+      ++end;
     }
-    const int first_code = kOperatorTable[i].code;
-    const int last_code = kOperatorTable[last].code;
-    if (last - i >= 2) {
-      items.push_back(std::to_string(first_code) + "-" +
-                      std::to_string(last_code));
+    if (end - code >= 2) {
+      items.push_back(std::to_string(code) + "-" + std::to_string(end));
     } else {
-      for (int k = i; k <= last; ++k) {
-        items.push_back(std::to_string(kOperatorTable[k].code));
-      }
+      for (int k = code; k <= end; ++k) items.push_back(std::to_string(k));
     }
-    i = last + 1;
+    code = end + 1;
   }
   std::string text;
   for (size_t k = 0; k < items.size(); ++k) {
-    if (k > 0) text += k + 1 == items.size() ? " or " : ", ";
+    if (k > 0) {
+      text += k + 1 == items.size() ? std::string(" ") + last + " " : ", ";
+    }
     text += items[k];
   }
   return text;
+}
+
+std::string OperatorCodesOfArity(int arity) {
+  return OperatorCodeList([arity](int code) {
+    const OperatorRule* rule = FindOperator(code);
+    return rule != nullptr && rule->arity == arity;
+  });
 }
 
 }  // namespace dravik

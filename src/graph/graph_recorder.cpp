@@ -103,10 +103,10 @@ RecordedInput CGraphRecorder::AddInput() {
 void CGraphRecorder::CheckOperation(int32_t left, int32_t code, int32_t right,
                                     const char* call) const {
   if (!IsRecordableOperator(code)) {
+    const std::string codes = OperatorCodeList(IsRecordableOperator);
     throw CException::Printf("dravik:badOperator",
-                             "%s: operator code %d is not one of 1-6 or "
-                             "8-30.",
-                             call, code);
+                             "%s: operator code %d is not one of %s.", call,
+                             code, codes.c_str());
   }
   if (!IsValue(left)) {
     throw CException::Printf("dravik:badOperand",
@@ -201,12 +201,7 @@ void CGraphRecorder::MarkUsed(int32_t node) {
 
 void CGraphRecorder::AddGuard(int32_t left, int32_t relation, int32_t right,
                               bool outcome, const char* call) {
-  if (!IsGuardRelation(relation)) {
-    throw CException::Printf("dravik:badArgument",
-                             "%s: relation %d is not one of 1-8 (<, <=, >, >=, "
-                             "==, !=, isnan, isinf).",
-                             call, relation);
-  }
+  RequireGuardRelation(relation, call);
   if (!IsValue(left)) {
     throw CException::Printf("dravik:badOperand",
                              "%s: the left operand %d is not a value of this "

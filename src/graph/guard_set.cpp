@@ -4,8 +4,10 @@
 #include "graph/guard_set.h"
 
 #include <cmath>
+#include <string>
 
 #include "base/elementary.h"
+#include "base/exception.h"
 #include "base/operator_table.h"
 
 namespace dravik {
@@ -16,6 +18,21 @@ constexpr int32_t kRelations[] = {
     DRAVIK_GUARD_RELATIONS(DRAVIK_GUARD_CODE)
 #undef DRAVIK_GUARD_CODE
 };
+
+// How messages write each relation, in the protocol table's order.
+constexpr const char* kRelationSymbols[] = {"<",  "<=", ">",     ">=",
+                                            "==", "!=", "isnan", "isinf"};
+static_assert(sizeof kRelationSymbols / sizeof kRelationSymbols[0] ==
+                  sizeof kRelations / sizeof kRelations[0],
+              "one symbol for every guard relation");
+
+constexpr bool RelationsAreDense() {
+  for (size_t k = 0; k < sizeof kRelations / sizeof kRelations[0]; ++k) {
+    if (kRelations[k] != kRelations[0] + static_cast<int32_t>(k)) return false;
+  }
+  return true;
+}
+static_assert(RelationsAreDense(), "the guard relations are numbered densely");
 int32_t OperationIndex(int32_t node, int32_t nvary) { return node - nvary - 1; }
 
 }  // namespace
@@ -25,6 +42,22 @@ bool IsGuardRelation(int32_t relation) {
     if (code == relation) return true;
   }
   return false;
+}
+
+void RequireGuardRelation(int32_t relation, const char* call) {
+  if (IsGuardRelation(relation)) return;
+  // "1-8 (<, <=, ...)": the codes are dense from the first one.
+  const size_t count = sizeof kRelations / sizeof kRelations[0];
+  std::string list = std::to_string(kRelations[0]) + "-" +
+                     std::to_string(kRelations[count - 1]) + " (";
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) list += ", ";
+    list += kRelationSymbols[k];
+  }
+  list += ")";
+  throw CException::Printf("dravik:badArgument",
+                           "%s: relation %d is not one of %s.", call, relation,
+                           list.c_str());
 }
 
 bool GuardReadsRight(int32_t relation) {

@@ -30,6 +30,9 @@ namespace dravik {
 // and isinf test one.
 // Whether `relation` is one of the guard relations.
 bool IsGuardRelation(int32_t relation);
+// Fails with "dravik:badArgument" ("<call>: relation <r> is not one of
+// 1-8 (<, <=, ...).") unless `relation` is one of them.
+void RequireGuardRelation(int32_t relation, const char* call);
 // Whether the relation reads a right operand.
 bool GuardReadsRight(int32_t relation);
 // The relation at the values (IEEE comparisons: any comparison with a NaN

@@ -24,6 +24,7 @@
 
 #include <cstddef>
 
+#include "base/elementary.h"
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
 #include "numeric/round1_stages.h"

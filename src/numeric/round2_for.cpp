@@ -54,6 +54,7 @@
 #include <cmath>
 
 #include "numeric/index.h"
+#include "base/elementary.h"
 #include "base/operator_table.h"
 #include "numeric/round2.h"
 #include "numeric/round_failure.h"

@@ -5,7 +5,10 @@
 
 #include <cmath>
 
+#include <string>
+
 #include "base/exception.h"
+#include "base/operator_table.h"
 
 namespace dravik {
 namespace {
@@ -92,6 +95,16 @@ namespace {
 }
 
 }  // namespace
+
+void RequireOperatorIn(bool (*member)(int), int32_t op, const char* what,
+                       const char* kind) {
+  if (member(op)) return;
+  // Built only on failure: a list is no work for the calls that pass.
+  const std::string codes = OperatorCodeList(member);
+  throw CException::Printf("dravik:badOperator",
+                           "%s: operator code %d is not %s (%s).", what, op,
+                           kind, codes.c_str());
+}
 
 void RequireSameShape(const ArrayArgument& left, const ArrayArgument& right,
                       const char* what) {

@@ -71,6 +71,12 @@ void ExpandedShape(const ArrayArgument& left, const ArrayArgument& right,
                    const char* what, size_t& rows, size_t& cols);
 
 // Equal shapes, else "dravik:sizeMismatch".
+// Fails with "dravik:badOperator" ("<what>: operator code <op> is not
+// <kind> (<codes>).", the codes listed from the operator table) unless
+// member(op).
+void RequireOperatorIn(bool (*member)(int), int32_t op, const char* what,
+                       const char* kind);
+
 void RequireSameShape(const ArrayArgument& left, const ArrayArgument& right,
                       const char* what);
 

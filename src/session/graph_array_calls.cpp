@@ -73,8 +73,7 @@ void Unary(CGraphRecorder& recorder, RecordingCall& call,
            const Arguments& args) {
   ArrayArgument operand = NodeArray(args, 2, "operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
-  RequireOperator(IsUnaryOperator(op), op, args.What(),
-                  "unary (5, 6 or 8-27)");
+  RequireOperatorIn(IsUnaryOperator, op, args.What(), "unary");
   ResultArray nodes(operand.rows, operand.cols);
   for (size_t k = 0; k < operand.count; ++k) {
     nodes.data()[k] =
@@ -88,8 +87,7 @@ void Binary(CGraphRecorder& recorder, RecordingCall& call,
   ArrayArgument left = NodeArray(args, 2, "left operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
   ArrayArgument right = NodeArray(args, 4, "right operands");
-  RequireOperator(IsBinaryOperator(op), op, args.What(),
-                  "binary (1-4 or 28-30)");
+  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
   size_t rows = 0;
   size_t cols = 0;
   ExpandedShape(left, right, args.What(), rows, cols);

@@ -14,12 +14,7 @@ void GraphGuardCall(CGraphRecorder& recorder, RecordingCall& call,
                     const Arguments& args) {
   ArrayArgument left = NodeArray(args, 2, "left operands");
   const int32_t relation = args.Integer(3, "relation", "dravik:badArgument");
-  if (!IsGuardRelation(relation)) {
-    throw CException::Printf("dravik:badArgument",
-                             "%s: relation %d is not one of 1-8 (<, <=, >, "
-                             ">=, ==, !=, isnan, isinf).",
-                             args.What(), relation);
-  }
+  RequireGuardRelation(relation, args.What());
   const bool binary = GuardReadsRight(relation);
   ArrayArgument right = binary ? NodeArray(args, 4, "right operands") : left;
   size_t rows = left.rows;

@@ -117,8 +117,7 @@ void Constants(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
 void Unary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   ArrayArgument operand = NodeArray(args, 2, "operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
-  RequireOperator(IsUnaryOperator(op) || op == kCopy, op, args.What(),
-                  "unary (5-7 or 8-27)");
+  RequireOperatorIn(IsMatrixUnary, op, args.What(), "unary");
   ArrayArgument x = ValueArray(args, 4, "operand values", operand.count);
   ArrayArgument z = ValueArray(args, 5, "result values", operand.count);
   ResultArray nodes(operand.rows, operand.cols);
@@ -134,8 +133,7 @@ void Binary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   ArrayArgument left = NodeArray(args, 2, "left operands");
   int32_t op = args.Integer(3, "operator code", kBadOperator);
   ArrayArgument right = NodeArray(args, 4, "right operands");
-  RequireOperator(IsBinaryOperator(op), op, args.What(),
-                  "binary (1-4 or 28-30)");
+  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
   size_t rows = 0;
   size_t cols = 0;
   ExpandedShape(left, right, args.What(), rows, cols);

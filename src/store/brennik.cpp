@@ -186,11 +186,12 @@ int32_t CBrennik::LiveColumn(int32_t index, const char* role,
 
 int32_t CBrennik::AddOperation(int32_t op, int32_t i, double z, double x,
                                int32_t j, double y) {
-  if ((op < kAdd || op > kCopy) && !IsElementary(op)) {
+  if (!IsMatrixOperator(op)) {
+    const std::string codes = OperatorCodeList(IsMatrixOperator, "and");
     throw CException::Printf("dravik:badOperator",
                              "Matrix recording: operator code %d is none of "
-                             "1-7 and 8-30.",
-                             op);
+                             "%s.",
+                             op, codes.c_str());
   }
   i = LiveColumn(i, "operand");
   // A binary operator without a right operand (code 3) fails at column 0.

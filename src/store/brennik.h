@@ -47,8 +47,18 @@ enum MatrixOperator : int32_t {
   kNegate = kOpNegate,
   kCopy = 7,
 };
-static_assert(kCopy > kOperatorCount,
-              "the matrix-mode copy code must lie above the graph's operators");
+static_assert(kCopy > kOperatorCount && OperatorRow(kCopy) == nullptr,
+              "the matrix-mode copy code must be a code the table leaves "
+              "free");
+
+// The codes a matrix recording takes: every operator and the copy.
+inline bool IsMatrixOperator(int code) {
+  return code == kCopy || IsRecordableOperator(code);
+}
+// Its unary codes: the unary operators and the copy.
+inline bool IsMatrixUnary(int code) {
+  return code == kCopy || IsUnaryOperator(code);
+}
 
 class CBrennik {
  public:

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/elementary.h"
 #include "base/operator_table.h"
 
 namespace dravik {
@@ -104,6 +105,91 @@ TEST(OperatorTableTest, MessagesNameTheCodesOfEachArity) {
   EXPECT_EQ(OperatorCodesOfArity(2), "1-4");
   EXPECT_EQ(OperatorCodesOfArity(1), "5 or 6");
   EXPECT_EQ(OperatorCodesOfArity(3), "");
+}
+
+// The code lists of the recording calls' messages, as they read when they
+// were written out by hand; the matrix mode adds its copy (7).
+TEST(OperatorTableTest, CodeListsOfTheMessagesComeFromTheRows) {
+  const auto copy_or = [](bool (*member)(int)) {
+    return [member](int code) { return code == 7 || member(code); };
+  };
+  const struct {
+    std::function<bool(int)> member;
+    const char* last;
+    const char* text;
+  } cases[] = {
+      {IsRecordableOperator, "or", "1-6 or 8-30"},
+      {IsUnaryOperator, "or", "5, 6 or 8-27"},
+      {IsBinaryOperator, "or", "1-4 or 28-30"},
+      {copy_or(IsRecordableOperator), "and", "1-7 and 8-30"},
+      {copy_or(IsUnaryOperator), "or", "5-7 or 8-27"},
+      {[](int code) { return code == kOpExp; }, "or", "8"},
+      {[](int code) { return code == kOpNegate || code == kOpExp; }, "or",
+       "6 or 8"},
+      {[](int) { return false; }, "or", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(OperatorCodeList(c.member, c.last), c.text);
+  }
+}
+
+// One array holds every code: its rows are dense, each family's entry
+// points find exactly their rows, and a row's own functions give what the
+// entry points give (the arithmetic entry points expand the rows in place).
+TEST(OperatorTableTest, OneRowPerCodeReadByEveryEntryPoint) {
+  ASSERT_EQ(kLastOperatorCode, kLastElementary);
+  int arithmetic = 0;
+  int elementary = 0;
+  for (int code = -kLastOperatorCode - 1; code <= kLastOperatorCode + 1;
+       ++code) {
+    const long long magnitude = OperatorMagnitude(code);
+    const OperatorRule* row = OperatorRow(magnitude);
+    const bool inside = magnitude >= 1 && magnitude <= kLastOperatorCode &&
+                        magnitude != 7;
+    ASSERT_EQ(row != nullptr, inside) << code;
+    EXPECT_EQ(IsRecordableOperator(code), inside && code > 0) << code;
+    EXPECT_EQ(ReadsRightOperand(code), inside && row->arity == 2) << code;
+    EXPECT_EQ(IsUnaryOperator(code), inside && code > 0 && row->arity == 1)
+        << code;
+    if (!inside) continue;
+    EXPECT_EQ(row->code, magnitude);
+    EXPECT_EQ(OperatorName(code), row->name);
+    EXPECT_EQ(FindOperator(code) != nullptr,
+              row->family == OperatorFamily::kArithmetic);
+    EXPECT_EQ(FindElementary(code) != nullptr,
+              code > 0 && row->family == OperatorFamily::kElementary);
+    if (code < 0) continue;
+    (row->family == OperatorFamily::kArithmetic ? arithmetic : elementary)++;
+    // A point inside the domain (acosh's lies above 1, the others' in
+    // (0, 1)).
+    const double x = code == kOpAcosh ? 1.375 : 0.375;
+    const double y = row->arity == 2 ? 1.25 : 0.0;
+    if (row->family == OperatorFamily::kElementary) {
+      double z = 0.0;
+      double dx = 0.0;
+      double dy = 0.0;
+      ASSERT_EQ(EvaluateElementary(code, x, y, z, dx, dy),
+                ElementaryStatus::kOk)
+          << row->name;
+      EXPECT_EQ(z, row->value(x, y)) << row->name;
+      double px = 0.0;
+      double py = 0.0;
+      row->partials(x, y, z, px, py);
+      EXPECT_EQ(dx, px) << row->name;
+      EXPECT_EQ(dy, py) << row->name;
+      EXPECT_EQ(RoundingMultiple(code), row->rounding);
+    } else if (row->family == OperatorFamily::kArithmetic) {
+      const LocalRule local = EvaluateOperator(code, x, y);
+      EXPECT_EQ(local.value, row->value(x, y)) << row->name;
+      double px = 0.0;
+      double py = 0.0;
+      row->partials(x, y, local.value, px, py);
+      EXPECT_EQ(local.d_left, px) << row->name;
+      EXPECT_EQ(local.d_right, py) << row->name;
+    }
+  }
+  EXPECT_EQ(arithmetic, kOperatorCount);
+  EXPECT_EQ(elementary, kLastElementary - kFirstElementary + 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "graph/graph_harness.h"
+#include "graph/guard_set.h"
 
 namespace dravik::graphtest {
 namespace {
@@ -239,6 +240,9 @@ TEST_F(GraphRecorderTest, RejectsOperandsThatAreNotValuesOfThisRun) {
     ASSERT_EQ(pass.TakePending(&text), kText);
     const std::string call = "Recording call " + std::to_string(int(c.call[0]));
     EXPECT_EQ(text.rfind(call, 0), 0u) << text;
+    if (std::string(c.name) == "operator 7") {
+      EXPECT_EQ(text, call + ": operator code 7 is not one of 1-6 or 8-30.");
+    }
     EXPECT_EQ(pass.recorder().Operations(), 1);  // the graph is unchanged
     EXPECT_EQ(pass.recorder().Outputs(), 0);
   }
@@ -255,6 +259,25 @@ TEST_F(GraphRecorderTest, AcceptsTruncatedOperandsAndUnaryThroughCode4) {
   EXPECT_EQ(pass.TakePending(), kNoFailure);
   EXPECT_EQ(OpsOf(pass.recorder()),
             (std::vector<Op>{{1, 3, -1}, {3, 6, 0}, {4, 5, 0}}));
+}
+
+// The refusal of a relation lists the relations of the guard table.
+TEST(GuardRelations, RefusalListsEveryRelation) {
+  for (int32_t relation : {1, 8}) {
+    EXPECT_NO_THROW(RequireGuardRelation(relation, "Recording call 27"));
+  }
+  for (int32_t relation : {0, 9, -1}) {
+    try {
+      RequireGuardRelation(relation, "Recording call 27");
+      ADD_FAILURE() << relation << " was taken";
+    } catch (const CException& failure) {
+      EXPECT_STREQ(failure.Id(), "dravik:badArgument");
+      EXPECT_EQ(std::string(failure.Text()),
+                "Recording call 27: relation " + std::to_string(relation) +
+                    " is not one of 1-8 (<, <=, >, >=, ==, !=, isnan, "
+                    "isinf).");
+    }
+  }
 }
 
 }  // namespace

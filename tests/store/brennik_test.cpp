@@ -276,6 +276,8 @@ TEST_F(MatrixAssembly, ColumnsThatNameNothingLiveAreRefused) {
                  "dravik:badOperator")
         << op;
   }
+  EXPECT_STREQ(Failure([&] { run.b().AddOperation(0, x, 0, 3, y, 5); }).Text(),
+               "Matrix recording: operator code 0 is none of 1-7 and 8-30.");
   // The refused calls changed nothing: the live columns keep their
   // references, and the run goes on.
   EXPECT_EQ(run.Refs(x), refs[0]);
