@@ -58,7 +58,18 @@ double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
     lambda = work.LargestEigenvalue(m, n_packed);
   } else {
     lambda = work.LargestEigenvalue(m, d_packed);
-    if (code < 0) lambda = work.LargestEigenvalue(m, n_packed) / lambda;
+    if (code < 0) {
+      // With D = 0 no output depends on the data (or on an output
+      // perturbation): the ratio has no denominator, as in the classic
+      // kind's sums of absolute values, which fail alike.
+      if (!(lambda > 0.0)) {
+        throw CException::Detailed(
+            kGeterFailure,
+            "No output depends on the data at this point: the measure's "
+            "denominator is 0.");
+      }
+      lambda = work.LargestEigenvalue(m, n_packed) / lambda;
+    }
   }
   // A negative lambda gives NaN; nothing checks it.
   return std::sqrt(lambda);

@@ -77,7 +77,7 @@ bool g_bMatrixMode = false;
 
 std::vector<double> g_point;
 
-// Prints the graphs and the point, then stops the run.
+// Prints the graphs and the point of the input, for the report of a fault.
 void Describe() {
   for (int k = 0; k < 2; ++k) {
     const Graph& g = g_graphs[k];
@@ -98,14 +98,16 @@ void Describe() {
   for (double v : g_point) std::fprintf(stderr, " %.17g", v);
   std::fprintf(stderr, "\n");
 }
-[[noreturn]] void Fail() { Describe(); __builtin_trap(); }
+// Stops the run on a broken invariant, after its report.
+[[noreturn]] void Fail() {
+  Describe();
+  __builtin_trap();
+}
 
 double ValueOf(int op, double x, double y) {
-  if (dravik::IsElementary(op)) {
-    const dravik::ElementaryRule* rule = dravik::FindElementary(op);
-    return rule->value(x, rule->arity == 1 ? 0.0 : y);
-  }
-  return dravik::OperatorValue(op, x, y);
+  const dravik::OperatorRule* row = dravik::OperatorRow(op);
+  if (row == nullptr || row->arity == 0 || row->value == nullptr) return x + y;
+  return row->value(x, row->arity == 1 ? 0.0 : y);
 }
 
 int RandomOperand(Bytes& b, int nodes, int constants) {
@@ -266,7 +268,6 @@ Result Evaluate(const host::Array* h, const std::vector<double>& x,
                    "kind %d, precision %d: measure %d gave NaN without a "
                    "failure\n",
                    g_nKind, g_nPrecision, measure);
-      if (getenv("SOFT")) { Describe(); r.number = 0; r.ok = false; r.text = "nan"; return r; }
       Fail();
     }
   }
@@ -340,7 +341,6 @@ void Disagree(const char* what, const KindRun& a, const KindRun& b,
                a.results[k].text.c_str(), a.results[k].number, b.kind,
                b.precision, b.results[k].text.c_str(), b.results[k].number,
                b.results[k].warned ? " warned" : "");
-  if (getenv("SOFT")) return;
   Fail();
 }
 

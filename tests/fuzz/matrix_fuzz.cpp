@@ -61,11 +61,9 @@ Slot g_slots[kSlots];
 // copy 7 gives x; a code outside the table gives x + y).
 double ValueOf(int op, double x, double y) {
   if (op == 7) return x;
-  if (dravik::IsElementary(op)) {
-    const dravik::ElementaryRule* rule = dravik::FindElementary(op);
-    return rule->value(x, rule->arity == 1 ? 0.0 : y);
-  }
-  return dravik::OperatorValue(op, x, y);
+  const dravik::OperatorRule* row = dravik::OperatorRow(op);
+  if (row == nullptr || row->arity == 0 || row->value == nullptr) return x + y;
+  return row->value(x, row->arity == 1 ? 0.0 : y);
 }
 
 bool Binary(int op) { return dravik::ReadsRightOperand(op); }
