@@ -84,6 +84,7 @@ int main() {
   DRAVIK_GROUP("method", DRAVIK_METHODS)
   DRAVIK_GROUP("measure", DRAVIK_MEASURES)
   Operators();
+  std::printf("    c.node_tag_unit = %.0f;\n", kNodeTagUnit);
   std::printf(
       "    codes = c;\n"
       "  endif\n"

@@ -4,6 +4,7 @@
 ## -*- texinfo -*-
 ## @deftypefn  {} {} dravik_confirm (@var{d}, @var{x})
 ## @deftypefnx {} {@var{r} =} dravik_confirm (@var{d}, @var{x})
+## @deftypefnx {} {[@var{r}, @var{m}] =} dravik_confirm (@var{d}, @var{x})
 ## @deftypefnx {} {@var{r} =} dravik_confirm (@dots{}, "bits", @var{bits})
 ## @deftypefnx {} {@var{r} =} dravik_confirm (@var{h}, @var{x}, @dots{}, "params", @var{p})
 ## The observed rounding error of the analysed algorithm at @var{x}, beside
@@ -39,13 +40,37 @@
 ## against normwise perturbations of the data (@qcode{"JWL"},
 ## @qcode{"WKL"}, @qcode{"ERL"}) may be small where that factor is large.
 ##
+## The object's measure is also recomputed from its definition in multiple
+## precision (@code{dravik_truth} with the measure code: local partial
+## derivatives, reverse sweeps and the reduction to one number, all at
+## @var{bits} bits, 256 at least), at the values the module computes it from:
+## the double values of the evaluation, or, with the @code{precision}
+## @qcode{"exact"}, those of the multiple-precision replay.  The printed
+## measure line gives the module's number, the recomputed one and their
+## relative difference, so that the module's own number can be checked at
+## any point.  @var{m} is a struct with the fields @code{measure} (the
+## code), @code{module} (the module's number at @var{x}, NaN where it
+## refuses one), @code{recomputed}, @code{difference} (|module -
+## recomputed| / |recomputed|), @code{computed} and @code{exact} (the
+## definition at the computed values and at the replay's values) and
+## @code{message} (why the module refused, or empty) and @code{at}
+## (@qcode{"computed values"} or @qcode{"exact data"}).  A compared pair and
+## the measure code 0 have no recomputed number (NaN).
+##
+## @example
+## d = Dravik ("ge2_nopivot", "measure", "WKL");
+## [r, m] = dravik_confirm (d, [1e-9 4 3 -3 3 -3]);
+## assert (m.difference < 1e-12)
+## assert (r.observed(1) > 1e3 * r.data_scale(1))
+## @end example
+##
 ## Where the algorithm takes the square root of 0 the double result exists
 ## and is replayed, but the first-order figures do not (the derivative is
 ## infinite there): @code{rounding_bound} and @code{data_scale} are NaN.
 ## @seealso{dravik_truth, dravik_profile, Dravik}
 ## @end deftypefn
 
-function r = dravik_confirm (d, x, varargin)
+function [r, m] = dravik_confirm (d, x, varargin)
   persistent proto;
   if (isempty (proto))
     proto = __dravik_codes__ ();
@@ -70,6 +95,8 @@ function r = dravik_confirm (d, x, varargin)
   x = double (x(:)');
 
   if (isa (d, "Dravik"))
+    code = dravik (d.h, proto.command.query, proto.query.measure);
+    exact = dravik (d.h, proto.command.query, proto.query.precision) == 2;
     ## Evaluate with measure 0: the graph is recorded at x whether or not
     ## the measure is defined there.
     measure = d.measure;
@@ -82,6 +109,7 @@ function r = dravik_confirm (d, x, varargin)
     g = d.graph ();
   elseif (isstruct (d))
     code = dravik (d, proto.command.query, proto.query.measure);
+    exact = dravik (d, proto.command.query, proto.query.precision) == 2;
     dravik (d, proto.command.set_option, proto.option.measure, 0);
     unwind_protect
       evaluate_at (@() dravik (d, proto.command.evaluate, x, params));
@@ -98,14 +126,58 @@ function r = dravik_confirm (d, x, varargin)
            "dravik_confirm: the context holds no graph; use the classic or the graph-driven matrix analysis");
   endif
 
-  figures = dravik_truth (g, x, bits);
+  if (code != 0 && numel (g) == 1)
+    [figures, mp] = dravik_truth (g, x, bits, code);
+  else
+    figures = dravik_truth (g, x, bits);
+    mp = struct ("measure", code, "computed", NaN, "exact", NaN);
+  endif
+  m = [];
+  if (nargout > 1 || (nargout == 0 && isa (d, "Dravik")))
+    m = compare_measure (d, x, params, mp, exact);
+  endif
   if (nargout > 0)
     r = figures;
   else
     print_figures (figures);
     if (isa (d, "Dravik"))
-      print_measure (d, x);
+      print_measure (d, m);
     endif
+  endif
+endfunction
+
+## The module's number at x beside the one recomputed in multiple precision.
+function m = compare_measure (d, x, params, mp, exact)
+  persistent proto;
+  if (isempty (proto))
+    proto = __dravik_codes__ ();
+  endif
+  m = struct ("measure", mp.measure, "module", NaN, "recomputed", NaN,
+              "difference", NaN, "computed", mp.computed, "exact", mp.exact,
+              "message", "", "at", "computed values");
+  if (exact)
+    m.at = "exact data";
+  endif
+  if (mp.measure == 0)
+    return;
+  endif
+  try
+    if (isa (d, "Dravik"))
+      m.module = d.evaluate (x);
+    else
+      m.module = dravik (d, proto.command.evaluate, x, params);
+    endif
+  catch err
+    m.message = regexprep (err.message, "^dravik: ", "");
+  end_try_catch
+  if (exact)
+    m.recomputed = mp.exact;
+  else
+    m.recomputed = mp.computed;
+  endif
+  m.difference = abs (m.module - m.recomputed) / abs (m.recomputed);
+  if (m.module == m.recomputed)
+    m.difference = 0;
   endif
 endfunction
 
@@ -133,8 +205,9 @@ function print_figures (r)
   printf ("%s\n", __dravik_verdict__ (r.observed, r.data_scale));
 endfunction
 
-## The object's measure at x, and what it sets the rounding errors against.
-function print_measure (d, x)
+## The object's measure at x, what it sets the rounding errors against, and
+## how far it lies from its definition recomputed in multiple precision.
+function print_measure (d, c)
   m = d.measure;
   if (isnumeric (m))
     if (m == 0)
@@ -142,12 +215,12 @@ function print_measure (d, x)
     endif
     m = sprintf ("%d", m);
   endif
-  try
-    v = d.evaluate (x);
-  catch err
-    printf ("measure %s at x: not defined (%s)\n", m, regexprep (err.message, "^dravik: ", ""));
+  if (! isempty (c.message))
+    printf ("measure %s at x: not defined (%s)\n", m, c.message);
+    printf ("%s\n", recomputed_line (c));
     return;
-  end_try_catch
+  endif
+  v = c.module;
   switch (m)
     case {"JWL", "WKL", "ERL"}
       what = ["it sets the rounding errors against normwise perturbations ", ...
@@ -165,4 +238,25 @@ function print_measure (d, x)
       what = "a measure of the analysis";
   endswitch
   printf ("measure %s at x: %.3g (%s)\n", m, v, what);
+  printf ("%s\n", recomputed_line (c));
 endfunction
+
+function line = recomputed_line (c)
+  if (isnan (c.recomputed))
+    line = "recomputed in high precision: no number (not defined at x, or a compared pair)";
+  elseif (isinf (c.recomputed))
+    line = "recomputed in high precision: infinite at x (the data perturbations do not reach every output)";
+  elseif (isnan (c.module))
+    line = sprintf ("recomputed in high precision at the %s: %.10g (the module gives no number here)",
+                    c.at, c.recomputed);
+  else
+    line = sprintf ("recomputed in high precision at the %s: %.10g, module %.10g, relative difference %.2g",
+                    c.at, c.recomputed, c.module, c.difference);
+  endif
+endfunction
+
+%!test
+%! d = Dravik ("ge2_nopivot", "measure", "WKL");
+%! [r, m] = dravik_confirm (d, [1e-9 4 3 -3 3 -3]);
+%! assert (m.difference < 1e-12)
+%! assert (r.observed(1) > 1e3 * r.data_scale(1))

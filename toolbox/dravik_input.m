@@ -53,7 +53,8 @@ function x = dravik_input (h, n)
     nodes = zeros (1, n);
     vals = zeros (1, n);
   endif
-  if (n > 0 && (nodes(1) == 1 || isempty (t)))
+  ## The first input of a run (node 1 under the run's tag) begins a new run.
+  if (n > 0 && (rem (nodes(1), proto.node_tag_unit) == 1 || isempty (t)))
     ## Input 1 begins a new run: values of earlier runs may no longer
     ## release store columns, and the new run is not yet marked.
     if (! isempty (t))

@@ -4,6 +4,7 @@
 ## -*- texinfo -*-
 ## @deftypefn  {} {@var{r} =} dravik_truth (@var{g}, @var{x})
 ## @deftypefnx {} {@var{r} =} dravik_truth (@var{g}, @var{x}, @var{bits})
+## @deftypefnx {} {[@var{r}, @var{m}] =} dravik_truth (@var{g}, @var{x}, @var{bits}, @var{measure})
 ## The observed rounding error of a recorded algorithm at one data point,
 ## beside its first-order figures.
 ##
@@ -45,6 +46,21 @@
 ## u * sum_i |dy/dx_i * x_i| / |t|: the relative error a backward-stable
 ## algorithm is allowed at @var{x}.
 ## @end table
+##
+## With a measure code (one algorithm only; @var{bits} may be @code{[]}
+## for the default), @var{m} is a struct with the fields @code{measure}
+## (the code), @code{computed} and @code{exact}: the error-measuring number
+## of that code recomputed from its definition in multiple precision (at
+## @var{bits} bits, 256 at least): local partial derivatives by each
+## operator's rule, the reverse sweeps, then the number itself (codes 1-4
+## the largest generalized singular value of the rounding sensitivities and
+## the scaled data derivatives, 5 zero, negative codes the worst-case sums,
+## 6 and above the condition numbers), once at the node values of the
+## double evaluation (what the module's number is a function of) and once
+## at those of the multiple-precision replay (the exact data).  Inf where
+## the data perturbations do not reach every output (the definition is
+## infinite), NaN where the number is not defined (a zero denominator, the
+## square root of 0).
 ##
 ## The three error figures are relative to |t| so that they compare
 ## directly.  A malformed graph (missing or extra fields, non-integer

@@ -7,12 +7,17 @@
 //
 //   r = dravik_truth (g, x)
 //   r = dravik_truth (g, x, bits)
+//   [r, m] = dravik_truth (g, x, bits, measure)
 //
 // g is a graph as the module exports it (a 1x1 struct for one algorithm,
 // 1x2 for a compared pair), x the data point, bits the precision (default
 // 256). r is a 1x1 struct of column vectors, a row per output (the rows of
 // both algorithms of a pair one after the other): algorithm, output, value,
-// truth, observed, rounding_bound, data_scale.
+// truth, observed, rounding_bound, data_scale. With a measure code (one
+// algorithm only; bits may be [] for the default), m is a 1x1 struct with
+// the fields measure, computed and exact: the error-measuring number of that
+// code recomputed from its definition in multiple precision at the node
+// values of the double evaluation and at those of the replay.
 //
 // The module reaches the host only through the adapter (host/host.h); its
 // mexFunction is in src/mex/truth_main.cpp.
@@ -42,6 +47,9 @@ constexpr int kGraphFieldCount = 6;
 // The module's export also carries the guards of the run (the branches it
 // took); the replay evaluates the graph at its own point and reads none.
 constexpr const char* kOptionalGuardField = "guard";
+
+const char* const kMeasureFields[] = {"measure", "computed", "exact"};
+constexpr int kMeasureFieldCount = 3;
 
 const char* const kResultFields[] = {"algorithm", "output",   "value",
                                      "truth",     "observed", "rounding_bound",
@@ -116,6 +124,9 @@ GraphFields Fields(const Array* g, std::size_t index, int algorithm) {
 }
 
 long Precision(const Array* a) {
+  if (IsRealDouble(a) && host::ElementCount(a) == 0) {
+    return static_cast<long>(kDefaultBits);
+  }
   if (!IsRealDouble(a) || host::ElementCount(a) != 1) {
     Refuse("precision", "the precision must be a real scalar");
   }
@@ -144,9 +155,43 @@ Array* Column(const std::vector<Row>& rows, int Row::*field) {
   return a;
 }
 
-Array* Run(int nrhs, const Array** prhs) {
-  if (nrhs < 2 || nrhs > 3) {
-    Refuse("usage", "usage: r = dravik_truth (graph, x [, bits])");
+// A measure code: an integer in the 32-bit range.
+int MeasureCode(const Array* a) {
+  if (!IsRealDouble(a) || host::ElementCount(a) != 1) {
+    Refuse("measure", "the measure code must be a real scalar");
+  }
+  const double code = host::Scalar(a);
+  if (!(code >= -2147483648.0 && code <= 2147483647.0) ||
+      code != static_cast<double>(static_cast<int>(code))) {
+    Refuse("measure", "the measure code must be a 32-bit integer");
+  }
+  return static_cast<int>(code);
+}
+
+Array* MeasureStruct(int npick, const std::vector<MeasureRow>& rows) {
+  Array* m = host::CreateStruct(1, 1, kMeasureFieldCount, kMeasureFields);
+  Array* code = host::CreateMatrix(1, 1);
+  host::MutableData(code)[0] = npick;
+  host::SetField(m, 0, "measure", code);
+  Array* computed = host::CreateMatrix(rows.size(), 1);
+  Array* exact = host::CreateMatrix(rows.size(), 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    host::MutableData(computed)[i] = rows[i].computed;
+    host::MutableData(exact)[i] = rows[i].exact;
+  }
+  host::SetField(m, 0, "computed", computed);
+  host::SetField(m, 0, "exact", exact);
+  return m;
+}
+
+Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
+  if (nrhs < 2 || nrhs > 4) {
+    Refuse("usage",
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+  }
+  if (nlhs > 1 && nrhs < 4) {
+    Refuse("usage", "the second result needs a measure code: [r, m] = "
+                    "dravik_truth (graph, x, bits, measure)");
   }
   const Array* g = prhs[0];
   if (!host::IsStruct(g)) Refuse("notStruct", "the graph must be a struct");
@@ -157,7 +202,13 @@ Array* Run(int nrhs, const Array** prhs) {
            "compared pair), not " +
                std::to_string(algorithms));
   }
-  const long bits = nrhs == 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
+  const long bits = nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
+  const bool with_measure = nrhs == 4;
+  const int npick = with_measure ? MeasureCode(prhs[3]) : 0;
+  if (with_measure && algorithms != 1) {
+    Refuse("pairMeasure", "the measure is recomputed for one algorithm only, "
+                          "not for a compared pair");
+  }
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {
@@ -190,8 +241,10 @@ Array* Run(int nrhs, const Array** prhs) {
   const double* xp = n == 0 ? &none : host::Data(x);
 
   std::vector<Row> rows;
+  std::vector<MeasureRow> measures;
   for (std::size_t k = 0; k < algorithms; ++k) {
-    Replay(graphs[k], static_cast<int>(k) + 1, xp, bits, rows);
+    Replay(graphs[k], static_cast<int>(k) + 1, xp, bits, rows, npick,
+           with_measure ? &measures : nullptr);
   }
 
   Array* r = host::CreateStruct(1, 1, kResultFieldCount, kResultFields);
@@ -202,6 +255,7 @@ Array* Run(int nrhs, const Array** prhs) {
   host::SetField(r, 0, "observed", Column(rows, &Row::observed));
   host::SetField(r, 0, "rounding_bound", Column(rows, &Row::rounding_bound));
   host::SetField(r, 0, "data_scale", Column(rows, &Row::data_scale));
+  if (with_measure && nlhs > 1) *measure = MeasureStruct(npick, measures);
   return r;
 }
 
@@ -209,9 +263,10 @@ Array* Run(int nrhs, const Array** prhs) {
 
 void Entry(int result_count, Array** results, int arg_count,
            const Array** args, HostError& error) {
-  (void)result_count;
   try {
-    results[0] = Run(arg_count, args);
+    Array* measure = nullptr;
+    results[0] = Run(result_count, arg_count, args, &measure);
+    if (result_count > 1) results[1] = measure;
   } catch (const Failure& f) {
     error.Set(f.id.c_str(), f.message.c_str());
   } catch (const std::bad_alloc&) {

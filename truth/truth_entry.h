@@ -13,8 +13,8 @@
 
 namespace dravik::truth {
 
-// r = dravik_truth (g, x [, bits]). `results` has room for at least one
-// array; `error` is filled when the call must end in a host error.
+// [r, m] = dravik_truth (g, x [, bits [, measure]]). `results` has room for
+// max(result_count, 1) arrays; `error` is filled when the call must end in a host error.
 void Entry(int result_count, host::Array** results, int arg_count,
            const host::Array** args, HostError& error);
 

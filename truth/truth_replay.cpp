@@ -18,6 +18,8 @@
 #include "numeric/round1.h"
 #include "numeric/round1_stages.h"
 #include "numeric/round_failure.h"
+#include "mp_array.h"
+#include "truth_measure.h"
 
 namespace dravik::truth {
 namespace {
@@ -26,23 +28,9 @@ constexpr double kUnit = 0x1p-53;  // unit roundoff of IEEE double
 constexpr long kDoubleBits = 53;
 // Precision of the observed error's own computation, at least.
 constexpr long kObservedBits = 64;
-
-// A block of MPFR numbers of one precision, cleared when it goes away.
-class MpArray {
- public:
-  MpArray(std::size_t count, long bits) : v_(count) {
-    for (auto& e : v_) mpfr_init2(&e, static_cast<mpfr_prec_t>(bits));
-  }
-  ~MpArray() {
-    for (auto& e : v_) mpfr_clear(&e);
-  }
-  MpArray(const MpArray&) = delete;
-  MpArray& operator=(const MpArray&) = delete;
-  mpfr_ptr operator[](std::size_t i) { return &v_[i]; }
-
- private:
-  std::vector<__mpfr_struct> v_;
-};
+// Precision of the recomputed measures, at least: the Gram matrices square
+// the condition of the pair, which 256 bits leave far behind a double.
+constexpr long kMeasureBits = 256;
 
 // While alive, MPFR's exponent range is that of IEEE double, so that with 53
 // bits and subnormalization every result is the double the hardware gives,
@@ -201,7 +189,8 @@ long MinPrecision() { return MPFR_PREC_MIN; }
 long MaxPrecision() { return 1L << 16; }
 
 void Replay(const Graph& g, int algorithm, const double* x, long precision,
-            std::vector<Row>& rows) {
+            std::vector<Row>& rows, int npick,
+            std::vector<MeasureRow>* measures) {
   const int n = g.nvary;
   const int nodes = n + g.operations;
   const int nfind = static_cast<int>(g.outputs.size());
@@ -253,12 +242,12 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
 
   // Multiple-precision replay from the same double inputs and constants.
   MpArray truth(static_cast<std::size_t>(nfind), precision);
+  MpArray node(static_cast<std::size_t>(nodes), precision);
   {
     std::optional<DoubleRange> range;
     const bool as_double = precision == kDoubleBits;
     if (as_double) range.emplace();
     MpArray cmp(g.constants.size(), precision);
-    MpArray node(static_cast<std::size_t>(nodes), precision);
     for (std::size_t c = 0; c < g.constants.size(); ++c) {
       const int t = mpfr_set_d(cmp[c], g.constants[c], MPFR_RNDN);
       if (as_double) mpfr_subnormalize(cmp[c], t, MPFR_RNDN);
@@ -323,6 +312,21 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
       row.data_scale = std::numeric_limits<double>::quiet_NaN();
     }
     rows.push_back(row);
+  }
+
+  if (measures != nullptr) {
+    // The measure at the values the double evaluation computed, and at
+    // those of the multiple-precision replay (the exact data's).
+    const long bits = std::max(precision, kMeasureBits);
+    MpArray computed(static_cast<std::size_t>(nodes), bits);
+    for (int i = 1; i <= nodes; ++i) {
+      mpfr_set_d(computed[At(i)], value[At(i)], MPFR_RNDN);
+    }
+    MeasureRow m;
+    m.algorithm = algorithm;
+    m.computed = RecomputeMeasure(g, computed, npick, bits);
+    m.exact = RecomputeMeasure(g, node, npick, bits);
+    measures->push_back(m);
   }
 }
 

@@ -37,6 +37,15 @@ struct Row {
   double data_scale = 0.0;
 };
 
+// The error-measuring number of one algorithm recomputed from its
+// definition in multiple precision (truth_measure.h): at the node values of
+// the double evaluation and at those of the multiple-precision replay.
+struct MeasureRow {
+  int algorithm = 0;
+  double computed = 0.0;
+  double exact = 0.0;
+};
+
 // Smallest and largest precision accepted, in bits.
 long MinPrecision();
 long MaxPrecision();
@@ -47,9 +56,12 @@ long MaxPrecision();
 // evaluation divides by zero or takes the square root of a value < 0. The
 // square root of 0 is replayed (its value is 0), but the first-order
 // figures do not exist there (the derivative is infinite): rounding_bound
-// and data_scale are NaN in every row of that algorithm.
+// and data_scale are NaN in every row of that algorithm. With `measures`,
+// also appends the measure of code `npick` recomputed at `precision` bits (256 at least)
+// (NaN there: the square root of 0 has no finite derivative).
 void Replay(const Graph& graph, int algorithm, const double* x,
-            long precision, std::vector<Row>& rows);
+            long precision, std::vector<Row>& rows, int npick = 0,
+            std::vector<MeasureRow>* measures = nullptr);
 
 }  // namespace dravik::truth
 

@@ -13,7 +13,9 @@
 #define DRAVIK_BASE_MEMORY_H
 
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 
@@ -40,12 +42,38 @@ T* New(Args&&... args) {
   }
 }
 
-// Destroys an object made by New; null is allowed.
+// Destroys an object made by New; null is allowed. An object reached
+// through a base class is released from the start of its whole block.
 template <class T>
 void Delete(T* object) {
   if (object == nullptr) return;
+  const void* block;
+  if constexpr (std::is_polymorphic_v<T>) {
+    block = dynamic_cast<const void*>(object);
+  } else {
+    block = object;
+  }
   object->~T();
-  host::Release(const_cast<void*>(static_cast<const void*>(object)));
+  host::Release(const_cast<void*>(block));
+}
+
+// The deleter of HostPtr.
+struct HostDelete {
+  template <class T>
+  void operator()(T* object) const {
+    Delete(object);
+  }
+};
+
+// Sole ownership of an object made by New: destroyed and released when the
+// owner goes, on every way out.
+template <class T>
+using HostPtr = std::unique_ptr<T, HostDelete>;
+
+// Constructs a T in a persistent host block, owned by the result.
+template <class T, class... Args>
+HostPtr<T> MakeHost(Args&&... args) {
+  return HostPtr<T>(New<T>(std::forward<Args>(args)...));
 }
 
 // An uninitialised array of n trivially copyable elements; null when n is 0.
@@ -94,6 +122,9 @@ class HostArray {
     m_pData = NewArray<T>(n);
   }
   T* get() const { return m_pData; }
+  T& operator[](size_t i) const { return m_pData[i]; }
+  // Exchanges the blocks of two arrays.
+  void swap(HostArray& other) noexcept { std::swap(m_pData, other.m_pData); }
 
  private:
   T* m_pData = nullptr;

@@ -148,6 +148,10 @@ enum SearchMethod : int32_t { DRAVIK_METHODS(DRAVIK_PROTOCOL_ENUMERATOR) };
 enum MeasureCode : int32_t { DRAVIK_MEASURES(DRAVIK_PROTOCOL_ENUMERATOR) };
 #undef DRAVIK_PROTOCOL_ENUMERATOR
 
+// The values a running algorithm is handed carry the tag of their run above
+// this unit: handed = sign * (tag * unit + number) (session/run_tags.h).
+constexpr double kNodeTagUnit = 2147483648.0;  // 2^31
+
 }  // namespace dravik
 
 #endif  // DRAVIK_BASE_PROTOCOL_H

@@ -17,10 +17,10 @@ namespace {
 constexpr int64_t kLargestCount = 2147483647;
 
 template <class T>
-T* NewZeroed(int64_t n) {
-  if (n <= 0) return nullptr;
-  T* array = NewArray<T>(static_cast<size_t>(n));
-  std::memset(array, 0, static_cast<size_t>(n) * sizeof(T));
+HostArray<T> NewZeroed(int64_t n) {
+  if (n <= 0) return HostArray<T>();
+  HostArray<T> array(static_cast<size_t>(n));
+  std::memset(array.get(), 0, static_cast<size_t>(n) * sizeof(T));
   return array;
 }
 
@@ -51,7 +51,7 @@ CGraphManager::CGraphManager(double* data, int32_t size, int32_t algorithms)
   Require(algorithms == 1 || algorithms == 2,
           "CGraphManager: one or two algorithms");
   Reset();
-  m_pCons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
+  m_cons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
                               m_nConstantCapacity);
 }
 
@@ -69,7 +69,7 @@ CGraphManager::CGraphManager(const CGraphManager& other)
   // outlive their operations.
   const int32_t operations =
       std::max(other.m_nOperations[0], other.m_nOperations[1]);
-  const bool stored = other.m_pLeft != nullptr && operations > 0;
+  const bool stored = other.m_left.get() != nullptr && operations > 0;
   m_nOperationCapacity = stored ? operations : 0;
   m_nConstantCapacity = std::max(other.m_nConstants[0], other.m_nConstants[1]);
   m_nOutputCapacity = stored ? other.m_nOutputs : 0;
@@ -77,13 +77,13 @@ CGraphManager::CGraphManager(const CGraphManager& other)
       algorithms == 1 ? static_cast<int64_t>(m_nDataSize) + m_nOperationCapacity
                       : 2 * static_cast<int64_t>(m_nOperationCapacity);
   if (m_nOperationCapacity > 0) {
-    m_pLeft = NewZeroed<int32_t>(op_length);
-    m_pOper = NewZeroed<int32_t>(op_length);
-    m_pRight = NewZeroed<int32_t>(op_length);
+    m_left = NewZeroed<int32_t>(op_length);
+    m_oper = NewZeroed<int32_t>(op_length);
+    m_right = NewZeroed<int32_t>(op_length);
   }
-  m_pCons =
+  m_cons =
       NewZeroed<double>(static_cast<int64_t>(algorithms) * m_nConstantCapacity);
-  m_pOut =
+  m_out =
       NewZeroed<int32_t>(static_cast<int64_t>(algorithms) * m_nOutputCapacity);
   for (int k = 0; k < 2; ++k) {
     m_nOperations[k] = other.m_nOperations[k];
@@ -96,39 +96,36 @@ CGraphManager::CGraphManager(const CGraphManager& other)
   m_nTop = other.m_nTop;
   m_nRecording = other.m_nRecording;
   m_bComplete = other.m_bComplete;
-  if (other.m_pOwnedData != nullptr && other.m_pData == other.m_pOwnedData) {
+  if (other.m_ownedData.get() != nullptr && other.m_pData == other.m_ownedData.get()) {
     OwnDataCopy(other.m_pData, m_nDataSize);
   }
 
   // Contents, column by column; only what the source really holds is read.
   for (int32_t k = 0; k < algorithms; ++k) {
-    CopyEntries(m_pCons + k * m_nConstantCapacity,
-                other.m_pCons + k * other.m_nConstantCapacity,
+    CopyEntries(m_cons.get() + k * m_nConstantCapacity,
+                other.m_cons.get() + k * other.m_nConstantCapacity,
                 Clamp(other.m_nConstants[k], other.m_nConstantCapacity));
     // Only into storage this copy has: the source may hold outputs that
     // the copy does not take (see above).
-    if (m_pOut != nullptr && other.m_pOut != nullptr) {
-      CopyEntries(m_pOut + k * m_nOutputCapacity,
-                  other.m_pOut + k * other.m_nOutputCapacity,
+    if (m_out.get() != nullptr && other.m_out.get() != nullptr) {
+      CopyEntries(m_out.get() + k * m_nOutputCapacity,
+                  other.m_out.get() + k * other.m_nOutputCapacity,
                   Clamp(std::min(other.m_nOutputs, m_nOutputCapacity),
                         other.m_nOutputCapacity));
     }
-    if (other.m_pLeft == nullptr || m_pLeft == nullptr) continue;
+    if (other.m_left.get() == nullptr || m_left.get() == nullptr) continue;
     int64_t from =
         algorithms == 1 ? other.m_nDataSize : k * other.m_nOperationCapacity;
     int64_t to = algorithms == 1 ? m_nDataSize : k * m_nOperationCapacity;
     int32_t n = Clamp(other.m_nOperations[k], other.m_nOperationCapacity);
-    CopyEntries(m_pLeft + to, other.m_pLeft + from, n);
-    CopyEntries(m_pOper + to, other.m_pOper + from, n);
-    CopyEntries(m_pRight + to, other.m_pRight + from, n);
+    CopyEntries(m_left.get() + to, other.m_left.get() + from, n);
+    CopyEntries(m_oper.get() + to, other.m_oper.get() + from, n);
+    CopyEntries(m_right.get() + to, other.m_right.get() + from, n);
   }
 }
 
 CGraphManager::~CGraphManager() {
   if (m_pActive != nullptr) m_pActive->Orphan();
-  ReleaseStorage();
-  DeleteArray(m_pScratch);
-  DeleteArray(m_pOwnedData);
 }
 
 void CGraphManager::RunUserAlgorithm(int algorithm, CPassContext& context) {
@@ -139,8 +136,11 @@ void CGraphManager::Reset() {
   m_nOperationCapacity = 0;
   m_nConstantCapacity = kStartConstants;
   m_nOutputCapacity = 0;
-  m_pCons = nullptr;
-  m_pLeft = m_pOper = m_pRight = m_pOut = nullptr;
+  m_cons.Reset(0);
+  m_left.Reset(0);
+  m_oper.Reset(0);
+  m_right.Reset(0);
+  m_out.Reset(0);
   m_nOperations[0] = m_nOperations[1] = 0;
   m_nConstants[0] = m_nConstants[1] = 0;
   m_nInputs = 0;
@@ -155,11 +155,11 @@ void CGraphManager::Reset() {
 }
 
 void CGraphManager::ReleaseStorage() {
-  DeleteArray(m_pCons);
-  DeleteArray(m_pLeft);
-  DeleteArray(m_pOper);
-  DeleteArray(m_pRight);
-  DeleteArray(m_pOut);
+  m_cons.Reset(0);
+  m_left.Reset(0);
+  m_oper.Reset(0);
+  m_right.Reset(0);
+  m_out.Reset(0);
 }
 
 void CGraphManager::DetachRecorder(const CGraphRecorder* recorder) {
@@ -168,11 +168,10 @@ void CGraphManager::DetachRecorder(const CGraphRecorder* recorder) {
 
 int32_t* CGraphManager::Scratch(int32_t n) {
   if (m_nScratch < n) {
-    DeleteArray(m_pScratch);
-    m_pScratch = NewArray<int32_t>(static_cast<size_t>(n));
+    m_scratch.Reset(static_cast<size_t>(n));
     m_nScratch = n;
   }
-  return m_pScratch;
+  return m_scratch.get();
 }
 
 bool CGraphManager::RecordAnew(int32_t algorithm) const {
@@ -199,14 +198,14 @@ RecorderViews CGraphManager::ViewsForRecorder() const {
   v.data_size = m_nDataSize;
   v.constant_capacity = m_nConstantCapacity;
   v.output_capacity = m_nOutputCapacity;
-  v.left = m_pLeft;
-  v.oper = m_pOper;
-  v.right = m_pRight;
-  v.out = m_pOut;
-  v.cons = m_pCons;
+  v.left = m_left.get();
+  v.oper = m_oper.get();
+  v.right = m_right.get();
+  v.out = m_out.get();
+  v.cons = m_cons.get();
   v.data = m_pData;
   const bool second = m_nRecording == 2;
-  if (m_nRecording != 0 && m_pLeft != nullptr) {
+  if (m_nRecording != 0 && m_left.get() != nullptr) {
     int32_t offset = m_nAlgorithms == 1 ? m_nDataSize
                      : second           ? m_nOperationCapacity
                                         : 0;
@@ -214,8 +213,8 @@ RecorderViews CGraphManager::ViewsForRecorder() const {
     v.oper += offset;
     v.right += offset;
   }
-  if (second && m_pCons != nullptr) v.cons += m_nConstantCapacity;
-  if (second && m_pLeft != nullptr && m_pOut != nullptr) {
+  if (second && m_cons.get() != nullptr) v.cons += m_nConstantCapacity;
+  if (second && m_left.get() != nullptr && m_out.get() != nullptr) {
     v.out += m_nOutputCapacity;
   }
   return v;
@@ -226,18 +225,17 @@ void CGraphManager::GrowConstants(CGraphRecorder& recorder) {
   const int32_t old_capacity = m_nConstantCapacity;
   const int32_t capacity =
       Doubled(old_capacity, kStartConstants, kLargestCount / m_nAlgorithms);
-  double* fresh =
+  HostArray<double> fresh =
       NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
   for (int32_t k = 0; k < m_nAlgorithms; ++k) {
     int32_t count =
         k + 1 == m_nRecording ? recorder.Constants() : m_nConstants[k];
-    if (m_pCons != nullptr) {
-      CopyEntries(fresh + k * capacity, m_pCons + k * old_capacity,
+    if (m_cons.get() != nullptr) {
+      CopyEntries(fresh.get() + k * capacity, m_cons.get() + k * old_capacity,
                   Clamp(count, old_capacity));
     }
   }
-  DeleteArray(m_pCons);
-  m_pCons = fresh;
+  m_cons = std::move(fresh);
   m_nConstantCapacity = capacity;
   recorder.Refresh();
 }
@@ -251,8 +249,8 @@ void CGraphManager::GrowOperations(CGraphRecorder& recorder) {
               single ? kLargestCount - m_nDataSize : kLargestCount / 2);
   const int64_t length =
       single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
-  int32_t* arrays[3] = {m_pLeft, m_pOper, m_pRight};
-  int32_t* grown[3];
+  int32_t* arrays[3] = {m_left.get(), m_oper.get(), m_right.get()};
+  HostArray<int32_t> grown[3];
   for (int a = 0; a < 3; ++a) {
     grown[a] = NewZeroed<int32_t>(length);
     if (arrays[a] == nullptr) continue;
@@ -261,15 +259,13 @@ void CGraphManager::GrowOperations(CGraphRecorder& recorder) {
           k + 1 == m_nRecording ? recorder.Operations() : m_nOperations[k];
       int64_t from = single ? m_nDataSize : k * old_capacity;
       int64_t to = single ? m_nDataSize : k * capacity;
-      CopyEntries(grown[a] + to, arrays[a] + from, Clamp(count, old_capacity));
+      CopyEntries(grown[a].get() + to, arrays[a] + from,
+                  Clamp(count, old_capacity));
     }
   }
-  DeleteArray(m_pLeft);
-  DeleteArray(m_pOper);
-  DeleteArray(m_pRight);
-  m_pLeft = grown[0];
-  m_pOper = grown[1];
-  m_pRight = grown[2];
+  m_left = std::move(grown[0]);
+  m_oper = std::move(grown[1]);
+  m_right = std::move(grown[2]);
   m_nOperationCapacity = capacity;
   recorder.Refresh();
 }
@@ -279,17 +275,16 @@ void CGraphManager::GrowOutputs(CGraphRecorder& recorder) {
   const int32_t old_capacity = m_nOutputCapacity;
   const int32_t capacity =
       Doubled(old_capacity, kStartOutputs, kLargestCount / m_nAlgorithms);
-  int32_t* fresh =
+  HostArray<int32_t> fresh =
       NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-  if (m_pOut != nullptr) {
+  if (m_out.get() != nullptr) {
     for (int32_t k = 0; k < m_nAlgorithms; ++k) {
       int32_t count = k + 1 == m_nRecording ? recorder.Outputs() : m_nOutputs;
-      CopyEntries(fresh + k * capacity, m_pOut + k * old_capacity,
+      CopyEntries(fresh.get() + k * capacity, m_out.get() + k * old_capacity,
                   Clamp(count, old_capacity));
     }
   }
-  DeleteArray(m_pOut);
-  m_pOut = fresh;
+  m_out = std::move(fresh);
   m_nOutputCapacity = capacity;
   recorder.Refresh();
 }
@@ -306,7 +301,7 @@ void CGraphManager::SetData(double* data, int32_t size, bool force) {
   if (size != m_nDataSize) {
     MarkForRecording();
     const int64_t growth = static_cast<int64_t>(size) - m_nDataSize;
-    if (m_nAlgorithms == 1 && m_pLeft != nullptr &&
+    if (m_nAlgorithms == 1 && m_left.get() != nullptr &&
         growth < m_nOperationCapacity) {
       // The arrays keep their length: data size + operation capacity.
       m_nOperationCapacity -= static_cast<int32_t>(growth);
@@ -315,7 +310,7 @@ void CGraphManager::SetData(double* data, int32_t size, bool force) {
       ReleaseStorage();
       Reset();
       m_nConstantCapacity = constants;
-      m_pCons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
+      m_cons = NewZeroed<double>(static_cast<int64_t>(m_nAlgorithms) *
                                   m_nConstantCapacity);
     }
     m_nDataSize = size;
@@ -326,11 +321,10 @@ void CGraphManager::SetData(double* data, int32_t size, bool force) {
 }
 
 void CGraphManager::OwnDataCopy(const double* values, int32_t n) {
-  double* copy = NewZeroed<double>(n);
-  CopyEntries(copy, values, values != nullptr ? n : 0);
-  DeleteArray(m_pOwnedData);
-  m_pOwnedData = copy;
-  m_pData = copy;
+  HostArray<double> copy = NewZeroed<double>(n);
+  CopyEntries(copy.get(), values, values != nullptr ? n : 0);
+  m_ownedData = std::move(copy);
+  m_pData = m_ownedData.get();
 }
 
 void CGraphManager::Adopt(const CGraphRecorder& other) {
@@ -359,8 +353,8 @@ void CGraphManager::Adopt(const CGraphRecorder& other) {
   const int32_t constants = other.Constants();
   if (other.CountOnly()) {
     m_nConstantCapacity = std::max(kStartConstants, constants);
-    m_pCons = NewZeroed<double>(m_nConstantCapacity);
-    CopyEntries(m_pCons, other.Cons(), constants);
+    m_cons = NewZeroed<double>(m_nConstantCapacity);
+    CopyEntries(m_cons.get(), other.Cons(), constants);
     return;
   }
   Require(column == 1 || column == 2, "Adopt: the other pass records 1 or 2");
@@ -375,17 +369,17 @@ void CGraphManager::Adopt(const CGraphRecorder& other) {
   m_nOutputCapacity = outputs + kAdoptSpareOutputs;
   if (operations > 0) {
     int64_t length = static_cast<int64_t>(m_nDataSize) + operations;
-    m_pLeft = NewZeroed<int32_t>(length);
-    m_pOper = NewZeroed<int32_t>(length);
-    m_pRight = NewZeroed<int32_t>(length);
-    CopyEntries(m_pLeft + m_nDataSize, other.Left(), operations);
-    CopyEntries(m_pOper + m_nDataSize, other.Oper(), operations);
-    CopyEntries(m_pRight + m_nDataSize, other.Right(), operations);
+    m_left = NewZeroed<int32_t>(length);
+    m_oper = NewZeroed<int32_t>(length);
+    m_right = NewZeroed<int32_t>(length);
+    CopyEntries(m_left.get() + m_nDataSize, other.Left(), operations);
+    CopyEntries(m_oper.get() + m_nDataSize, other.Oper(), operations);
+    CopyEntries(m_right.get() + m_nDataSize, other.Right(), operations);
   }
-  m_pCons = NewZeroed<double>(constants);
-  CopyEntries(m_pCons, other.Cons(), constants);
-  m_pOut = NewZeroed<int32_t>(m_nOutputCapacity);
-  CopyEntries(m_pOut, other.Out(), outputs);
+  m_cons = NewZeroed<double>(constants);
+  CopyEntries(m_cons.get(), other.Cons(), constants);
+  m_out = NewZeroed<int32_t>(m_nOutputCapacity);
+  CopyEntries(m_out.get(), other.Out(), outputs);
   m_bRecordAnew[0] = record_anew;
   m_guards[0] = guards;
 }
@@ -402,19 +396,19 @@ void CGraphManager::GetGraphArrays(GraphArrays& arrays,
                                    int32_t algorithm) const {
   const bool second = m_nAlgorithms == 2 && algorithm == 2;
   const int32_t k = second ? 1 : 0;
-  arrays.constants = Clamp(m_nConstants[k], m_pCons ? m_nConstantCapacity : 0);
+  arrays.constants = Clamp(m_nConstants[k], m_cons.get() ? m_nConstantCapacity : 0);
   arrays.operations =
-      Clamp(m_nOperations[k], m_pLeft ? m_nOperationCapacity : 0);
-  arrays.outputs = Clamp(m_nOutputs, m_pOut ? m_nOutputCapacity : 0);
-  arrays.cons = m_pCons;
-  arrays.left = m_pLeft;
-  arrays.oper = m_pOper;
-  arrays.right = m_pRight;
-  arrays.out = m_pOut;
+      Clamp(m_nOperations[k], m_left.get() ? m_nOperationCapacity : 0);
+  arrays.outputs = Clamp(m_nOutputs, m_out.get() ? m_nOutputCapacity : 0);
+  arrays.cons = m_cons.get();
+  arrays.left = m_left.get();
+  arrays.oper = m_oper.get();
+  arrays.right = m_right.get();
+  arrays.out = m_out.get();
   const CGuardSet& guards = m_guards[k];
   arrays.guard_count = guards.Size();
   arrays.guards = guards.Items().data();
-  if (m_pLeft == nullptr) return;
+  if (m_left.get() == nullptr) return;
   if (m_nAlgorithms == 1) {
     arrays.left += m_nDataSize;
     arrays.oper += m_nDataSize;

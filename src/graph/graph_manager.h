@@ -19,7 +19,8 @@
 // algorithm it records.
 //
 // Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
-// array of the compaction, all from the host allocator. It refers to the data
+// array of the compaction, host blocks held in HostArray (they survive
+// between host calls and the test host counts them). It refers to the data
 // point without owning it, except after Adopt: the point of the other
 // context is copied, since that context may go first. During a pass it creates
 // a recorder, which the context owns while it is installed; the `clearer` scope
@@ -34,6 +35,7 @@
 #include "graph/pass_context.h"
 #include "graph/graph_recorder.h"
 #include "graph/guard_set.h"
+#include "base/memory.h"
 
 namespace dravik {
 
@@ -104,11 +106,11 @@ class CGraphManager {
   int32_t Recording() const { return m_nRecording; }
   bool HostDriven() const { return m_bHostDriven; }
   double* Data() const { return m_pData; }
-  const double* Cons() const { return m_pCons; }
-  const int32_t* Left() const { return m_pLeft; }
-  const int32_t* Oper() const { return m_pOper; }
-  const int32_t* Right() const { return m_pRight; }
-  const int32_t* Out() const { return m_pOut; }
+  const double* Cons() const { return m_cons.get(); }
+  const int32_t* Left() const { return m_left.get(); }
+  const int32_t* Oper() const { return m_oper.get(); }
+  const int32_t* Right() const { return m_right.get(); }
+  const int32_t* Out() const { return m_out.get(); }
   // The export views of one algorithm (any j other than 2 gives algorithm
   // 1). Sizes never exceed what the storage holds.
   void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const;
@@ -151,11 +153,11 @@ class CGraphManager {
   int32_t m_nDataSize = 0;
   int32_t m_nOutputCapacity = 0;
   double* m_pData = nullptr;
-  double* m_pCons = nullptr;
-  int32_t* m_pLeft = nullptr;
-  int32_t* m_pOper = nullptr;
-  int32_t* m_pRight = nullptr;
-  int32_t* m_pOut = nullptr;
+  HostArray<double> m_cons;
+  HostArray<int32_t> m_left;
+  HostArray<int32_t> m_oper;
+  HostArray<int32_t> m_right;
+  HostArray<int32_t> m_out;
   int32_t m_nOperations[2] = {0, 0};
   int32_t m_nInputs = 0;
   int32_t m_nOutputs = 0;
@@ -164,7 +166,7 @@ class CGraphManager {
   bool m_bRecordAnew[2] = {true, false};
   int32_t m_nRecording = 0;
   int32_t m_nAlgorithms = 1;
-  int32_t* m_pScratch = nullptr;
+  HostArray<int32_t> m_scratch;
   int32_t m_nScratch = 0;
   bool m_bComplete = false;
   // Not part of the graph: the recorder bound to this manager (so that each
@@ -173,7 +175,7 @@ class CGraphManager {
   CGraphRecorder* m_pActive = nullptr;
   bool m_bHostDriven = false;
   // The copied data point of an adopted graph (see Adopt).
-  double* m_pOwnedData = nullptr;
+  HostArray<double> m_ownedData;
   // The branches each algorithm's last run took, the node values the guard
   // check computes into, and the check counts.
   CGuardSet m_guards[2];

@@ -12,6 +12,8 @@
 #ifndef DRAVIK_GRAPH_PASS_CONTEXT_H
 #define DRAVIK_GRAPH_PASS_CONTEXT_H
 
+#include "base/memory.h"
+
 namespace dravik {
 
 class CGraphRecorder;
@@ -32,7 +34,7 @@ class CPassContext {
   virtual CGraphRecorder* Recorder() const = 0;
   // Takes ownership of `recorder` and releases the one installed before
   // (null only releases).
-  virtual void InstallRecorder(CGraphRecorder* recorder) = 0;
+  virtual void InstallRecorder(HostPtr<CGraphRecorder> recorder) = 0;
 
   // The constraint list the constraint calls of a run go to (not owned;
   // null when none is linked).

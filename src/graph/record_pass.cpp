@@ -51,7 +51,7 @@ CGraphRecorder& CGraphManager::Current(CPassContext& context) const {
 void CGraphManager::InstallNewRecorder(CPassContext& context) {
   Require(context.Recorder() == nullptr,
           "a graph recorder is already installed");
-  context.InstallRecorder(New<CGraphRecorder>(*this));
+  context.InstallRecorder(MakeHost<CGraphRecorder>(*this));
 }
 
 void CGraphManager::StartRun(int32_t algorithm, bool count_first,
@@ -107,23 +107,20 @@ void CGraphManager::CloseRun(const CGraphRecorder& recorder) {
 }
 
 void CGraphManager::AllocateFromCounts() {
-  DeleteArray(m_pLeft);
-  DeleteArray(m_pOper);
-  DeleteArray(m_pRight);
-  DeleteArray(m_pOut);
+  // Each array is released before its new one is taken.
   const int32_t n =
       m_nOperations[0] > m_nOperations[1] ? m_nOperations[0] : m_nOperations[1];
   const int64_t length = m_nAlgorithms == 1
                              ? static_cast<int64_t>(m_nDataSize) + n
                              : 2 * static_cast<int64_t>(n);
-  m_pLeft = NewArray<int32_t>(static_cast<size_t>(length));
-  m_pOper = NewArray<int32_t>(static_cast<size_t>(length));
-  m_pRight = NewArray<int32_t>(static_cast<size_t>(length));
+  m_left.Reset(static_cast<size_t>(length));
+  m_oper.Reset(static_cast<size_t>(length));
+  m_right.Reset(static_cast<size_t>(length));
   for (int64_t i = 0; i < length; ++i)
-    m_pLeft[i] = m_pOper[i] = m_pRight[i] = 0;
+    m_left[i] = m_oper[i] = m_right[i] = 0;
   const int64_t outputs = static_cast<int64_t>(m_nOutputs) * m_nAlgorithms;
-  m_pOut = NewArray<int32_t>(static_cast<size_t>(outputs));
-  for (int64_t i = 0; i < outputs; ++i) m_pOut[i] = 0;
+  m_out.Reset(static_cast<size_t>(outputs));
+  for (int64_t i = 0; i < outputs; ++i) m_out[i] = 0;
   m_nOperationCapacity = n;
   m_nOutputCapacity = m_nOutputs;
 }
@@ -221,7 +218,7 @@ void CGraphManager::RecordPass(double* data, CPassContext& context) {
   // A take-over (recording call 16) during a run may have left this
   // manager with the graph of a pass that only counted: nothing is stored,
   // so this evaluation fails and the next one records anew.
-  if (m_pLeft == nullptr) {
+  if (m_left.get() == nullptr) {
     MarkForRecording();
     throw CException("dravik:graphIncomplete",
                      "Computational graph is not complete!");

@@ -40,9 +40,7 @@ const char* Describe(const host::Array* a) {
 
 }  // namespace
 
-Arguments::~Arguments() {
-  for (double*& full : m_pFull) DeleteArray(full);
-}
+Arguments::~Arguments() = default;
 
 bool CodeOf(const host::Array* a, int32_t& code) {
   double value = 0.0;
@@ -93,6 +91,23 @@ int32_t Arguments::Integer(int number, const char* role, const char* id) const {
   return result;
 }
 
+const CRunTags& Arguments::RunTags() const {
+  static const CRunTags kNoRun;
+  return m_pTags != nullptr ? *m_pTags : kNoRun;
+}
+
+int32_t Arguments::Node(int number, const char* role, const char* id) const {
+  const double value = Scalar(number, role);
+  if (!std::isfinite(value)) {
+    throw CException::Printf(id, "%s: argument %d (%s) is not a node number.",
+                             m_pWhat, number + m_nShift, role);
+  }
+  const double whole = std::trunc(value);
+  const CRunTags& tags = RunTags();
+  if (TakesBackQuickly(whole, tags.Base())) return Untag(whole, tags.Base());
+  return TakeBack(whole, tags, {m_pWhat, number + m_nShift, role, 0});
+}
+
 DoubleVector Arguments::Vector(int number, const char* role) const {
   const host::Array* a = Get(number, role);
   DoubleVector v;
@@ -110,14 +125,14 @@ DoubleVector Arguments::Vector(int number, const char* role) const {
                              number + m_nShift, role);
   }
   if (host::IsSparse(a)) {
-    double** slot = nullptr;
-    for (double*& full : m_pFull) {
-      if (full == nullptr && slot == nullptr) slot = &full;
+    HostArray<double>* slot = nullptr;
+    for (HostArray<double>& full : m_full) {
+      if (full.get() == nullptr && slot == nullptr) slot = &full;
     }
     Require(slot != nullptr, "Arguments: too many sparse arrays in one call");
-    *slot = NewArray<double>(n);
-    host::FullData(a, *slot);
-    v.data = *slot;
+    slot->Reset(n);
+    host::FullData(a, slot->get());
+    v.data = slot->get();
   } else {
     v.data = host::Data(a);
   }

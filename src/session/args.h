@@ -11,7 +11,10 @@
 
 #include <cstdint>
 
+#include "base/memory.h"
+
 #include "host/host.h"
+#include "session/run_tags.h"
 
 namespace dravik {
 
@@ -49,6 +52,20 @@ class Arguments {
   // else the failure carries `id`.
   int32_t Integer(int number, const char* role,
                   const char* id = "dravik:badArgument") const;
+  // The runs whose values a recording call takes back and hands out; without
+  // them only plain numbers are taken back.
+  void SetRunTags(const CRunTags* tags) { m_pTags = tags; }
+  const CRunTags& RunTags() const;
+  // A node number or store column the running algorithm passes back: the
+  // scalar truncated toward zero, then checked to be plain or of the present
+  // run (run_tags.h); else the failure carries `id` ("dravik:staleValue"
+  // and "dravik:foreignValue" for a value of another run).
+  int32_t Node(int number, const char* role,
+               const char* id = "dravik:badOperand") const;
+  // A node number or column as the running algorithm is handed it.
+  double Hand(int32_t number) const {
+    return HandOut(number, RunTags().Base());
+  }
   // A real double array of any shape, empty allowed (a data point, a start
   // point, parameters). A sparse array is what the user plainly meant as
   // its full counterpart: it is read through a full copy that lives as long
@@ -66,7 +83,9 @@ class Arguments {
   const host::Array** m_ppArgs;
   const char* m_pWhat;
   int m_nShift;
-  mutable double* m_pFull[kMaxFullCopies] = {};
+  const CRunTags* m_pTags = nullptr;
+  // Full copies of sparse arguments, released with the arguments.
+  mutable HostArray<double> m_full[kMaxFullCopies];
 };
 
 // Truncates toward zero; false when the value is not finite or does not fit.

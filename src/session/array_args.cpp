@@ -42,14 +42,20 @@ ArrayArgument DoubleArray(const Arguments& args, int number, const char* role,
 
 ArrayArgument NodeArray(const Arguments& args, int number, const char* role) {
   ArrayArgument v = DoubleArray(args, number, role, "dravik:badOperand");
+  const CRunTags& tags = args.RunTags();
+  v.tag_base = tags.Base();
   for (size_t k = 0; k < v.count; ++k) {
     double x = v.data[k];
-    // NaN fails both comparisons; a fraction differs from its truncation.
-    if (!(x >= -2147483648.0 && x <= 2147483647.0) || std::trunc(x) != x) {
+    // NaN and infinities fail the comparison; a fraction differs from its
+    // truncation.
+    if (!(std::fabs(x) < 9007199254740992.0) || std::trunc(x) != x) {
       throw CException::Printf("dravik:badOperand",
                                "%s: element %zu of argument %d (%s) is not a "
                                "node number.",
                                args.What(), k + 1, v.number, role);
+    }
+    if (!TakesBackQuickly(x, v.tag_base)) {
+      TakeBack(x, tags, {args.What(), v.number, role, k + 1});
     }
   }
   return v;
@@ -82,6 +88,11 @@ void ResultArray::Deliver(host::Array*& slot) {
   SetResult(slot, m_pArray);
   m_pArray = nullptr;
   m_pData = nullptr;
+}
+
+void ResultArray::DeliverNodes(host::Array*& slot, const Arguments& args) {
+  HandOutAll(m_pData, host::ElementCount(m_pArray), args.RunTags().Base());
+  Deliver(slot);
 }
 
 namespace {

@@ -28,11 +28,13 @@ struct ArrayArgument {
   size_t cols = 0;
   size_t count = 0;
   int number = 0;  // argument number as the host numbers it
+  double tag_base = 0.0;  // of the run whose node numbers it holds
   bool Scalar() const { return count == 1; }
 };
 
-// Node numbers: every element a whole number that fits in 32 bits, else
-// "dravik:badOperand" naming the element.
+// Node numbers: every element a whole number, plain (32 bits) or of the
+// present run of the arguments' run tags, else "dravik:badOperand",
+// "dravik:staleValue" or "dravik:foreignValue" naming the element.
 ArrayArgument NodeArray(const Arguments& args, int number, const char* role);
 
 // Doubles: a real double array with exactly `count` elements, else
@@ -44,7 +46,7 @@ ArrayArgument ValueArray(const Arguments& args, int number, const char* role);
 
 // Element k (0-based) of a node array already checked by NodeArray.
 inline int32_t NodeAt(const ArrayArgument& a, size_t k) {
-  return static_cast<int32_t>(a.data[k]);
+  return Untag(a.data[k], a.tag_base);
 }
 
 // A result matrix being filled. It is destroyed unless handed to a result
@@ -58,6 +60,9 @@ class ResultArray {
   double* data() { return m_pData; }
   // Puts the array into `slot` (whatever the slot held is destroyed).
   void Deliver(host::Array*& slot);
+  // The same for an array of node numbers or columns: each is handed out
+  // with the tag of the arguments' run first.
+  void DeliverNodes(host::Array*& slot, const Arguments& args);
 
  private:
   host::Array* m_pArray;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The commands 1000-1011 of a context that is not running an algorithm.
+#include <cmath>
 #include <cstring>
 
 #include "analysis/measure_codes.h"
@@ -200,25 +201,24 @@ class SearchPoint {
   SearchPoint(CDravik& context, const double* start, int32_t n)
       : m_Context(context),
         m_nCount(n),
-        m_pPoint(NewArray<double>(static_cast<size_t>(n))) {
-    std::memcpy(m_pPoint, start, static_cast<size_t>(n) * sizeof(double));
+        m_point(static_cast<size_t>(n)) {
+    std::memcpy(m_point.get(), start, static_cast<size_t>(n) * sizeof(double));
   }
   ~SearchPoint() {
     m_Context.SetMode(0);
     m_Context.EndRun();
-    double* kept = m_Context.StorePoint(m_nCount, m_pPoint);
+    double* kept = m_Context.StorePoint(m_nCount, m_point.get());
     if (m_Context.Round() != nullptr)
       m_Context.Round()->SetData(kept, m_nCount, false);
-    DeleteArray(m_pPoint);
   }
   SearchPoint(const SearchPoint&) = delete;
   SearchPoint& operator=(const SearchPoint&) = delete;
-  double* Data() { return m_pPoint; }
+  double* Data() { return m_point.get(); }
 
  private:
   CDravik& m_Context;
   int32_t m_nCount;
-  double* m_pPoint;
+  HostArray<double> m_point;
 };
 
 // The budget and the box of a search, arguments 5 to 7 of command 1004:
@@ -344,8 +344,7 @@ void Restart(CDravik& context) {
 }
 
 void Duplicate(CDravik& context, HostCall& call) {
-  CDravik* copy = New<CDravik>();
-  registry::Add(copy);
+  CDravik* copy = registry::Create();
   copy->CopyFrom(context);
   SetResult(call, 0, MakeHandle(*copy));
 }
@@ -408,6 +407,30 @@ void EvaluateRecorded(CDravik& context, const Arguments& args, HostCall& call) {
   SetResult(call, 0, host::CreateScalar(context.Round()->GetResult()));
 }
 
+// Whether a call that is no command is a recording call (code 1-27) whose
+// operand (argument 3 or 5) holds a value the module handed out in a run:
+// the algorithm kept a recorded value past its run and computes with it,
+// the call going to the value's context, which no longer runs.
+bool CarriesEndedRunValue(const HostCall& call, int32_t code) {
+  if (code < kRecordConstant || code > kGuardCall) return false;
+  for (int k : {2, 4}) {
+    if (k >= call.arg_count) break;
+    const host::Array* a = call.args[k];
+    if (!host::IsDouble(a) || host::IsComplex(a) || host::IsSparse(a)) {
+      continue;
+    }
+    const double* x = host::Data(a);
+    const size_t n = host::ElementCount(a);
+    for (size_t i = 0; i < n; ++i) {
+      const double m = std::fabs(x[i]);
+      if (m >= kNodeTagUnit && m < 9007199254740992.0 && std::trunc(m) == m) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 // Runs command `code` (1000-1011) on the context.
 void Dispatch(CDravik& context, int32_t code, HostCall& call) {
   Arguments args(call.arg_count, call.args, kCommandNames[code - 1000]);
@@ -431,8 +454,7 @@ void Dispatch(CDravik& context, int32_t code, HostCall& call) {
       Restart(context);
       return;
     case kDestroy:
-      registry::Remove(&context);
-      Delete(&context);
+      registry::Destroy(&context);
       return;
     case kDuplicate:
       Duplicate(context, call);
@@ -465,6 +487,14 @@ void RunCommand(CDravik& context, HostCall& call) {
   int32_t code = 0;
   if (!CodeOf(call.args[1], code) || code < kChooseAlgorithms ||
       code > kEvaluateRecorded) {
+    if (CarriesEndedRunValue(call, code)) {
+      call.error.Set(
+          "dravik:staleValue",
+          "Invalid method code! A recording call came with a value of a run "
+          "that has ended; a recorded value can be used only during the run "
+          "that made it.");
+      return;
+    }
     call.error.Set("dravik:invalidCode", "Invalid method code!");
     return;
   }

@@ -27,37 +27,37 @@ CDravik::~CDravik() {
 void CDravik::DestroyRound() {
   // A recorder left by an unfinished pass belongs to the object's graph.
   InstallRecorder(nullptr);
-  Delete(m_pRound);
-  m_pRound = nullptr;
+  m_round.reset();
 }
 
 void CDravik::ReleaseNames() {
-  DeleteArray(m_pName1);
+  m_names.Reset(0);
   m_pName2 = nullptr;
 }
 
 void CDravik::ReleaseParamsAndData() {
-  DeleteArray(m_pParams);
+  m_params.Reset(0);
   m_nParams = 0;
   m_nParamCap = 0;
-  DeleteArray(m_pData);
+  m_data.Reset(0);
   m_nData = 0;
   m_nDataCap = 0;
-  DeleteArray(m_pPoint);
+  m_point.Reset(0);
   m_nPoint = 0;
   m_nPointCap = 0;
 }
 
 void CDravik::ReleaseRecorder() {
-  Delete(m_pRecorder);
-  m_pRecorder = nullptr;
+  m_recorder.reset();
   m_pConstraints = nullptr;
   m_pMatrixRecorder = nullptr;
 }
 
-void CDravik::InstallRecorder(CGraphRecorder* recorder) {
-  Delete(m_pRecorder);
-  m_pRecorder = recorder;
+void CDravik::InstallRecorder(HostPtr<CGraphRecorder> recorder) {
+  // The old recorder goes before the new one takes its place (its manager
+  // forgets it).
+  m_recorder.reset();
+  m_recorder = std::move(recorder);
 }
 
 void CDravik::Warn(const char* id, const char* text) {
@@ -95,14 +95,14 @@ void CDravik::Reset() {
 void CDravik::CopyFrom(const CDravik& source) {
   if (&source == this) return;
   Clear();
-  if (source.m_pName1 != nullptr) {
-    size_t first = std::strlen(source.m_pName1) + 1;
+  if (source.m_names.get() != nullptr) {
+    size_t first = std::strlen(source.m_names.get()) + 1;
     size_t second =
         source.m_pName2 != nullptr ? std::strlen(source.m_pName2) + 1 : 0;
-    m_pName1 = NewArray<char>(first + second);
-    std::memcpy(m_pName1, source.m_pName1, first);
+    m_names.Reset(first + second);
+    std::memcpy(m_names.get(), source.m_names.get(), first);
     if (source.m_pName2 != nullptr) {
-      m_pName2 = m_pName1 + first;
+      m_pName2 = m_names.get() + first;
       std::memcpy(m_pName2, source.m_pName2, second);
     }
   }
@@ -113,15 +113,15 @@ void CDravik::CopyFrom(const CDravik& source) {
   m_bGraphDriven = source.m_bGraphDriven;
   m_bPlainDerivatives = source.m_bPlainDerivatives;
   m_bExactData = source.m_bExactData;
-  if (source.m_pRound != nullptr) {
-    m_pRound = source.m_pRound->Clone();
+  if (source.m_round != nullptr) {
+    m_round.reset(source.m_round->Clone());
     // The clone still refers to the source's data point; give it a copy of
     // its own so that destroying the source cannot leave it dangling.
-    int32_t n = m_pRound->GetDataSize();
-    int32_t inputs = m_pRound->GetInputCount();
+    int32_t n = m_round->GetDataSize();
+    int32_t inputs = m_round->GetInputCount();
     double* point = StorePoint(n > inputs ? n : inputs, nullptr);
-    m_pRound->GetData(point);
-    m_pRound->SetData(point, n, false);
+    m_round->GetData(point);
+    m_round->SetData(point, n, false);
   }
   m_nMode = source.m_nMode;
   m_Failure = source.m_Failure;
@@ -129,27 +129,27 @@ void CDravik::CopyFrom(const CDravik& source) {
   m_bFailed = source.m_bFailed;
   std::memcpy(m_nFailures, source.m_nFailures, sizeof m_nFailures);
   if (source.m_nParams > 0) {
-    m_pParams = NewArray<double>(static_cast<size_t>(source.m_nParams));
-    std::memcpy(m_pParams, source.m_pParams,
+    m_params.Reset(static_cast<size_t>(source.m_nParams));
+    std::memcpy(m_params.get(), source.m_params.get(),
                 static_cast<size_t>(source.m_nParams) * sizeof(double));
   }
   m_nParams = m_nParamCap = source.m_nParams;
   if (source.m_nData > 0) {
-    m_pData = NewArray<double>(static_cast<size_t>(source.m_nData));
-    std::memcpy(m_pData, source.m_pData,
+    m_data.Reset(static_cast<size_t>(source.m_nData));
+    std::memcpy(m_data.get(), source.m_data.get(),
                 static_cast<size_t>(source.m_nData) * sizeof(double));
   }
   m_nData = m_nDataCap = source.m_nData;
 }
 
 const char* CDravik::GetName(int j) const {
-  if (j == 1) return m_pName1;
+  if (j == 1) return m_names.get();
   if (j == 2) return m_pName2;
   return nullptr;
 }
 
 int CDravik::NameCount() const {
-  if (m_pName1 == nullptr) return 0;
+  if (m_names.get() == nullptr) return 0;
   return m_pName2 != nullptr ? 2 : 1;
 }
 
@@ -157,26 +157,25 @@ void CDravik::CreateRound(double* data, int32_t n, int32_t measure,
                           double threshold) {
   DestroyRound();
   int32_t algorithms = NameCount() > 0 ? NameCount() : 1;
-  m_pRound = NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure, threshold,
-                         algorithms);
+  m_round.reset(NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure,
+                            threshold, algorithms));
 }
 
 bool CDravik::StoreParams(int32_t n, const double* values) {
   if (n == m_nParams) {
     int32_t i = 0;
-    while (i < n && m_pParams[i] == values[i]) ++i;
+    while (i < n && m_params[i] == values[i]) ++i;
     if (i == n) return false;
-    std::memcpy(m_pParams + i, values + i,
+    std::memcpy(m_params.get() + i, values + i,
                 static_cast<size_t>(n - i) * sizeof(double));
     return true;
   }
   if (n > m_nParamCap) {
-    DeleteArray(m_pParams);
-    m_pParams = NewArray<double>(static_cast<size_t>(n));
+    m_params.Reset(static_cast<size_t>(n));
     m_nParamCap = n;
   }
   if (n > 0)
-    std::memcpy(m_pParams, values, static_cast<size_t>(n) * sizeof(double));
+    std::memcpy(m_params.get(), values, static_cast<size_t>(n) * sizeof(double));
   m_nParams = n;
   return true;
 }
@@ -184,39 +183,39 @@ bool CDravik::StoreParams(int32_t n, const double* values) {
 double* CDravik::StoreData(int32_t n, const double* values) {
   if (n != m_nData) {
     if (n > m_nDataCap) {
-      DeleteArray(m_pData);
-      m_pData = NewArray<double>(static_cast<size_t>(n));
+      m_data.Reset(static_cast<size_t>(n));
       m_nDataCap = n;
     }
     m_nData = n;
   }
-  if (n > 0 && values != m_pData) {
-    std::memcpy(m_pData, values, static_cast<size_t>(n) * sizeof(double));
+  if (n > 0 && values != m_data.get()) {
+    std::memcpy(m_data.get(), values, static_cast<size_t>(n) * sizeof(double));
   }
-  return m_pData;
+  return m_data.get();
 }
 
 double* CDravik::StorePoint(int32_t n, const double* values) {
   if (n > m_nPointCap) {
-    DeleteArray(m_pPoint);
-    m_pPoint = NewArray<double>(static_cast<size_t>(n));
+    m_point.Reset(static_cast<size_t>(n));
     m_nPointCap = n;
   }
   m_nPoint = n;
   if (n > 0) {
     if (values != nullptr) {
-      if (values != m_pPoint) {
-        std::memmove(m_pPoint, values, static_cast<size_t>(n) * sizeof(double));
+      if (values != m_point.get()) {
+        std::memmove(m_point.get(), values,
+                     static_cast<size_t>(n) * sizeof(double));
       }
     } else {
-      std::memset(m_pPoint, 0, static_cast<size_t>(n) * sizeof(double));
+      std::memset(m_point.get(), 0, static_cast<size_t>(n) * sizeof(double));
     }
   }
-  return m_pPoint;
+  return m_point.get();
 }
 
 void CDravik::BeginRun() {
   m_bRunning = true;
+  m_Tags.Begin();
   DiscardPending();
 }
 

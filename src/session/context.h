@@ -9,14 +9,23 @@
 // persistent allocator from the call that creates it until command 1006 (or
 // until the host unloads the module), and is reached from the host only
 // through the registry identity held in its handle.
+//
+// Ownership. The registry owns the context (registry.h). The context owns
+// its analysis object and the recorder of a pass in progress (HostPtr), and
+// the names, parameters, stored data and point (HostArray), all on the host
+// allocator so that they survive between host calls. The constraint list and
+// the matrix recorder it links during an evaluation belong to the analysis
+// object; the extra results belong to the host call that passed them.
 #ifndef DRAVIK_SESSION_CONTEXT_H
 #define DRAVIK_SESSION_CONTEXT_H
 
 #include <cstdint>
 
 #include "base/exception.h"
+#include "base/memory.h"
 #include "host/host.h"
 #include "search/search_context.h"
+#include "session/run_tags.h"
 
 namespace dravik {
 
@@ -62,7 +71,7 @@ class CDravik final : public CSearchContext {
   // --- Analysis object -----------------------------------------------------
   // Replaces the analysis object by a new one of the selected kind.
   void CreateRound(double* data, int32_t n, int32_t measure, double threshold);
-  CRoundBase* Round() const override { return m_pRound; }
+  CRoundBase* Round() const override { return m_round.get(); }
 
   // --- Parameters and stored data point ------------------------------------
   // Returns whether the parameters changed.
@@ -73,14 +82,20 @@ class CDravik final : public CSearchContext {
   // pointing at a host argument or a released search array.
   double* StorePoint(int32_t n, const double* values);
   int32_t ParamCount() const { return m_nParams; }
-  const double* Params() const { return m_pParams; }
+  const double* Params() const { return m_params.get(); }
   int32_t DataCount() const { return m_nData; }
-  double* StoredData() const { return m_pData; }
+  double* StoredData() const { return m_data.get(); }
 
   // --- Runs of the user's algorithms ---------------------------------------
   void BeginRun();
   void EndRun() { m_bRunning = false; }
   bool Running() const { return m_bRunning; }
+  // The tags of this context's runs: every run of an algorithm (and every
+  // pass the host drives) has its own, carried by the values it hands out.
+  const CRunTags& RunTags() const { return m_Tags; }
+  // Recording call 16: this context continues the other's run, whose values
+  // are then its own.
+  void ContinueRunOf(const CDravik& other) { m_Tags.Adopt(other.m_Tags); }
 
   // --- Extra results of an evaluation --------------------------------------
   void SetOutputs(int32_t k, host::Array** results);
@@ -129,10 +144,10 @@ class CDravik final : public CSearchContext {
   void SetExactData(bool on) { m_bExactData = on; }
 
   // --- Links set during an evaluation --------------------------------------
-  CGraphRecorder* Recorder() const override { return m_pRecorder; }
+  CGraphRecorder* Recorder() const override { return m_recorder.get(); }
   // Takes ownership of the recorder of a recording pass (null removes and
   // releases the present one).
-  void InstallRecorder(CGraphRecorder* recorder) override;
+  void InstallRecorder(HostPtr<CGraphRecorder> recorder) override;
   CConstraintList* Constraints() const override { return m_pConstraints; }
   void LinkConstraints(CConstraintList* list) override { m_pConstraints = list; }
   CBrennik* MatrixRecorder() const { return m_pMatrixRecorder; }
@@ -150,14 +165,16 @@ class CDravik final : public CSearchContext {
   void ReleaseRecorder();
   void DestroyRound();
 
-  CRoundBase* m_pRound = nullptr;
-  char* m_pName1 = nullptr;
+  HostPtr<CRoundBase> m_round;
+  // "first" or "first\0second": m_pName2 points into the same block.
+  HostArray<char> m_names;
   char* m_pName2 = nullptr;
   bool m_bGuarded = false;
   char m_AlgorithmErrorId[64] = {};
   CException m_Failure{kText};
   bool m_bPending = false;
   bool m_bRunning = false;
+  CRunTags m_Tags;
   bool m_bStopped = false;
   bool m_bFailed = false;
   int32_t m_nOutUsed = 0;
@@ -165,18 +182,18 @@ class CDravik final : public CSearchContext {
   host::Array** m_ppOut = nullptr;
   int32_t m_nParamCap = 0;
   int32_t m_nParams = 0;
-  double* m_pParams = nullptr;
+  HostArray<double> m_params;
   int32_t m_nDataCap = 0;
   int32_t m_nData = 0;
-  double* m_pData = nullptr;
+  HostArray<double> m_data;
   int32_t m_nPointCap = 0;
   int32_t m_nPoint = 0;
-  double* m_pPoint = nullptr;
+  HostArray<double> m_point;
   bool m_bMatrix = false;
   bool m_bGraphDriven = false;
   bool m_bPlainDerivatives = false;
   bool m_bExactData = false;
-  CGraphRecorder* m_pRecorder = nullptr;
+  HostPtr<CGraphRecorder> m_recorder;
   CConstraintList* m_pConstraints = nullptr;
   CBrennik* m_pMatrixRecorder = nullptr;
   int32_t m_nFailures[kCountedFailures] = {};

@@ -20,8 +20,7 @@ void Entry(int result_count, host::Array** results, int arg_count,
   for (int i = 0; i < slots; ++i) results[i] = nullptr;
   try {
     if (arg_count == 0) {
-      CDravik* context = New<CDravik>();
-      registry::Add(context);
+      CDravik* context = registry::Create();
       results[0] = MakeHandle(*context);
       return;
     }

@@ -46,7 +46,7 @@ void Inputs(CGraphRecorder& recorder, RecordingCall& call,
     values.data()[k] = input.value;
   }
   if (handed < n) recorder.AddInput();
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -66,7 +66,7 @@ void Constants(CGraphRecorder& recorder, RecordingCall& call,
   for (size_t k = 0; k < values.count; ++k) {
     nodes.data()[k] = recorder.AddConstant(values.data[k]);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Unary(CGraphRecorder& recorder, RecordingCall& call,
@@ -79,7 +79,7 @@ void Unary(CGraphRecorder& recorder, RecordingCall& call,
     nodes.data()[k] =
         recorder.AddOperation(NodeAt(operand, k), op, 0, args.What());
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Binary(CGraphRecorder& recorder, RecordingCall& call,
@@ -100,7 +100,7 @@ void Binary(CGraphRecorder& recorder, RecordingCall& call,
         recorder.AddOperation(NodeAt(left, k * step_left), op,
                               NodeAt(right, k * step_right), args.What());
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 // The recorder as the backend of the ordered calls: values are not
@@ -141,7 +141,7 @@ void Reduction(CGraphRecorder& recorder, RecordingCall& call,
   GraphBackend backend(recorder, args.What());
   array_order::FoldColumns(backend, operand, x.data, op, nodes.data(),
                            values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -158,7 +158,7 @@ void Dot(CGraphRecorder& recorder, RecordingCall& call,
   GraphBackend backend(recorder, args.What());
   array_order::DotColumns(backend, left, right, x.data, y.data,
                           scratch.data(), nodes.data(), values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -174,7 +174,7 @@ void Product(CGraphRecorder& recorder, RecordingCall& call,
   GraphBackend backend(recorder, args.What());
   array_order::MatrixProduct(backend, a, b, x.data, y.data, nodes.data(),
                              values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -186,7 +186,7 @@ void References(CGraphRecorder& recorder, RecordingCall& call,
   for (size_t k = 0; k < operand.count; ++k) {
     nodes.data()[k] = backend.Keep(NodeAt(operand, k));
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 namespace dravik {
 namespace {
 
-constexpr const char* kBadOperand = "dravik:badOperand";
 constexpr const char* kBadOperator = "dravik:badOperator";
 constexpr const char* kBadArgument = "dravik:badArgument";
 
@@ -39,14 +38,15 @@ CGraphRecorder& RecorderOf(const CDravik& context) {
 void RecordOperation(CDravik& context, RecordingCall& call,
                      const Arguments& args, const char* what, bool with_right) {
   CGraphRecorder& recorder = RecorderOf(context);
-  int32_t left = args.Integer(2, "left operand", kBadOperand);
+  int32_t left = args.Node(2, "left operand");
   int32_t code = args.Integer(3, "operator code", kBadOperator);
   int32_t right = 0;
   // A unary operator sent with a right operand ignores it.
   if (with_right && ReadsRightOperand(code)) {
-    right = args.Integer(4, "right operand", kBadOperand);
+    right = args.Node(4, "right operand");
   }
-  SetScalarResult(call, 0, recorder.AddOperation(left, code, right, what));
+  SetScalarResult(call, 0,
+                  args.Hand(recorder.AddOperation(left, code, right, what)));
 }
 
 void EndHostPass(CDravik& context, RecordingCall& call, const char* what) {
@@ -86,10 +86,12 @@ void TakeOver(CDravik& context, RecordingCall& call, const Arguments& args,
   CGraphManager& manager = *mine.Owner();
   if (theirs->Owner() != &manager) {
     manager.Adopt(*theirs);
-    CGraphRecorder* copy = New<CGraphRecorder>(*theirs);
+    HostPtr<CGraphRecorder> copy = MakeHost<CGraphRecorder>(*theirs);
     copy->BindTo(manager);
-    context.InstallRecorder(copy);
+    context.InstallRecorder(std::move(copy));
   }
+  // The values the other context handed out in this run are this one's now.
+  context.ContinueRunOf(*other);
   SetScalarResult(call, 0, 1.0);
 }
 
@@ -101,18 +103,19 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
   const char* what = RecordingCallName(code);
   // Operand i is argument i + 1 from the code on, and i + 2 for the host.
   Arguments args(call.arg_count, call.args, what, 1);
+  args.SetRunTags(&context.RunTags());
   switch (code) {
     case kRecordConstant: {
       CGraphRecorder& recorder = RecorderOf(context);
       double value = args.Scalar(2, "constant");
-      SetScalarResult(call, 0, recorder.AddConstant(value));
+      SetScalarResult(call, 0, args.Hand(recorder.AddConstant(value)));
       return;
     }
     case kRecordInput: {
       CGraphRecorder& recorder = RecorderOf(context);
       SetScalarResult(call, 1, 0.0);
       RecordedInput input = recorder.AddInput();
-      SetScalarResult(call, 0, input.node);
+      SetScalarResult(call, 0, args.Hand(input.node));
       SetScalarResult(call, 1, input.value);
       return;
     }
@@ -124,7 +127,7 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
       return;
     case kRecordOutput: {
       CGraphRecorder& recorder = RecorderOf(context);
-      recorder.AddOutput(args.Integer(2, "node number", kBadOperand), what);
+      recorder.AddOutput(args.Node(2, "node number"), what);
       SetScalarResult(call, 0, 1.0);
       return;
     }

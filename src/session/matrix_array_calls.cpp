@@ -91,7 +91,7 @@ void Inputs(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     double value = 0.0;
     recorder.AddInput(value);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -111,7 +111,7 @@ void Constants(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   for (size_t k = 0; k < values.count; ++k) {
     nodes.data()[k] = recorder.AddConstant();
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Unary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
@@ -126,7 +126,7 @@ void Unary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     nodes.data()[k] =
         backend.Op(op, NodeAt(operand, k), x.data[k], 0, 0.0, z.data[k]);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Binary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
@@ -151,7 +151,7 @@ void Binary(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
     nodes.data()[k] = backend.Op(op, NodeAt(left, l), x.data[l],
                                  NodeAt(right, r), y.data[r], z.data[k]);
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Reduction(CBrennik& recorder, RecordingCall& call,
@@ -166,7 +166,7 @@ void Reduction(CBrennik& recorder, RecordingCall& call,
   MatrixBackend backend(recorder, args.What());
   array_order::FoldColumns(backend, operand, x.data, op, nodes.data(),
                            values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -182,7 +182,7 @@ void Dot(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   MatrixBackend backend(recorder, args.What());
   array_order::DotColumns(backend, left, right, x.data, y.data,
                           scratch.data(), nodes.data(), values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -197,7 +197,7 @@ void Product(CBrennik& recorder, RecordingCall& call, const Arguments& args) {
   MatrixBackend backend(recorder, args.What());
   array_order::MatrixProduct(backend, a, b, x.data, y.data, nodes.data(),
                              values.data());
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
   if (call.result_count > 1) values.Deliver(call.results[1]);
 }
 
@@ -209,7 +209,7 @@ void References(CBrennik& recorder, RecordingCall& call,
   for (size_t k = 0; k < operand.count; ++k) {
     nodes.data()[k] = backend.Keep(NodeAt(operand, k));
   }
-  nodes.Deliver(call.results[0]);
+  nodes.DeliverNodes(call.results[0], args);
 }
 
 void Releases(CBrennik& recorder, RecordingCall& call, const Arguments& args) {

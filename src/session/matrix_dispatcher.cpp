@@ -43,40 +43,43 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
   // A code that is no 32-bit integer is outside the table as well.
   if (!TruncateToInt32(number, code)) return;
   Arguments args(call.arg_count, call.args, RecordingCallName(code), 1);
+  args.SetRunTags(&context.RunTags());
 
   switch (code) {
     case kRecordConstant:
-      SetScalarResult(call, 0, Recorder(context).AddConstant());
+      SetScalarResult(call, 0, args.Hand(Recorder(context).AddConstant()));
       return;
     case kRecordInput: {
       double value = 0.0;
       int32_t index = Recorder(context).AddInput(value);
-      SetScalarResult(call, 0, index);
+      SetScalarResult(call, 0, args.Hand(index));
       SetScalarResult(call, 1, value);
       return;
     }
     case kRecordUnary: {
-      int32_t operand = args.Integer(2, "operand index");
+      int32_t operand = args.Node(2, "operand index");
       int32_t op = args.Integer(3, "operator");
       double x = args.Scalar(4, "operand value");
       double z = args.Scalar(5, "result value");
-      SetScalarResult(
-          call, 0, Recorder(context).AddOperation(op, operand, z, x, 0, 0.0));
+      SetScalarResult(call, 0,
+                      args.Hand(Recorder(context).AddOperation(op, operand, z,
+                                                               x, 0, 0.0)));
       return;
     }
     case kRecordBinary: {
-      int32_t left = args.Integer(2, "left index");
+      int32_t left = args.Node(2, "left index");
       int32_t op = args.Integer(3, "operator");
-      int32_t right = args.Integer(4, "right index");
+      int32_t right = args.Node(4, "right index");
       double x = args.Scalar(5, "left value");
       double y = args.Scalar(6, "right value");
       double z = args.Scalar(7, "result value");
-      SetScalarResult(call, 0,
-                      Recorder(context).AddOperation(op, left, z, x, right, y));
+      SetScalarResult(
+          call, 0,
+          args.Hand(Recorder(context).AddOperation(op, left, z, x, right, y)));
       return;
     }
     case kRecordOutput: {
-      int32_t index = args.Integer(2, "output index");
+      int32_t index = args.Node(2, "output index");
       double value = args.Scalar(3, "output value");
       Recorder(context).AddOutput(index, value);
       SetScalarResult(call, 0, 1.0);
@@ -106,17 +109,19 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       SetScalarResult(call, 0, Recorder(context).Compose());
       return;
     case kRecordReference:
-      SetScalarResult(call, 0,
-                      Recorder(context).AddReference(args.Integer(2, "index")));
+      SetScalarResult(
+          call, 0,
+          args.Hand(Recorder(context).AddReference(args.Node(2, "index"))));
       return;
     case kRecordRelease:
-      Recorder(context).Release(args.Integer(2, "index"));
+      Recorder(context).Release(args.Node(2, "index"));
       SetScalarResult(call, 0, 1.0);
       return;
     case kRecordAssign: {
-      int32_t assigned = args.Integer(2, "new index");
-      int32_t replaced = args.Integer(3, "replaced index");
-      SetScalarResult(call, 0, Recorder(context).Assign(assigned, replaced));
+      int32_t assigned = args.Node(2, "new index");
+      int32_t replaced = args.Node(3, "replaced index");
+      SetScalarResult(call, 0,
+                      args.Hand(Recorder(context).Assign(assigned, replaced)));
       return;
     }
     case kRecordInputCount:

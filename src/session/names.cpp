@@ -138,12 +138,12 @@ int CDravik::SetNames(const host::Array* names) {
   ReleaseNames();
   size_t length = host::ElementCount(names) + 1;
   if (length <= 1) return 0;
-  m_pName1 = NewArray<char>(length);
-  if (host::GetString(names, m_pName1, length) != 0) {
+  m_names.Reset(length);
+  if (host::GetString(names, m_names.get(), length) != 0) {
     throw CException("dravik:badName",
                      "mxGetString returned a bad exit status!");
   }
-  char* slash = std::strchr(m_pName1, '/');
+  char* slash = std::strchr(m_names.get(), '/');
   int count = 1;
   if (slash != nullptr && slash[1] != '\0') {
     *slash = '\0';
@@ -155,10 +155,10 @@ int CDravik::SetNames(const host::Array* names) {
 }
 
 void CDravik::CheckNames() {
-  if (m_pName1 != nullptr) CheckName(m_pName1);
+  if (m_names.get() != nullptr) CheckName(m_names.get());
   if (m_pName2 != nullptr) CheckName(m_pName2);
   int32_t code = 0;
-  m_bGuarded = m_pName1 != nullptr && ExistCode(kGuard, code) && Callable(code);
+  m_bGuarded = m_names.get() != nullptr && ExistCode(kGuard, code) && Callable(code);
 }
 
 const char* CDravik::KeepAlgorithmErrorId(const char* id) {
@@ -197,6 +197,10 @@ void CallAlgorithm(int j, CDravik& context) {
   }
 }
 
-void CDravik::RunAlgorithm(int j) { CallAlgorithm(j, *this); }
+void CDravik::RunAlgorithm(int j) {
+  // Values of the previous algorithm's run name nothing in this one.
+  m_Tags.Begin();
+  CallAlgorithm(j, *this);
+}
 
 }  // namespace dravik

@@ -201,11 +201,10 @@ host::Array* Answer(CDravik& context, int query) {
       if (n <= 0) return point;
       // GetData may write as many values as the algorithm read inputs.
       const int32_t inputs = round->GetInputCount();
-      double* values = NewArray<double>(static_cast<size_t>(std::max(n, inputs)));
-      round->GetData(values);
-      std::memcpy(host::MutableData(point), values,
+      HostArray<double> values(static_cast<size_t>(std::max(n, inputs)));
+      round->GetData(values.get());
+      std::memcpy(host::MutableData(point), values.get(),
                   static_cast<size_t>(n) * sizeof(double));
-      DeleteArray(values);
       return point;
     }
     default:

@@ -59,6 +59,17 @@ void Add(CDravik* context) {
   g_table.contexts[g_table.count++] = context;
 }
 
+CDravik* Create() {
+  HostPtr<CDravik> context = MakeHost<CDravik>();
+  Add(context.get());
+  return context.release();
+}
+
+void Destroy(CDravik* context) {
+  Remove(context);
+  Delete(context);
+}
+
 CDravik* Find(uint32_t identity) {
   if (g_table.last != nullptr && g_table.last->Identity() == identity) {
     return g_table.last;

@@ -6,6 +6,11 @@
 // A handle carries a 32-bit identity, not an address: identities come from a
 // counter and are never reused while the module is loaded, so a handle of a
 // destroyed context (or a forged one) finds nothing instead of freed memory.
+//
+// Ownership. The registry owns every context in its table, from Create to
+// Destroy (or DestroyAll when the host unloads the module). The table itself
+// is a host block released by DestroyAll only, not by a destructor: static
+// destruction may run after the host has gone.
 #ifndef DRAVIK_SESSION_REGISTRY_H
 #define DRAVIK_SESSION_REGISTRY_H
 
@@ -17,7 +22,12 @@ class CDravik;
 
 namespace registry {
 
-// Enters a context and gives it a fresh identity.
+// A new empty context, entered with a fresh identity.
+CDravik* Create();
+// Removes a context from the table and destroys it.
+void Destroy(CDravik* context);
+// Enters a context made by New and gives it a fresh identity; the registry
+// owns it from here on.
 void Add(CDravik* context);
 // The live context of an identity, or null.
 CDravik* Find(uint32_t identity);

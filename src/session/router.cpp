@@ -43,8 +43,7 @@ bool DestroysHostPass(const CDravik& context, const HostCall& call) {
 void RouteRecordingCall(CDravik& context, HostCall& call) {
   if (DestroysHostPass(context, call)) {
     context.EndRun();
-    registry::Remove(&context);
-    Delete(&context);
+    registry::Destroy(&context);
     return;
   }
   // The dispatchers see the arguments from the recording code on.

@@ -43,6 +43,15 @@ class GraphTest : public ::testing::Test {
   long m_nBlocks = 0;
 };
 
+// The node number a handed-out value names: its magnitude below the tag
+// unit, with its sign (the tag's arithmetic as the module defines it is
+// tested on its own in tests/session).
+inline double WithoutTag(double x) {
+  if (!std::isfinite(x)) return x;
+  double m = std::fmod(std::fabs(x), 2147483648.0);
+  return x < 0 ? -m : m;
+}
+
 // A recording call (handle, numbers...); returns the first `nout` results,
 // NaN where the module set none.
 inline std::vector<double> RecordN(const host::Array* handle, int nout,
@@ -58,6 +67,10 @@ inline std::vector<double> RecordN(const host::Array* handle, int nout,
   for (const testhost::Value& r : results) {
     values.push_back(r ? host::Scalar(r.get()) : std::nan(""));
   }
+  // The first result of a call that records is a node number handed out
+  // with its run's tag; these tests read the graph's own numbering, and pass
+  // plain numbers back (which the module takes as they are).
+  if (!values.empty()) values[0] = WithoutTag(values[0]);
   return values;
 }
 

@@ -511,6 +511,43 @@ TEST_F(GraphManagerTest, AdoptTakesOverAnotherContextsGraph) {
   EXPECT_EQ(source.recorder().Operations(), 1);
 }
 
+// The values handed out carry their run: after the take-over the other
+// context's values are this context's own, and the values this context
+// handed out before it belong to an earlier run.
+TEST_F(GraphManagerTest, AfterATakeOverTheOtherContextsValuesAreTakenBack) {
+  HostPass source({2.0, 3.0});
+  HostPass target({9.0});
+  auto raw = [](HostPass& pass, std::initializer_list<double> numbers) {
+    std::vector<testhost::Value> owned;
+    std::vector<const host::Array*> args{pass.session().handle()};
+    for (double n : numbers) {
+      owned.emplace_back(testhost::Row({n}));
+      args.push_back(owned.back().get());
+    }
+    std::vector<testhost::Value> r = testhost::Call(1, args);
+    return host::Scalar(r[0].get());
+  };
+  const double x1 = raw(source, {2});
+  const double own = raw(target, {2});
+  ASSERT_NE(x1, WithoutTag(x1));
+  std::vector<testhost::Value> r = testhost::Call(
+      1, {target.session().handle(),
+          testhost::Value(testhost::Row({16})).get(),
+          source.session().handle()});
+  ASSERT_EQ(host::Scalar(r[0].get()), 1.0);
+  const double q = raw(target, {4, x1, 3, x1});
+  ASSERT_EQ(target.TakePending(), kNoFailure);
+  EXPECT_EQ(WithoutTag(q), 3.0);
+  raw(target, {4, own, 3, x1});
+  std::string id;
+  try {
+    target.session().context().RethrowPending();
+  } catch (const CException& failure) {
+    id = failure.Id() != nullptr ? failure.Id() : "";
+  }
+  EXPECT_EQ(id, "dravik:staleValue");
+}
+
 TEST_F(GraphManagerTest, AdoptRefusesBadHandlesAndIdleContexts) {
   HostPass pass({1.0});
   Session idle;

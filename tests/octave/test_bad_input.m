@@ -213,3 +213,80 @@
 %!   end_try_catch
 %! end
 %! assert (d.evaluate ([1 2]) > 0);
+
+%!test
+%! ## A recorded value of another context, or of an earlier run of the same
+%! ## context, is refused at every door that takes values back, in every
+%! ## kind: it would name the node of the present run that has the same
+%! ## number. The context stays usable.
+%! global dravik_kept
+%! doors = {"binary", "binary, kept on the left", "unary", "output", ...
+%!          "binary array", "unary array", "output array", ...
+%!          "reference array", "reference", "guard"};
+%! ## The kinds each door reaches: graph mode counts no references (code 10
+%! ## passes any array back), the matrix kind records no guard.
+%! reaches = {[0 1 2], [0 1 2], [0 1 2], [0 1 2], [0 1 2], [0 1 2], ...
+%!            [0 1 2], [0 1 2], 1, [0 2]};
+%! for kind = 0:2
+%!   hA = dravik ();
+%!   hB = dravik ();
+%!   for h = {hA, hB}
+%!     dravik (h{1}, 1000, "alg_kept_value", kind);
+%!     dravik (h{1}, 1001, 4, 0);
+%!   end
+%!   for d = 1:numel (doors)
+%!     if (! any (reaches{d} == kind))
+%!       continue;
+%!     end
+%!     ## From: another context's run, then this context's own earlier run.
+%!     for from = {{hA, "dravik:foreignValue"}, {hB, "dravik:staleValue"}}
+%!       dravik_kept = struct ("door", "keep");
+%!       assert (dravik (from{1}{1}, 1003, [3 5]), 15);
+%!       dravik_kept.door = doors{d};
+%!       try
+%!         dravik (hB, 1003, [4 7]);
+%!         error ("no error");
+%!       catch err
+%!         assert (err.identifier, from{1}{2},
+%!                 sprintf ("kind %d, %s: %s", kind, doors{d}, err.message));
+%!       end_try_catch
+%!       dravik_kept.door = "keep";
+%!       assert (dravik (hB, 1003, [4 7]), 28);
+%!     end
+%!   end
+%!   dravik (hA, 1006);
+%!   dravik (hB, 1006);
+%! end
+%! clear -global dravik_kept
+
+%!test
+%! ## The same through the value class: B's x(1) times A's kept x(1) at
+%! ## [4 5] is refused (taken as B's own x(1) it gave 16), in every kind,
+%! ## and a value kept from an earlier evaluation of the same object too.
+%! global dravik_kept_value
+%! f = @(h) dravik_output (alg_kept_value_product (dravik_input (h, 2)));
+%! ## In the matrix kind indexing the kept value is a call to its own
+%! ## context (one more reference to its column), whose run has ended.
+%! kinds = {"classic", "dravik:foreignValue";
+%!          "matrix", "dravik:staleValue";
+%!          "graph-matrix", "dravik:foreignValue"};
+%! for row = 1:rows (kinds)
+%!   kind = kinds(row, 1);
+%!   dA = Dravik (f, kind{1}, "measure", 0);
+%!   dB = Dravik (f, kind{1}, "measure", 0);
+%!   for from = {{dA, kinds{row, 2}}, {dB, "dravik:staleValue"}}
+%!     dravik_kept_value = struct ("use", false);
+%!     assert (from{1}{1}.evaluate ([2 3]), 6);
+%!     dravik_kept_value.use = true;
+%!     try
+%!       dB.evaluate ([4 5]);
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, from{1}{2}, sprintf ("%s: %s", kind{1}, err.message));
+%!     end_try_catch
+%!     dravik_kept_value.use = false;
+%!     assert (dB.evaluate ([4 5]), 20);
+%!   end
+%! end
+%! clear -global dravik_kept_value
+

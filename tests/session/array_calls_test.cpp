@@ -535,7 +535,21 @@ std::vector<BadCall> BadCalls() {
                       const char* id) { calls.push_back({name, f, id}); };
   const double nan = std::nan("");
   // Node numbers that are no node numbers, or not of this run.
-  for (double bad : {nan, 1.5, -0.5, 99.0, 3e9, -3e9, 0.0}) {
+  // Beyond 2^53 a double names no tagged value either; 3e9 carries tag 1, a
+  // run no context of these tests is in (the module's first run).
+  struct BadNode {
+    double node;
+    const char* id;
+  };
+  for (BadNode bad_node : {BadNode{nan, "dravik:badOperand"},
+                           BadNode{1.5, "dravik:badOperand"},
+                           BadNode{-0.5, "dravik:badOperand"},
+                           BadNode{99.0, "dravik:badOperand"},
+                           BadNode{0.0, "dravik:badOperand"},
+                           BadNode{1e17, "dravik:badOperand"},
+                           BadNode{3e9, "dravik:foreignValue"},
+                           BadNode{-3e9, "dravik:foreignValue"}}) {
+    const double bad = bad_node.node;
     add("binary with a bad left node", [=](const Arr& x) {
           std::vector<Value> a;
           a.push_back(num(21));
@@ -546,7 +560,7 @@ std::vector<BadCall> BadCalls() {
           a.push_back(row({1, 2}));
           a.push_back(row({2, 4}));
           return a;
-        }, "dravik:badOperand");
+        }, bad_node.id);
   }
   add("unary on a string", [=](const Arr&) {
         std::vector<Value> a;

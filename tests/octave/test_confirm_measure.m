@@ -1,0 +1,111 @@
+% Copyright (C) 2026 The dravik developers
+% SPDX-License-Identifier: GPL-3.0-or-later
+
+## End-to-end tests of the measure that confirm recomputes in multiple
+## precision: closed forms of small algorithms at extreme data, the
+## module's number beside it, the exact-data variant, and the cases where
+## no number exists.
+
+%!test
+%! ## y = (x + 1) - 1 at the computed values v = fl(x + 1), y = fl(v - 1):
+%! ## rounding sensitivities [v, y], data derivative 1, so
+%! ## WKL = hypot (v, y) / hypot (x, y), ERE = (|v| + |y|) / |x| and the
+%! ## componentwise condition number |x / y|.
+%! forms = {"WKL", @(x, v, y) hypot (v, y) / hypot (x, y);
+%!          "JWE", @(x, v, y) hypot (v, y) / abs (x);
+%!          "ERE", @(x, v, y) (abs (v) + abs (y)) / abs (x);
+%!          6,     @(x, v, y) abs (x / y)};
+%! for x = [0.3 1e-8 3e-17 -1e-300 1e15]
+%!   v = x + 1;
+%!   y = v - 1;
+%!   for k = 1:rows (forms)
+%!     d = Dravik ("alg_plus_one_minus_one", "measure", forms{k, 1});
+%!     [r, m] = dravik_confirm (d, x);
+%!     want = forms{k, 2} (x, v, y);
+%!     if (y == 0 && isequal (forms{k, 1}, 6))
+%!       ## The relative condition number divides by the output.
+%!       assert (isnan (m.recomputed));
+%!       continue;
+%!     endif
+%!     assert (abs (m.recomputed - want) <= 4 * eps * want,
+%!             "x = %g, measure %s: %.17g against %.17g", x, num2str (forms{k, 1}), m.recomputed, want);
+%!     assert (m.difference <= 1e-13, "x = %g: module %.17g", x, m.module);
+%!     assert (r.value, y);
+%!   endfor
+%! endfor
+
+%!test
+%! ## An elementary function carries its rounding multiple: exp(x) - 1 has
+%! ## sensitivities [3 e^x, y] (exp within 3 u), data derivative e^x, so
+%! ## WKL = hypot (3 e^x, y) / hypot (e^x x, y).
+%! d = Dravik ("ex_expm1_naive", "measure", "WKL");
+%! for x = [1e-10 1e-15 -20 5]
+%!   [r, m] = dravik_confirm (d, x);
+%!   e = exp (x);
+%!   y = r.value;
+%!   want = hypot (3 * e, y) / hypot (e * x, y);
+%!   assert (abs (m.recomputed - want) <= 8 * eps * want, "x = %g: %.17g against %.17g", x, m.recomputed, want);
+%!   assert (m.difference <= 1e-12);
+%! endfor
+
+%!test
+%! ## Small pivots: the recomputed number stays at the definition where the
+%! ## module's plain double derivatives lose it, and the printed line says
+%! ## how far the module is from it.
+%! d = Dravik ("ge2_nopivot", "measure", "WKL", "precision", "double");
+%! x = [1e-12 4 3 -3 3 -3];
+%! [~, m] = dravik_confirm (d, x);
+%! d.precision = "double-double";
+%! [~, accurate] = dravik_confirm (d, x);
+%! assert (m.recomputed, accurate.recomputed);
+%! assert (accurate.difference < 1e-8);
+%! assert (m.difference > 1e-3);
+%! out = evalc ("d.confirm (x)");
+%! line = regexp (out, "recomputed in high precision at the computed values: (\\S+), module (\\S+), relative difference (\\S+)", "tokens", "once");
+%! assert (numel (line), 3);
+%! assert (str2double (line{1}), accurate.recomputed, 1e-9 * accurate.recomputed);
+%! assert (str2double (line{3}), accurate.difference, 0.06 * accurate.difference);
+%! ## At the exact data the definition is that of the replay's values.
+%! d.precision = "exact";
+%! [~, e] = dravik_confirm (d, x);
+%! assert (e.at, "exact data");
+%! assert (e.recomputed, e.exact);
+%! assert (e.difference < 1e-6);
+
+%!test
+%! ## Where no number exists: the square root of 0, a compared pair, the
+%! ## measure 0; a raw context handle gets the same struct.
+%! d = Dravik (@(h) dravik_output (sqrt (dravik_input (h, 1) - 1)), "measure", "WKL");
+%! [~, m] = dravik_confirm (d, 1);
+%! assert (isnan (m.recomputed) && isnan (m.module));
+%! assert (! isempty (strfind (m.message, "infinite derivative")));
+%! out = evalc ("d.confirm (1)");
+%! assert (! isempty (strfind (out, "recomputed in high precision: no number")));
+%! p = Dravik ("alg_variance_onepass/alg_variance_twopass");
+%! [~, m] = dravik_confirm (p, 1e8 + (1:4));
+%! assert (isnan (m.recomputed) && m.module > 0);
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_pivot");
+%! dravik (h, 1001, 4, 3);
+%! [r, m] = dravik_confirm (h, [0.5 4 3 -3 3 -3]);
+%! assert (m.measure, 3);
+%! assert (m.difference < 1e-13);
+%! assert (dravik (h, 1002, 4), 3);
+%! dravik (h, 1006);
+%! fail_id = "";
+%! try
+%!   dravik_truth (dravik (p.h, 1002, 16), 1e8 + (1:4), 256, 1);
+%! catch err
+%!   fail_id = err.identifier;
+%! end_try_catch
+%! assert (fail_id, "dravik_truth:pairMeasure");
+
+%!test
+%! ## The graph-driven matrix kind has the same definition; its Gram
+%! ## matrices in double keep about 1e-6 of it at b = 1e3 (1e-3 is what
+%! ## that kind promises), and all of it at an ordinary point.
+%! d = Dravik ("ex_quad_naive", "graph-matrix", "measure", "WKE");
+%! [~, m] = dravik_confirm (d, [1e3 1]);
+%! assert (m.difference < 1e-3, "%.17g against %.17g", m.module, m.recomputed);
+%! [~, m] = dravik_confirm (d, [-3 2]);
+%! assert (m.difference < 1e-12, "%.17g against %.17g", m.module, m.recomputed);

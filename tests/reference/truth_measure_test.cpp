@@ -1,0 +1,238 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The measures that dravik_truth recomputes in multiple precision, against
+// the independent 400-bit reference at the extreme points of the accuracy
+// tests, and against closed forms of small graphs at extreme data.
+#include "truth/truth_measure.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "extreme_cases.h"
+#include "measure_reference.h"
+#include "numeric/round1.h"
+#include "truth/mp_array.h"
+#include "truth/truth_graph.h"
+
+namespace dravik::reference {
+namespace {
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr long kBits = 256;
+
+// The truth replay's layout of a test graph (the same node-indexed arrays).
+truth::Graph ToTruth(const Graph& g, int split = 0) {
+  truth::Graph t;
+  t.nvary = g.nvary;
+  t.operations = g.Operations();
+  t.constants = g.cons;
+  t.left = g.nlop;
+  t.oper = g.noper;
+  t.right = g.nrop;
+  t.outputs = g.outputs;
+  t.split = split;
+  return t;
+}
+
+// The double node values of the module's evaluation (node-indexed from 1,
+// entry 0 unused), by ROUND1_FOR with measure 0.
+std::vector<double> ComputedValues(const Graph& g, const std::vector<double>& x,
+                                   int split = 0) {
+  const int nodes = g.Nodes(), nfind = g.Nfind();
+  const int ld = std::max(nodes, g.nvary + 2 * nfind);
+  std::vector<double> value(ld, 0.0), derivs(std::size_t(ld) * nfind, 0.0),
+      wl(ld, 0.0), wr(ld, 0.0);
+  std::vector<int> ndcol(nfind, 0);
+  std::copy(x.begin(), x.end(), value.begin());
+  const int nop[2] = {nodes, ld};
+  double result = 0.0, a = 0.0, b = 0.0;
+  int nerr = 0;
+  const double none = 0.0;
+  ROUND1_FOR(value.data(), derivs.data(),
+             g.cons.empty() ? &none : g.cons.data(), result, nop, g.nlop.data(),
+             g.noper.data(), g.nrop.data(), g.outputs.data(), g.nvary, nfind, 0,
+             split, nerr, wl.data(), wr.data(), ndcol.data(), 0, &a, &b);
+  EXPECT_EQ(nerr, 0);
+  std::vector<double> v(1, 0.0);
+  v.insert(v.end(), value.begin(), value.begin() + nodes);
+  return v;
+}
+
+// The truth measure at node values given in double (node-indexed from 1).
+double Recompute(const Graph& g, const std::vector<double>& value, int npick,
+                 int split = 0) {
+  truth::MpArray nodes(static_cast<std::size_t>(g.Nodes()), kBits);
+  for (int i = 1; i <= g.Nodes(); ++i) {
+    mpfr_set_d(nodes[static_cast<std::size_t>(i - 1)], value[i], MPFR_RNDN);
+  }
+  return truth::RecomputeMeasure(ToTruth(g, split), nodes, npick, kBits);
+}
+
+double Relative(double got, double want) {
+  return std::fabs(got - want) / std::fabs(want);
+}
+
+TEST(TruthMeasure, AgreesWithTheReferenceAtExtremePoints) {
+  for (const ExtremeCase& c : ExtremeCases()) {
+    const Graph g = c.build();
+    const std::vector<double> value = ComputedValues(g, c.x);
+    const double want = Measure(g, value, c.npick);
+    const double got = Recompute(g, value, c.npick);
+    std::printf("[ truth ] %-28s recomputed %.16e  reference %.16e\n",
+                c.name.c_str(), got, want);
+    ASSERT_TRUE(std::isfinite(want)) << c.name;
+    EXPECT_LE(Relative(got, want), 8 * kEps) << c.name;
+
+    // At the exact data: the node values of a 400-bit forward evaluation.
+    const std::vector<Mp> exact = ExactValues(g, c.x);
+    truth::MpArray nodes(static_cast<std::size_t>(g.Nodes()), 400);
+    for (int i = 1; i <= g.Nodes(); ++i) {
+      mpfr_set(nodes[static_cast<std::size_t>(i - 1)], exact[i].p(), MPFR_RNDN);
+    }
+    const double want_exact = Measure(g, exact, c.npick);
+    const double got_exact =
+        truth::RecomputeMeasure(ToTruth(g), nodes, c.npick, 400);
+    EXPECT_LE(Relative(got_exact, want_exact), 8 * kEps) << c.name;
+  }
+}
+
+// Every measure code of the definitions on one graph, against the
+// reference where it has the code (1..4) and against the module's own
+// number at an ordinary point (where double arithmetic is accurate).
+TEST(TruthMeasure, EveryCodeAtAnOrdinaryPoint) {
+  const Graph g = EliminationNoPivot();
+  const std::vector<double> x = {0.3, 4, 3, -3, 3, -3};
+  const std::vector<double> value = ComputedValues(g, x);
+  for (int npick : {1, 2, 3, 4}) {
+    EXPECT_LE(Relative(Recompute(g, value, npick), Measure(g, value, npick)),
+              8 * kEps)
+        << npick;
+  }
+  EXPECT_EQ(Recompute(g, value, 5), 0.0);
+  for (int npick : {-1, -2, -3, -4, -9, 6, 7, 8}) {
+    const int nodes = g.Nodes(), nfind = g.Nfind();
+    const int ld = std::max(nodes, g.nvary + 2 * nfind);
+    std::vector<double> v(ld, 0.0), derivs(std::size_t(ld) * nfind, 0.0),
+        wl(ld, 0.0), wr(ld, 0.0);
+    std::vector<int> ndcol(nfind, 0);
+    std::copy(x.begin(), x.end(), v.begin());
+    const int nop[2] = {nodes, ld};
+    double module = 0.0, a = 0.0, b = 0.0;
+    int nerr = 0;
+    ROUND1_FOR(v.data(), derivs.data(), g.cons.data(), module, nop,
+               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
+               g.nvary, nfind, npick, 0, nerr, wl.data(), wr.data(),
+               ndcol.data(), 0, &a, &b);
+    ASSERT_EQ(nerr, 0) << npick;
+    EXPECT_LE(Relative(Recompute(g, value, npick), module), 64 * kEps) << npick;
+  }
+}
+
+// Closed forms of y = (x + 1) - 1 at the computed values v = fl(x + 1),
+// y = fl(v - 1): sensitivities S = [v, y], data derivative 1.
+struct ClosedForm {
+  int npick;
+  double (*value)(double x, double v, double y);
+};
+
+TEST(TruthMeasure, ClosedFormsAtExtremeData) {
+  Graph g(1);
+  const int one = g.Constant(1.0);
+  g.Output(g.Op(kSub, g.Op(kAdd, 1, one), one));
+  const ClosedForm forms[] = {
+      {1,
+       [](double x, double v, double y) {  // |S| / |x|
+         return std::hypot(v, y) / std::fabs(x);
+       }},
+      {2, [](double x, double v,
+             double y) { return std::hypot(v, y) / std::hypot(x, y); }},
+      {4, [](double x, double v,
+             double y) { return std::hypot(v, y) / std::hypot(x, y); }},
+      {-1,
+       [](double x, double v, double y) {
+         return (std::fabs(v) + std::fabs(y)) / std::fabs(x);
+       }},
+      {-2,
+       [](double x, double v, double y) {
+         return (std::fabs(v) + std::fabs(y)) / (std::fabs(x) + std::fabs(y));
+       }},
+      {-4,
+       [](double x, double v, double y) {
+         return (std::fabs(v) + std::fabs(y)) / (std::fabs(x) + std::fabs(y));
+       }},
+      {6, [](double x, double, double y) { return std::fabs(x / y); }},
+      {7,
+       [](double x, double, double y) { return std::fabs(x) / std::fabs(y); }},
+  };
+  for (double x : {0.3, 1e-8, 3e-17, -1e-300, 1e15, 0x1p-30 + 0x1p-80}) {
+    const std::vector<double> value = ComputedValues(g, {x});
+    const double v = value[2], y = value[3];
+    for (const ClosedForm& f : forms) {
+      const double want = f.value(x, v, y);
+      const double got = Recompute(g, value, f.npick);
+      if (!std::isfinite(want)) {
+        // y = 0: the componentwise condition number is not defined.
+        EXPECT_TRUE(std::isnan(got)) << x << " code " << f.npick;
+        continue;
+      }
+      EXPECT_LE(Relative(got, want), 4 * kEps) << x << " code " << f.npick;
+    }
+  }
+}
+
+// A composed graph: y = (x1 - x2) * x3 with the subtraction error-free
+// (negative code). Only the product rounds: S = [y], the data derivatives
+// (x3, -x3, x1 - x2) are those of the first pass.
+TEST(TruthMeasure, ComposedGraphTakesOnlyRoundedOperations) {
+  Graph g(3);
+  const int diff = g.Op(-kSub, 1, 2);
+  g.Output(g.Op(kMul, diff, 3));
+  const int split = 5;  // the first rounded node after the error-free run
+  for (const std::vector<double>& x : {std::vector<double>{3, 1, 0.5},
+                                       {1e10, 1e10 - 1, 1e-5},
+                                       {1, 1 - 0x1p-40, 1e100}}) {
+    const std::vector<double> value = ComputedValues(g, x, split);
+    const double y = value[5];
+    const double xmax =
+        std::max({std::fabs(x[0]), std::fabs(x[1]), std::fabs(x[2])});
+    const double d = std::sqrt(2 * x[2] * x[2] + value[4] * value[4]);
+    const double want = std::fabs(y) / std::hypot(xmax * d, y);
+    EXPECT_LE(Relative(Recompute(g, value, 4, split), want), 8 * kEps);
+    // Every operation error-free: nothing rounds, the number is 0.
+    Graph free(3);
+    free.Output(free.Op(-kMul, free.Op(-kSub, 1, 2), 3));
+    EXPECT_EQ(Recompute(free, ComputedValues(free, x, -1), 4, -1), 0.0);
+  }
+}
+
+// Where the definition does not exist the recomputed number says so: a
+// data block without full rank is infinite, a zero output of the
+// componentwise condition number, a zero denominator and the square root
+// of 0 are not defined.
+TEST(TruthMeasure, UndefinedAndInfinite) {
+  Graph g(2);
+  g.Output(g.Op(kSub, 1, 2));
+  g.Output(g.Op(kAdd, 1, 2));
+  // Both outputs depend on x1 only when x2 = 0 for JWE (data scaled by x_I).
+  const std::vector<double> value = ComputedValues(g, {1.0, 0.0});
+  EXPECT_TRUE(std::isinf(Recompute(g, value, 1)));
+  Graph one(1);
+  one.Output(one.Op(kMul, 1, one.Constant(0.0)));
+  const std::vector<double> zero = ComputedValues(one, {2.0});
+  EXPECT_TRUE(std::isnan(Recompute(one, zero, 6)));
+  EXPECT_TRUE(std::isnan(Recompute(one, zero, -1)));
+  Graph root(1);
+  root.Output(root.Op(kSqrt, root.Op(kSub, 1, 1)));
+  std::vector<double> at_zero = {0.0, 2.0, 0.0, 0.0};
+  EXPECT_TRUE(std::isnan(Recompute(root, at_zero, 4)));
+}
+
+}  // namespace
+}  // namespace dravik::reference

@@ -1,0 +1,565 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "truth_measure.h"
+
+#include <mpfr.h>
+
+#include <cstddef>
+#include <limits>
+#include <vector>
+
+#include "base/elementary.h"
+#include "base/operator_table.h"
+
+namespace dravik::truth {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kExperimental = 5;
+constexpr int kNormwiseCondition = 7;
+
+std::size_t At(int node) { return static_cast<std::size_t>(node - 1); }
+
+// The multiple of the unit roundoff that an operation's relative rounding
+// error is measured in: the rule's for an elementary code, 1 otherwise.
+double Multiple(int code) {
+  const long long magnitude = OperatorMagnitude(code);
+  return IsElementary(magnitude) ? RoundingMultiple(magnitude) : 1.0;
+}
+
+// The local partial derivatives of every operation at the node values, by
+// the rule of its operator (elementary.h, operator_table.h), in MPFR.
+class LocalPartials {
+ public:
+  LocalPartials(const Graph& g, const MpArray& v, long bits)
+      : g_(g),
+        v_(v),
+        cons_(g.constants.size(), bits),
+        left_(static_cast<std::size_t>(g.nvary + g.operations), bits),
+        right_(static_cast<std::size_t>(g.nvary + g.operations), bits),
+        t_(3, bits) {
+    for (std::size_t c = 0; c < g.constants.size(); ++c) {
+      mpfr_set_d(cons_[c], g.constants[c], MPFR_RNDN);
+    }
+  }
+
+  // Fills the partials; false when one of them is not finite (the square
+  // root of 0, a function at a pole of its derivative).
+  bool Compute() {
+    for (int i = g_.nvary + 1; i <= g_.nvary + g_.operations; ++i) {
+      const int code = g_.oper[At(i)];
+      mpfr_srcptr x = Operand(g_.left[At(i)]);
+      mpfr_srcptr y = ReadsRightOperand(code) ? Operand(g_.right[At(i)]) : x;
+      Rule(OperatorMagnitude(code), x, y, v_[At(i)], left_[At(i)],
+           right_[At(i)]);
+      if (!mpfr_number_p(left_[At(i)]) || !mpfr_number_p(right_[At(i)])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  mpfr_srcptr Left(int node) const { return left_[At(node)]; }
+  mpfr_srcptr Right(int node) const { return right_[At(node)]; }
+
+ private:
+  mpfr_srcptr Operand(int ref) const {
+    return ref < 0 ? cons_[At(-ref)] : v_[At(ref)];
+  }
+
+  // dz/dx into dx and dz/dy into dy (0 for a unary operator) for the
+  // operator of magnitude `op` at operands x, y and value z.
+  void Rule(long long op, mpfr_srcptr x, mpfr_srcptr y, mpfr_srcptr z,
+            mpfr_ptr dx, mpfr_ptr dy) {
+    mpfr_ptr a = t_[0];
+    mpfr_ptr b = t_[1];
+    mpfr_set_zero(dy, 1);
+    switch (op) {
+      case kOpAdd:
+        mpfr_set_ui(dx, 1, MPFR_RNDN);
+        mpfr_set_ui(dy, 1, MPFR_RNDN);
+        break;
+      case kOpSubtract:
+        mpfr_set_ui(dx, 1, MPFR_RNDN);
+        mpfr_set_si(dy, -1, MPFR_RNDN);
+        break;
+      case kOpMultiply:
+        mpfr_set(dx, y, MPFR_RNDN);
+        mpfr_set(dy, x, MPFR_RNDN);
+        break;
+      case kOpDivide:  // 1/y and -(z/y), z the quotient taken
+        mpfr_ui_div(dx, 1, y, MPFR_RNDN);
+        mpfr_div(dy, z, y, MPFR_RNDN);
+        mpfr_neg(dy, dy, MPFR_RNDN);
+        break;
+      case kOpSqrt:  // 1/(2z), z the root taken
+        mpfr_ui_div(dx, 1, z, MPFR_RNDN);
+        mpfr_div_2ui(dx, dx, 1, MPFR_RNDN);
+        break;
+      case kOpNegate:
+        mpfr_set_si(dx, -1, MPFR_RNDN);
+        break;
+      case kOpExp:
+        mpfr_set(dx, z, MPFR_RNDN);
+        break;
+      case kOpExpm1:
+        mpfr_exp(dx, x, MPFR_RNDN);
+        break;
+      case kOpLog:
+        mpfr_ui_div(dx, 1, x, MPFR_RNDN);
+        break;
+      case kOpLog1p:
+        mpfr_add_ui(a, x, 1, MPFR_RNDN);
+        mpfr_ui_div(dx, 1, a, MPFR_RNDN);
+        break;
+      case kOpLog2:
+      case kOpLog10:
+        mpfr_set_ui(a, op == kOpLog2 ? 2 : 10, MPFR_RNDN);
+        mpfr_log(a, a, MPFR_RNDN);
+        mpfr_mul(a, a, x, MPFR_RNDN);
+        mpfr_ui_div(dx, 1, a, MPFR_RNDN);
+        break;
+      case kOpSin:
+        mpfr_cos(dx, x, MPFR_RNDN);
+        break;
+      case kOpCos:
+        mpfr_sin(dx, x, MPFR_RNDN);
+        mpfr_neg(dx, dx, MPFR_RNDN);
+        break;
+      case kOpTan:  // 1 + z^2
+        mpfr_sqr(dx, z, MPFR_RNDN);
+        mpfr_add_ui(dx, dx, 1, MPFR_RNDN);
+        break;
+      case kOpAsin:
+      case kOpAcos:  // +-1/sqrt(1 - x^2)
+        mpfr_sqr(a, x, MPFR_RNDN);
+        mpfr_ui_sub(a, 1, a, MPFR_RNDN);
+        mpfr_rec_sqrt(dx, a, MPFR_RNDN);
+        if (op == kOpAcos) mpfr_neg(dx, dx, MPFR_RNDN);
+        break;
+      case kOpAtan:
+        mpfr_sqr(a, x, MPFR_RNDN);
+        mpfr_add_ui(a, a, 1, MPFR_RNDN);
+        mpfr_ui_div(dx, 1, a, MPFR_RNDN);
+        break;
+      case kOpSinh:
+        mpfr_cosh(dx, x, MPFR_RNDN);
+        break;
+      case kOpCosh:
+        mpfr_sinh(dx, x, MPFR_RNDN);
+        break;
+      case kOpTanh:  // 1/cosh(x)^2
+        mpfr_cosh(a, x, MPFR_RNDN);
+        mpfr_sqr(a, a, MPFR_RNDN);
+        mpfr_ui_div(dx, 1, a, MPFR_RNDN);
+        break;
+      case kOpAsinh:
+      case kOpAcosh:  // 1/sqrt(x^2 +- 1)
+        mpfr_sqr(a, x, MPFR_RNDN);
+        if (op == kOpAsinh) {
+          mpfr_add_ui(a, a, 1, MPFR_RNDN);
+        } else {
+          mpfr_sub_ui(a, a, 1, MPFR_RNDN);
+        }
+        mpfr_rec_sqrt(dx, a, MPFR_RNDN);
+        break;
+      case kOpAtanh:
+        mpfr_sqr(a, x, MPFR_RNDN);
+        mpfr_ui_sub(a, 1, a, MPFR_RNDN);
+        mpfr_ui_div(dx, 1, a, MPFR_RNDN);
+        break;
+      case kOpCbrt:  // z / (3x)
+        mpfr_mul_ui(a, x, 3, MPFR_RNDN);
+        mpfr_div(dx, z, a, MPFR_RNDN);
+        break;
+      case kOpAbs:
+        mpfr_set_si(dx, mpfr_sgn(x), MPFR_RNDN);
+        break;
+      case kOpPow:  // y x^(y-1); log(x) x^y for a positive base, else 0
+        if (mpfr_cmp_ui(y, 1) == 0) {
+          mpfr_set_ui(dx, 1, MPFR_RNDN);
+        } else {
+          mpfr_sub_ui(a, y, 1, MPFR_RNDN);
+          mpfr_pow(a, x, a, MPFR_RNDN);
+          mpfr_mul(dx, y, a, MPFR_RNDN);
+        }
+        if (mpfr_sgn(x) > 0) {
+          mpfr_log(b, x, MPFR_RNDN);
+          mpfr_mul(dy, b, z, MPFR_RNDN);
+        }
+        break;
+      case kOpAtan2:  // y / (x^2 + y^2), -x / (x^2 + y^2)
+        mpfr_sqr(a, x, MPFR_RNDN);
+        mpfr_fma(a, y, y, a, MPFR_RNDN);
+        mpfr_div(dx, y, a, MPFR_RNDN);
+        mpfr_div(dy, x, a, MPFR_RNDN);
+        mpfr_neg(dy, dy, MPFR_RNDN);
+        break;
+      case kOpHypot:
+        mpfr_div(dx, x, z, MPFR_RNDN);
+        mpfr_div(dy, y, z, MPFR_RNDN);
+        break;
+      default:  // a code outside the tables: the left operand passed on
+        mpfr_set_ui(dx, 1, MPFR_RNDN);
+        break;
+    }
+  }
+
+  const Graph& g_;
+  const MpArray& v_;
+  MpArray cons_;
+  MpArray left_;
+  MpArray right_;
+  MpArray t_;
+};
+
+// The reverse sweeps from every output: data derivatives D (nfind x nvary,
+// row J at J * nvary) and rounding sensitivities S (nfind x operations, row
+// J at J * operations), both in MPFR.
+struct Sensitivities {
+  Sensitivities(const Graph& g, long bits)
+      : data(g.outputs.size() * static_cast<std::size_t>(g.nvary), bits),
+        rounding(g.outputs.size() * static_cast<std::size_t>(g.operations),
+                 bits) {}
+  MpArray data;
+  MpArray rounding;
+};
+
+void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
+           Sensitivities& s, long bits) {
+  const int n = g.nvary;
+  const std::size_t ops = static_cast<std::size_t>(g.operations);
+  MpArray adj(static_cast<std::size_t>(n + g.operations), bits);
+  MpArray t(1, bits);
+  for (std::size_t j = 0; j < g.outputs.size(); ++j) {
+    const int k = g.outputs[j];
+    auto sensitivity = [&](int node) {
+      return s.rounding[j * ops + static_cast<std::size_t>(node - n - 1)];
+    };
+    for (std::size_t a = 0; a < adj.size(); ++a) mpfr_set_zero(adj[a], 1);
+    mpfr_set_ui(adj[At(k)], 1, MPFR_RNDN);
+    // First pass: every operation's sensitivity, the exact negation's 0.
+    for (int i = k; i > n; --i) {
+      mpfr_srcptr d = adj[At(i)];
+      if (mpfr_zero_p(d)) continue;
+      const int code = g.oper[At(i)];
+      const int left = g.left[At(i)];
+      const int right = ReadsRightOperand(code) ? g.right[At(i)] : 0;
+      if (left > 0)
+        mpfr_fma(adj[At(left)], p.Left(i), d, adj[At(left)], MPFR_RNDN);
+      if (right > 0) {
+        mpfr_fma(adj[At(right)], p.Right(i), d, adj[At(right)], MPFR_RNDN);
+      }
+      if (IsExactOperation(code)) continue;
+      mpfr_mul(t[0], d, v[At(i)], MPFR_RNDN);
+      mpfr_mul_d(sensitivity(i), t[0], Multiple(code), MPFR_RNDN);
+    }
+    for (int i = 1; i <= n; ++i) {
+      mpfr_set(s.data[j * static_cast<std::size_t>(n) + At(i)], adj[At(i)],
+               MPFR_RNDN);
+    }
+    if (g.split == 0) continue;
+    // Composed graph: each rounded operation's sensitivity through the
+    // error-free operations alone; nodes below the split take none.
+    for (int i = n + 1; i <= k; ++i) mpfr_set_zero(sensitivity(i), 1);
+    if (g.split < 0) continue;
+    for (std::size_t a = 0; a < adj.size(); ++a) mpfr_set_zero(adj[a], 1);
+    mpfr_set_ui(adj[At(k)], 1, MPFR_RNDN);
+    for (int i = k; i >= g.split; --i) {
+      mpfr_srcptr d = adj[At(i)];
+      const int code = g.oper[At(i)];
+      if (code > 0) {
+        mpfr_mul(t[0], d, v[At(i)], MPFR_RNDN);
+        mpfr_mul_d(sensitivity(i), t[0], Multiple(code), MPFR_RNDN);
+        continue;
+      }
+      if (mpfr_zero_p(d)) continue;
+      const int left = g.left[At(i)];
+      if (left >= g.split) {
+        mpfr_fma(adj[At(left)], p.Left(i), d, adj[At(left)], MPFR_RNDN);
+      }
+      if (ReadsRightOperand(code) && g.right[At(i)] >= g.split) {
+        const int right = g.right[At(i)];
+        mpfr_fma(adj[At(right)], p.Right(i), d, adj[At(right)], MPFR_RNDN);
+      }
+    }
+  }
+}
+
+// A dense m x m symmetric matrix of MPFR numbers, 0-based.
+class Square {
+ public:
+  Square(int m, long bits)
+      : m_(static_cast<std::size_t>(m)), v_(m_ * m_, bits) {}
+  mpfr_ptr operator()(std::size_t i, std::size_t j) { return v_[j * m_ + i]; }
+  std::size_t Order() const { return m_; }
+
+ private:
+  std::size_t m_;
+  MpArray v_;
+};
+
+// The largest eigenvalue of the symmetric matrix a (destroyed): cyclic
+// Jacobi rotations, each annihilating one off-diagonal pair, until the
+// off-diagonal part is below 2^-bits of the whole.
+void LargestEigenvalue(Square& a, mpfr_ptr result, long bits) {
+  const std::size_t m = a.Order();
+  MpArray w(8, bits);
+  mpfr_ptr theta = w[0], t = w[1], c = w[2], s = w[3], off = w[4], all = w[5],
+           g = w[6], h = w[7];
+  for (int sweep = 0; sweep < 64 && m > 1; ++sweep) {
+    mpfr_set_zero(off, 1);
+    mpfr_set_zero(all, 1);
+    for (std::size_t i = 0; i < m; ++i) {
+      mpfr_fma(all, a(i, i), a(i, i), all, MPFR_RNDN);
+      for (std::size_t j = i + 1; j < m; ++j) {
+        mpfr_fma(off, a(i, j), a(i, j), off, MPFR_RNDN);
+      }
+    }
+    mpfr_mul_2si(g, off, bits, MPFR_RNDN);
+    if (mpfr_cmp(g, all) <= 0) break;
+    for (std::size_t p = 0; p < m; ++p) {
+      for (std::size_t q = p + 1; q < m; ++q) {
+        if (mpfr_zero_p(a(p, q))) continue;
+        // t = tan of the rotation angle, the smaller root of
+        // t^2 + 2 theta t - 1 = 0 with theta = (a_qq - a_pp) / (2 a_pq).
+        mpfr_sub(theta, a(q, q), a(p, p), MPFR_RNDN);
+        mpfr_div(theta, theta, a(p, q), MPFR_RNDN);
+        mpfr_div_2ui(theta, theta, 1, MPFR_RNDN);
+        mpfr_set_ui(c, 1, MPFR_RNDN);
+        mpfr_hypot(t, theta, c, MPFR_RNDN);
+        mpfr_abs(g, theta, MPFR_RNDN);
+        mpfr_add(t, t, g, MPFR_RNDN);
+        mpfr_ui_div(t, 1, t, MPFR_RNDN);
+        if (mpfr_sgn(theta) < 0) mpfr_neg(t, t, MPFR_RNDN);
+        mpfr_set_ui(c, 1, MPFR_RNDN);
+        mpfr_hypot(c, t, c, MPFR_RNDN);
+        mpfr_ui_div(c, 1, c, MPFR_RNDN);
+        mpfr_mul(s, t, c, MPFR_RNDN);
+        // a_pp -= t a_pq, a_qq += t a_pq, a_pq = 0; the other rows rotate.
+        mpfr_mul(g, t, a(p, q), MPFR_RNDN);
+        mpfr_sub(a(p, p), a(p, p), g, MPFR_RNDN);
+        mpfr_add(a(q, q), a(q, q), g, MPFR_RNDN);
+        mpfr_set_zero(a(p, q), 1);
+        mpfr_set_zero(a(q, p), 1);
+        for (std::size_t r = 0; r < m; ++r) {
+          if (r == p || r == q) continue;
+          mpfr_set(h, a(r, q), MPFR_RNDN);
+          mpfr_mul(g, s, h, MPFR_RNDN);
+          mpfr_fms(g, c, a(r, p), g, MPFR_RNDN);  // c a_rp - s a_rq
+          mpfr_mul(h, c, h, MPFR_RNDN);
+          mpfr_fma(h, s, a(r, p), h, MPFR_RNDN);  // s a_rp + c a_rq
+          mpfr_set(a(r, p), g, MPFR_RNDN);
+          mpfr_set(a(p, r), g, MPFR_RNDN);
+          mpfr_set(a(r, q), h, MPFR_RNDN);
+          mpfr_set(a(q, r), h, MPFR_RNDN);
+        }
+      }
+    }
+  }
+  mpfr_set(result, a(0, 0), MPFR_RNDN);
+  for (std::size_t i = 1; i < m; ++i) {
+    if (mpfr_cmp(a(i, i), result) > 0) mpfr_set(result, a(i, i), MPFR_RNDN);
+  }
+}
+
+// The largest singular value of the m x n matrix held row by row in x
+// (row J at J * n): the root of the largest eigenvalue of x x^T.
+double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
+                            long bits) {
+  Square gram(static_cast<int>(m), bits);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = a; b < m; ++b) {
+      for (std::size_t k = 0; k < n; ++k) {
+        mpfr_fma(gram(a, b), x[a * n + k], x[b * n + k], gram(a, b), MPFR_RNDN);
+      }
+      mpfr_set(gram(b, a), gram(a, b), MPFR_RNDN);
+    }
+  }
+  MpArray lambda(1, bits);
+  LargestEigenvalue(gram, lambda[0], bits);
+  if (mpfr_sgn(lambda[0]) < 0) mpfr_set_zero(lambda[0], 1);
+  mpfr_sqrt(lambda[0], lambda[0], MPFR_RNDN);
+  return mpfr_get_d(lambda[0], MPFR_RNDN);
+}
+
+// Largest |v| over the nodes given (1-based node numbers).
+void LargestMagnitude(const MpArray& v, const std::vector<int>& nodes,
+                      mpfr_ptr result) {
+  mpfr_set_zero(result, 1);
+  for (int node : nodes) {
+    if (mpfr_cmpabs(v[At(node)], result) > 0) {
+      mpfr_abs(result, v[At(node)], MPFR_RNDN);
+    }
+  }
+}
+
+std::vector<int> DataNodes(const Graph& g) {
+  std::vector<int> nodes;
+  for (int i = 1; i <= g.nvary; ++i) nodes.push_back(i);
+  return nodes;
+}
+
+// Codes 1..4: rounding effects against data (and output) perturbations.
+double GeneralizedMeasure(const Graph& g, const MpArray& v,
+                          const Sensitivities& s, int npick, long bits) {
+  const std::size_t m = g.outputs.size();
+  const std::size_t n = static_cast<std::size_t>(g.nvary);
+  const std::size_t ops = static_cast<std::size_t>(g.operations);
+  const bool output_rows = npick == 2 || npick == 4;
+  if (!output_rows && n < m) return kNaN;
+  MpArray w(3, bits);
+  mpfr_ptr xmax = w[0], ymax = w[1], t = w[2];
+  LargestMagnitude(v, DataNodes(g), xmax);
+  LargestMagnitude(v, g.outputs, ymax);
+  // The data Gram matrix D D^T, D scaled by x_I (codes 1, 2) or max|x|
+  // (codes 3, 4), with the output term on its diagonal.
+  MpArray d(m * n, bits);
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+      mpfr_mul(d[j * n + i], s.data[j * n + i], npick > 2 ? xmax : v[i],
+               MPFR_RNDN);
+    }
+  }
+  Square l(static_cast<int>(m), bits);
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b <= a; ++b) {
+      for (std::size_t i = 0; i < n; ++i) {
+        mpfr_fma(l(a, b), d[a * n + i], d[b * n + i], l(a, b), MPFR_RNDN);
+      }
+    }
+    if (output_rows) {
+      if (npick == 4) {
+        mpfr_sqr(t, ymax, MPFR_RNDN);
+      } else {
+        mpfr_sqr(t, v[At(g.outputs[a])], MPFR_RNDN);
+      }
+      mpfr_add(l(a, a), l(a, a), t, MPFR_RNDN);
+    }
+  }
+  // Cholesky factor L (lower part of l), row by row.
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b <= a; ++b) {
+      for (std::size_t k = 0; k < b; ++k) {
+        mpfr_mul(t, l(a, k), l(b, k), MPFR_RNDN);
+        mpfr_sub(l(a, b), l(a, b), t, MPFR_RNDN);
+      }
+      if (b < a) {
+        mpfr_div(l(a, b), l(a, b), l(b, b), MPFR_RNDN);
+      } else {
+        if (mpfr_sgn(l(a, a)) <= 0) return kInf;
+        mpfr_sqrt(l(a, a), l(a, a), MPFR_RNDN);
+      }
+    }
+  }
+  // W = L^-1 S, column by column of S (an operation at a time).
+  MpArray x(m * ops, bits);
+  mpfr_ptr product = w[1];  // max|y| is no longer needed
+  for (std::size_t k = 0; k < ops; ++k) {
+    for (std::size_t a = 0; a < m; ++a) {
+      mpfr_set(t, s.rounding[a * ops + k], MPFR_RNDN);
+      for (std::size_t b = 0; b < a; ++b) {
+        mpfr_mul(product, l(a, b), x[b * ops + k], MPFR_RNDN);
+        mpfr_sub(t, t, product, MPFR_RNDN);
+      }
+      mpfr_div(x[a * ops + k], t, l(a, a), MPFR_RNDN);
+    }
+  }
+  return LargestSingularValue(x, m, ops, bits);
+}
+
+// Negative codes: worst-case sums of absolute values.
+double WorstCaseMeasure(const Graph& g, const MpArray& v,
+                        const Sensitivities& s, int npick, long bits) {
+  const long long kind = -static_cast<long long>(npick);
+  const std::size_t m = g.outputs.size();
+  const std::size_t n = static_cast<std::size_t>(g.nvary);
+  const std::size_t ops = static_cast<std::size_t>(g.operations);
+  MpArray w(6, bits);
+  mpfr_ptr xmax = w[0], ymax = w[1], num = w[2], den = w[3], sum = w[4],
+           t = w[5];
+  LargestMagnitude(v, DataNodes(g), xmax);
+  LargestMagnitude(v, g.outputs, ymax);
+  mpfr_set_zero(num, 1);
+  mpfr_set_zero(den, 1);
+  for (std::size_t j = 0; j < m; ++j) {
+    mpfr_set_zero(sum, 1);
+    for (std::size_t k = 0; k < ops; ++k) {
+      mpfr_abs(t, s.rounding[j * ops + k], MPFR_RNDN);
+      mpfr_add(sum, sum, t, MPFR_RNDN);
+    }
+    if (mpfr_cmp(sum, num) > 0) mpfr_set(num, sum, MPFR_RNDN);
+    mpfr_set_zero(sum, 1);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (kind == 3 || kind == 4) {
+        mpfr_abs(t, s.data[j * n + i], MPFR_RNDN);
+      } else {
+        mpfr_mul(t, s.data[j * n + i], v[i], MPFR_RNDN);
+        mpfr_abs(t, t, MPFR_RNDN);
+      }
+      mpfr_add(sum, sum, t, MPFR_RNDN);
+    }
+    if (kind == 3 || kind == 4) mpfr_mul(sum, sum, xmax, MPFR_RNDN);
+    if (kind == 2) {
+      mpfr_abs(t, v[At(g.outputs[j])], MPFR_RNDN);
+      mpfr_add(sum, sum, t, MPFR_RNDN);
+    }
+    if (mpfr_cmp(sum, den) > 0) mpfr_set(den, sum, MPFR_RNDN);
+  }
+  if (kind == 4) mpfr_add(den, den, ymax, MPFR_RNDN);
+  if (mpfr_zero_p(den)) return kNaN;
+  mpfr_div(num, num, den, MPFR_RNDN);
+  return mpfr_get_d(num, MPFR_RNDN);
+}
+
+// Codes 6 and above: the condition number of the outputs by the data.
+double ConditionMeasure(const Graph& g, const MpArray& v,
+                        const Sensitivities& s, int npick, long bits) {
+  const std::size_t m = g.outputs.size();
+  const std::size_t n = static_cast<std::size_t>(g.nvary);
+  MpArray w(2, bits);
+  mpfr_ptr xmax = w[0], ymax = w[1];
+  LargestMagnitude(v, DataNodes(g), xmax);
+  LargestMagnitude(v, g.outputs, ymax);
+  MpArray jac(m * n, bits);
+  for (std::size_t j = 0; j < m; ++j) {
+    mpfr_srcptr y = v[At(g.outputs[j])];
+    if (npick != kNormwiseCondition && mpfr_zero_p(y)) return kNaN;
+    for (std::size_t i = 0; i < n; ++i) {
+      mpfr_ptr e = jac[j * n + i];
+      mpfr_set(e, s.data[j * n + i], MPFR_RNDN);
+      if (npick != kNormwiseCondition) {
+        mpfr_mul(e, e, v[i], MPFR_RNDN);
+        mpfr_div(e, e, y, MPFR_RNDN);
+      }
+    }
+  }
+  if (npick == kNormwiseCondition && mpfr_zero_p(ymax)) return kNaN;
+  const double norm = LargestSingularValue(jac, m, n, bits);
+  if (npick != kNormwiseCondition) return norm;
+  MpArray r(1, bits);
+  mpfr_set_d(r[0], norm, MPFR_RNDN);
+  mpfr_mul(r[0], r[0], xmax, MPFR_RNDN);
+  mpfr_div(r[0], r[0], ymax, MPFR_RNDN);
+  return mpfr_get_d(r[0], MPFR_RNDN);
+}
+
+}  // namespace
+
+double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
+                        long bits) {
+  if (g.outputs.empty() || npick == 0) return kNaN;
+  if (npick == kExperimental) return 0.0;
+  LocalPartials partials(g, nodes, bits);
+  if (!partials.Compute()) return kNaN;
+  Sensitivities s(g, bits);
+  Sweep(g, nodes, partials, s, bits);
+  if (npick >= 1 && npick <= 4)
+    return GeneralizedMeasure(g, nodes, s, npick, bits);
+  if (npick < 0) return WorstCaseMeasure(g, nodes, s, npick, bits);
+  return ConditionMeasure(g, nodes, s, npick, bits);
+}
+
+}  // namespace dravik::truth

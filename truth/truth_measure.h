@@ -1,0 +1,45 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The error-measuring numbers of one algorithm computed again in multiple
+// precision from their definitions, so that the module's own number can be
+// checked at any point.
+//
+// At given node values (the double values the module computed, or the
+// values of the multiple-precision replay) every step runs at `bits` bits:
+// the local partial derivatives of each operation by its operator's rule,
+// the reverse sweeps (the second one for a composed graph, through the
+// error-free operations only), the sensitivities to the rounding error of
+// each operation (times the rule's multiple of the unit roundoff for an
+// elementary function; 0 for a negation), and then the measure itself:
+//   1..4  "JWE", "WKE", "JWL", "WKL": the largest generalized singular value
+//         of the pair (rounding sensitivities S, scaled data derivatives D),
+//         the square root of the largest eigenvalue of W W^T with
+//         W = L^-1 S and L L^T = D D^T (+ the output term of "WKE", "WKL");
+//   5     "EXP": 0;
+//   <= -1 "ERE", "ERL" and the unnamed -2, -4: worst-case sums;
+//   >= 6  the condition numbers (7 normwise, the others componentwise):
+//         the largest singular value of the scaled Jacobian.
+// No reduction or singular value routine of the module is used.
+#ifndef DRAVIK_TRUTH_TRUTH_MEASURE_H
+#define DRAVIK_TRUTH_TRUTH_MEASURE_H
+
+#include "mp_array.h"
+#include "truth_graph.h"
+
+namespace dravik::truth {
+
+// The number of measure code `npick` of graph g at the node values `nodes`
+// (node n at index n - 1, at least g.nvary + g.operations numbers; rows
+// 1..nvary are the data point), computed at `bits` bits and rounded to
+// double. +Inf where the definition is infinite (the data block does not
+// have full row rank); NaN where it is not defined: a zero denominator or
+// output the measure divides by, more outputs than rows of a data block
+// without output rows, an infinite local derivative (the square root of 0),
+// or no outputs.
+double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
+                        long bits);
+
+}  // namespace dravik::truth
+
+#endif  // DRAVIK_TRUTH_TRUTH_MEASURE_H
