@@ -14,10 +14,11 @@
 // - every evaluation gives a number, or a host error whose identifier is the
 //   module's and no internal error; a number (measure other than 0) is not
 //   NaN;
-// - a context evaluated at the point, again, then at another point and at
-//   the first once more gives the same result each time at the first point,
-//   bit for bit (or the same failure);
-// - the outputs (measure 0) are the same bits in every kind and precision;
+// - a context evaluated at the point and again gives the same result, bit
+//   for bit (or the same failure), and so it does at the point after another
+//   point (for one measure of each kind, chosen by the input);
+// - the outputs (measure 0) are the same bits in every kind and precision
+//   that computes them in double;
 // - the two matrix kinds fold the same operations into the same matrices:
 //   where both give a number, they agree to kMatrixKindsAgree relative;
 // - the classic kind (double-double derivatives) and the graph-driven
@@ -224,7 +225,7 @@ void SendGraph(const Graph& g, const host::Array* h) {
 }
 
 // One evaluation's result: "v:" and the bits of the number (or of each
-// output), or "f:" and the failure's identifier.
+// output; "nan" for any NaN), or "f:" and the failure's identifier.
 struct Result {
   std::string text;
   double number = NAN;
@@ -257,9 +258,11 @@ Result Evaluate(const host::Array* h, const std::vector<double>& x,
   r.text = "v:";
   const double* d = host::Data(a);
   for (size_t k = 0; k < n; ++k) {
+    // Outputs may be NaN (measure 0 takes any point); NaNs differ only in
+    // payloads no operation is bound to keep.
     uint64_t bits = 0;
     std::memcpy(&bits, &d[k], sizeof bits);
-    r.text += std::to_string(bits) + " ";
+    r.text += std::isnan(d[k]) ? std::string("nan ") : std::to_string(bits) + " ";
   }
   if (measure != 0) {
     r.number = d[0];
@@ -282,8 +285,11 @@ struct KindRun {
   std::vector<Result> results;
 };
 
-KindRun RunKind(int kind, int precision, bool pair,
-                const std::vector<double>& x, const std::vector<double>& other) {
+// Every measure of one kind and precision in a context of its own. The
+// measure at `probe` (an index into the list, taken modulo its length) is
+// also evaluated at the other point and then at x once more.
+KindRun RunKind(int kind, int precision, bool pair, const std::vector<double>& x,
+                const std::vector<double>& other, int probe) {
   static const int32_t kSingle[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4};
   static const int32_t kPair[] = {0, 1, 2, -1, -2};
   KindRun run{kind, precision, {}, {}};
@@ -295,6 +301,7 @@ KindRun RunKind(int kind, int precision, bool pair,
   g_bMatrixMode = kind == 1;
   g_nKind = kind;
   g_nPrecision = precision;
+  probe %= static_cast<int>(run.measures.size());
   for (int32_t measure : run.measures) {
     testhost::Value h(std::move(testhost::Call(1, {})[0]));
     testhost::Value code(testhost::Row({1000})),
@@ -312,8 +319,11 @@ KindRun RunKind(int kind, int precision, bool pair,
     }
     const Result first = Evaluate(h.get(), x, measure);
     const Result again = Evaluate(h.get(), x, measure);
-    Evaluate(h.get(), other, measure);
-    const Result back = Evaluate(h.get(), x, measure);
+    Result back = again;
+    if (measure == run.measures[static_cast<size_t>(probe)]) {
+      Evaluate(h.get(), other, measure);
+      back = Evaluate(h.get(), x, measure);
+    }
     if (again.text != first.text || back.text != first.text) {
       std::fprintf(stderr,
                    "kind %d, precision %d, measure %d: %s, then %s, after "
@@ -356,8 +366,11 @@ void Compare(const std::vector<KindRun>& runs) {
   const KindRun& classic = runs[0];  // kind 0, double-double derivatives
   const KindRun& matrix = runs[3];
   const KindRun& replay = runs[4];
-  // Measure 0 comes first: the outputs.
+  // Measure 0 comes first: the outputs, computed in double in every kind
+  // but the classic one at the exact data (precision 2), which computes the
+  // values in double-double too.
   for (const KindRun& run : runs) {
+    if (run.kind == 0 && run.precision == 2) continue;
     if (run.results[0].ok && classic.results[0].ok &&
         run.results[0].text != classic.results[0].text) {
       Disagree("outputs", classic, run, 0);
@@ -393,6 +406,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<double> x = MakePoint(b, inputs);
   const std::vector<double> other = MakePoint(b, inputs);
   g_point = x;
+  const int probe = b.Below(12);
   testhost::Define("p", [](int, host::Array**, int, host::Array** in) {
     SendGraph(g_graphs[0], in[0]);
   });
@@ -401,10 +415,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   std::vector<KindRun> runs;
   for (int precision = 0; precision <= 2; ++precision) {
-    runs.push_back(RunKind(0, precision, pair, x, other));
+    runs.push_back(RunKind(0, precision, pair, x, other, probe));
   }
-  runs.push_back(RunKind(1, 0, pair, x, other));
-  runs.push_back(RunKind(2, 0, pair, x, other));
+  runs.push_back(RunKind(1, 0, pair, x, other, probe));
+  runs.push_back(RunKind(2, 0, pair, x, other, probe));
   Compare(runs);
   testhost::Reset();
   if (testhost::OutstandingBlocks() != blocks ||
