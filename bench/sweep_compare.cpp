@@ -39,10 +39,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "numeric/round1.h"
+#include "numeric/round1_stream.h"
 #include "generated_graph.h"
 
 namespace {
@@ -123,6 +125,68 @@ struct Sweep {
                        g.ndxout.data(), g.nvary, nfind, npick, no_split, nerr,
                        wgtlft.data(), wgtrgt.data(), ndcol.data(), no_copy,
                        nullptr, nullptr);
+  }
+};
+
+// ROUND1_STREAM as the classic analysis runs it: the slot table of the graph
+// (built in every call, as the analysis builds it at every evaluation),
+// then the streamed evaluation in the plain or the double-double stage.
+struct Stream {
+  const GeneratedGraph& g;
+  int nfind;
+  int npick;
+  int mode;
+  int ldd;
+  int nslot = 0;
+  std::vector<double> value, d, wgtlft, wgtrgt, work;
+  std::vector<int> link, iwork, ndcol;
+  double result = 0.0;
+  int nerr = 0;
+
+  Stream(const GeneratedGraph& graph, int outputs, int measure, int stage)
+      : g(graph), nfind(outputs), npick(measure), mode(stage) {
+    const std::size_t nodes = static_cast<std::size_t>(g.nodes);
+    ldd = static_cast<int>(dravik::Round1StreamRows(g.nvary, nfind));
+    value.assign(nodes, 0.0);
+    wgtlft.assign(nodes, 0.0);
+    wgtrgt.assign(nodes, 0.0);
+    d.assign(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(nfind),
+             0.0);
+    link.assign(3 * nodes, 0);
+    iwork.assign(2 * nodes, 0);
+    ndcol.assign(static_cast<std::size_t>(nfind), 0);
+    Slots();
+    work.assign(static_cast<std::size_t>(
+                    dravik::Round1StreamWork(g.nodes, nslot, nfind, mode)),
+                0.0);
+  }
+
+  void Slots() {
+    nslot = dravik::ROUND1_SLOTS(g.nodes, g.nlop.data(), g.noper.data(),
+                                 g.nrop.data(), g.ndxout.data(), g.nvary,
+                                 nfind, link.data(), iwork.data());
+  }
+
+  // Bytes the evaluation works in beyond the graph itself.
+  long long Bytes() const {
+    return 8LL * static_cast<long long>(value.size() + wgtlft.size() +
+                                        wgtrgt.size() + d.size() +
+                                        work.size()) +
+           4LL * static_cast<long long>(link.size() + iwork.size());
+  }
+
+  void operator()() {
+    static const double cons[1] = {0.0};
+    const int no_split = 0;
+    const int no_copy = 0;
+    Slots();
+    std::copy(g.data.begin(), g.data.end(), value.begin());
+    dravik::ROUND1_STREAM(value.data(), cons, result, g.nodes, g.nlop.data(),
+                          g.noper.data(), g.nrop.data(), g.ndxout.data(),
+                          g.nvary, nfind, npick, no_split, nerr, wgtlft.data(),
+                          wgtrgt.data(), ndcol.data(), no_copy, nullptr,
+                          nullptr, link.data(), nslot, d.data(), ldd,
+                          work.data(), mode, nullptr);
   }
 };
 
@@ -333,6 +397,10 @@ int main(int argc, char** argv) {
   int reps = 7;
   double batch_ms = 30.0;
   std::string workdir = ".";
+  // Above these sizes the reference kernel (a node x output matrix) and the
+  // measured rows (code 2, ops x outputs) are left out.
+  int reference_max = 1000000;
+  long long measure_max = 10000000;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string key = argv[a];
     if (key == "--ops") sizes = ParseList(argv[a + 1]);
@@ -341,23 +409,30 @@ int main(int argc, char** argv) {
     else if (key == "--batch-ms") batch_ms = std::atof(argv[a + 1]);
     else if (key == "--floor") floors = ParseList(argv[a + 1]);
     else if (key == "--workdir") workdir = argv[a + 1];
+    else if (key == "--reference-max") reference_max = std::atoi(argv[a + 1]);
+    else if (key == "--measure-max") measure_max = std::atoll(argv[a + 1]);
   }
   short tag = 1;
   for (int ops : sizes) {
     for (int nfind : outputs) {
       const GeneratedGraph g = dravik::bench::Generate(ops, nfind);
-      Sweep s0(g, nfind, 0), s1(g, nfind, 1), s2(g, nfind, 2);
+      const bool reference = ops <= reference_max;
+      const bool measured =
+          static_cast<long long>(ops) * nfind <= measure_max;
+      Stream st0(g, nfind, 0, dravik::kStreamPlain);
+      Stream acc0(g, nfind, 0, dravik::kStreamAccurate);
       Adolc ad(g, nfind, tag++);
-      // Agreement of the two derivative tables, so that both sides compute
-      // the same thing.
-      s0();
+      // Agreement of the derivative tables, so that all sides compute the
+      // same thing: the streamed sweep against ADOL-C, and (where it runs)
+      // the reference kernel against the streamed sweep bit for bit.
+      st0();
       ad();
       double diff = 0.0, scale = 0.0;
       for (int p = 0; p < nfind; ++p) {
         for (int i = 0; i < g.nvary; ++i) {
-          const double mine = s0.derivs[static_cast<std::size_t>(p) *
-                                            static_cast<std::size_t>(s0.ld) +
-                                        static_cast<std::size_t>(i)];
+          const double mine = st0.d[static_cast<std::size_t>(p) *
+                                        static_cast<std::size_t>(st0.ldd) +
+                                    static_cast<std::size_t>(i)];
           diff = std::max(diff, std::fabs(mine - ad.Derivative(p, i)));
           scale = std::max(scale, std::fabs(mine));
         }
@@ -373,26 +448,55 @@ int main(int argc, char** argv) {
                     stats[TAY_STACK_SIZE] * sizeof(double),
                     ad.taping_seconds * 1e9 / ops);
       }
-      const long b0 = BatchFor(s0, batch_ms);
-      const long b1 = BatchFor(s1, batch_ms);
-      const long b2 = BatchFor(s2, batch_ms);
-      const long ba = BatchFor(ad, batch_ms);
-      std::vector<double> t0, t1, t2, ta;
-      for (int r = 0; r < reps; ++r) {
-        t0.push_back(TimeBatch(s0, b0));
-        t1.push_back(TimeBatch(s1, b1));
-        t2.push_back(TimeBatch(s2, b2));
-        ta.push_back(TimeBatch(ad, ba));
-      }
+      // Working bytes per operation of the streamed evaluation beyond the
+      // graph (12 bytes per operation), plain and double-double stage.
+      std::printf("streammem\t%d\t%d\t%.2f\t%.2f\t%d\n", ops, nfind,
+                  static_cast<double>(st0.Bytes()) / ops,
+                  static_cast<double>(acc0.Bytes()) / ops, st0.nslot);
       const double per = 1e9 / (static_cast<double>(ops) * nfind);
       auto row = [&](const char* what, const std::vector<double>& t, int nerr) {
         std::printf("sweep\t%d\t%d\t%s\t%.4f\t%.4f\t%d\n", ops, nfind, what,
                     Min(t) * per, Median(t) * per, nerr);
       };
-      row("npick0", t0, s0.nerr);
-      row("npick1", t1, s1.nerr);
-      row("npick2", t2, s2.nerr);
-      row("adolc", ta, 0);
+      // The contenders in turn inside every repetition.
+      struct Contender {
+        const char* name;
+        std::function<void()> run;
+        const int* nerr;
+        long batch = 1;
+        std::vector<double> t;
+      };
+      std::vector<Contender> all;
+      std::vector<Sweep> refs;
+      std::vector<Stream> streams;
+      refs.reserve(3);
+      streams.reserve(2);
+      if (reference) {
+        for (int code : {0, 1, 2}) refs.emplace_back(g, nfind, code);
+        const char* names[] = {"npick0", "npick1", "npick2"};
+        for (std::size_t r = 0; r < refs.size(); ++r) {
+          Sweep* sw = &refs[r];
+          all.push_back({names[r], [sw]() { (*sw)(); }, &sw->nerr, 1, {}});
+        }
+      }
+      all.push_back({"stream0", [&st0]() { st0(); }, &st0.nerr, 1, {}});
+      all.push_back({"acc0", [&acc0]() { acc0(); }, &acc0.nerr, 1, {}});
+      if (measured) {
+        streams.emplace_back(g, nfind, 2, dravik::kStreamPlain);
+        streams.emplace_back(g, nfind, 2, dravik::kStreamAccurate);
+        Stream* s2 = &streams[0];
+        Stream* a2 = &streams[1];
+        all.push_back({"stream2", [s2]() { (*s2)(); }, &s2->nerr, 1, {}});
+        all.push_back({"acc2", [a2]() { (*a2)(); }, &a2->nerr, 1, {}});
+      }
+      all.push_back({"adolc", [&ad]() { ad(); }, nullptr, 1, {}});
+      for (Contender& c : all) c.batch = BatchFor(c.run, batch_ms);
+      for (int r = 0; r < reps; ++r) {
+        for (Contender& c : all) c.t.push_back(TimeBatch(c.run, c.batch));
+      }
+      for (const Contender& c : all) {
+        row(c.name, c.t, c.nerr != nullptr ? *c.nerr : 0);
+      }
       std::fflush(stdout);
       removeTape(ad.tag, ADOLC_REMOVE_COMPLETELY);
     }

@@ -2,11 +2,17 @@
 % SPDX-License-Identifier: GPL-3.0-or-later
 
 ## The array benchmarks of the value class, printed as Markdown tables:
+## (0) the floor Octave sets (an empty method of an old-style and of a
+## classdef class, a builtin, a mex call from a method) and the cost of each
+## statement of the row-vectorised elimination on recorded values and on
+## doubles;
 ## (a) microseconds per recorded scalar operation inside array operations of
 ## 1 to 10^4 elements, beside plain Octave and the engine's own recording;
 ## (b) the elimination with partial pivoting, row-vectorised and in block
-## form, in the three analysis kinds, first and later evaluation against
-## plain Octave; (c) one search of the row-vectorised elimination at n = 10
+## form, in the three analysis kinds, the first evaluation and two later
+## ones at new points: one the module replays from the graph (the pivots
+## stay, so the guards hold) and one that records anew (the same algorithm
+## marked data-dependent), against plain Octave; (c) one search of the row-vectorised elimination at n = 10
 ## with each method.
 ## Usage: octave-cli bench_arrays.m BUILD_DIR SOURCE_DIR QUICK
 args = argv ();
@@ -14,6 +20,7 @@ build_dir = args{1};
 source_dir = args{2};
 quick = str2double (args{3}) != 0;
 addpath (build_dir);
+addpath (fullfile (build_dir, "bench"));   # bench_empty, the empty mex function
 addpath (fullfile (source_dir, "toolbox"));
 addpath (fullfile (source_dir, "toolbox", "examples"));
 addpath (fullfile (source_dir, "toolbox", "examples", "algorithms"));
@@ -21,6 +28,106 @@ addpath (fullfile (source_dir, "toolbox", "examples", "helpers"));
 addpath (fullfile (source_dir, "bench", "octave"));
 global BENCH
 rand ("state", 18);
+
+## (0) The floor: what Octave itself charges for a call, measured here.
+function us = per_call (f, reps)
+  t = zeros (1, 5);
+  for r = 1:5
+    t(r) = f (reps);
+  endfor
+  us = median (t) / reps * 1e6;
+endfunction
+function t = loop_old_empty (reps)
+  a = bench_old (1);
+  tic;
+  for j = 1:reps
+    z = a + a;
+  endfor
+  t = toc;
+endfunction
+function t = loop_classdef_empty (reps)
+  a = bench_empty_cd (1);
+  tic;
+  for j = 1:reps
+    z = a + a;
+  endfor
+  t = toc;
+endfunction
+function t = loop_builtin (reps)
+  a = 1;
+  tic;
+  for j = 1:reps
+    z = plus (a, a);
+  endfor
+  t = toc;
+endfunction
+function t = loop_operator (reps)
+  a = 1;
+  tic;
+  for j = 1:reps
+    z = a + a;
+  endfor
+  t = toc;
+endfunction
+function t = loop_old_index (reps)
+  a = bench_old (1);
+  tic;
+  for j = 1:reps
+    z = a(1, 2);
+  endfor
+  t = toc;
+endfunction
+function t = loop_old_mex (reps)
+  a = bench_old (1);
+  tic;
+  for j = 1:reps
+    z = a - a;
+  endfor
+  t = toc;
+endfunction
+function t = loop_mex (reps)
+  a = 1;
+  tic;
+  for j = 1:reps
+    z = bench_empty (a, 5, a, 2, a);
+  endfor
+  t = toc;
+endfunction
+if (quick)
+  reps = 2000;
+else
+  reps = 20000;
+endif
+printf ("\n#### The floor: microseconds per call in this Octave\n\n");
+printf ("| call | us |\n|---|---:|\n");
+floor_rows = {"a + b, plain doubles (operator)", @loop_operator;
+              "plus (a, b), a builtin called by name", @loop_builtin;
+              "empty mex function (5 arguments, 1 result)", @loop_mex;
+              "empty method of an old-style class (a + b)", @loop_old_empty;
+              "empty method of a classdef class (a + b)", @loop_classdef_empty;
+              "empty indexing method of an old-style class (a(i, j))", @loop_old_index;
+              "old-style method: fields read and written, one empty mex call", @loop_old_mex};
+for r = 1:rows (floor_rows)
+  printf ("| %s | %.3g |\n", floor_rows{r, 1}, per_call (floor_rows{r, 2}, reps));
+endfor
+
+## The statements of the row-vectorised elimination at n = 40, each
+## repeated, on recorded values (graph mode) and on doubles.
+BENCH.n = 40;
+BENCH.reps = max (200, reps / 10);
+BENCH.samples = [];
+d = Dravik ("bench_statements_alg", "classic", "measure", 0);
+for r = 1:3
+  d.evaluate (1 + rand (1, 40 * 41));
+endfor
+clear d
+vs = median (BENCH.samples, 1);
+[ds, names] = bench_statements (1 + rand (40), 1 + rand (40, 1), BENCH.reps);
+printf ("\n#### Statements of the row-vectorised elimination (n = 40, a row of 38): microseconds\n\n");
+printf ("| statement | recorded values | doubles | ratio |\n|---|---:|---:|---:|\n");
+for j = 1:numel (names)
+  printf ("| `%s` | %.3g | %.3g | %.0f |\n", names{j}, vs(j), ds(j), vs(j) / ds(j));
+endfor
 
 ## (a) Per recorded operation.
 if (quick)
@@ -54,8 +161,8 @@ else
 endif
 kinds = {"classic", "matrix", "graph-matrix"};
 printf ("\n#### Elimination with partial pivoting at a new point (seconds; ratio to plain Octave)\n\n");
-printf ("| form | n | plain Octave | kind | first evaluation | later evaluation | ratio |\n");
-printf ("|---|---:|---:|---|---:|---:|---:|\n");
+printf ("| form | n | plain Octave | kind | first evaluation | new point, replayed | ratio | new point, recorded anew | ratio |\n");
+printf ("|---|---:|---:|---|---:|---:|---:|---:|---:|\n");
 budget = 5;  # seconds: a kind whose later evaluation took longer is not run at larger n
 for form = {"row", "block"}
   BENCH.form = form{1};
@@ -77,16 +184,27 @@ for form = {"row", "block"}
     tp = median (t);
     for k = 1:3
       if (slow(k))
-        printf ("| %s | %d | %.3g | %s | - | - | - |\n", form{1}, n, tp, kinds{k});
+        printf ("| %s | %d | %.3g | %s | - | - | - | - | - |\n", form{1}, n, tp, kinds{k});
         continue;
       endif
+      ## A new point near x0 keeps the pivots: its guards hold and the
+      ## module replays the graph.  The same algorithm marked data-dependent
+      ## records anew at every point: the cost of recording.
+      x1 = x0 .* (1 + 0.01 * rand (size (x0)));
+      BENCH.mark = false;
       d = Dravik ("bench_ge_alg", kinds{k}, "measure", "WKL");
       tic; d.evaluate (x0); t1 = toc;
-      tic; d.evaluate (x0 .* (1 + 0.01 * rand (size (x0)))); t2 = toc;
-      printf ("| %s | %d | %.3g | %s | %.3g | %.3g | %.0f |\n", form{1}, n, tp,
-              kinds{k}, t1, t2, t2 / tp);
-      slow(k) = t2 > budget;
+      tic; d.evaluate (x1); t2 = toc;
       clear d
+      BENCH.mark = true;
+      d = Dravik ("bench_ge_alg", kinds{k}, "measure", "WKL");
+      d.evaluate (x0);
+      tic; d.evaluate (x1); t3 = toc;
+      clear d
+      BENCH.mark = false;
+      printf ("| %s | %d | %.3g | %s | %.3g | %.3g | %.2g | %.3g | %.3g |\n", form{1}, n, tp,
+              kinds{k}, t1, t2, t2 / tp, t3, t3 / tp);
+      slow(k) = t3 > budget;
     endfor
   endfor
 endfor
@@ -98,6 +216,7 @@ else
   n = 10;
 endif
 BENCH.form = "row";
+BENCH.mark = false;
 A = rand (n) + eye (n);
 b = rand (n, 1);
 x0 = [A(:); b]';

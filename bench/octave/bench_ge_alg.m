@@ -4,7 +4,8 @@
 ## The elimination benchmark's algorithm: the data point holds an n x n
 ## matrix by columns and then the right-hand side; BENCH.form chooses the
 ## row-vectorised elimination of the toolbox's example ("row") or the block
-## form ("block").
+## form ("block"); BENCH.mark true looks at a value's double, which marks
+## the run data-dependent, so that every evaluation records anew.
 function bench_ge_alg (h)
   global BENCH
   m = dravik (h, 13);
@@ -12,6 +13,9 @@ function bench_ge_alg (h)
   x = dravik_input (h, m);
   A = reshape (x(1:n*n), n, n);
   b = x(n*n+1:end)';
+  if (isfield (BENCH, "mark") && BENCH.mark)
+    double (A(1));
+  endif
   if (strcmp (BENCH.form, "row"))
     y = __ex_ge_solve__ (A, b, true);
   else

@@ -9,7 +9,9 @@
 ## of small steps on diagonally dominant data (the pivots never move), host
 ## runs of the algorithm per evaluation; (b) a walk whose steps swap pivots
 ## now and then, with the share of evaluations that re-ran; (c) one
-## Rosenbrock search of the pivoting elimination at n = 10.
+## Rosenbrock search of the pivoting elimination at n = 4, 10 and 20, with
+## the runs of the algorithm it cost (a guard flip costs none where a graph
+## kept from an earlier run holds).
 ## Usage: octave-cli bench_guards.m BUILD_DIR SOURCE_DIR QUICK
 args = argv ();
 build_dir = args{1};
@@ -96,12 +98,13 @@ printf ("|---:|---|---:|---:|---:|\n");
 if (quick)
   searches = {4, 2; 4, 3};
 else
-  searches = {4, 2; 4, 3; 10, 2};
+  searches = {4, 2; 4, 3; 10, 2; 20, 2};
 endif
 ## One start per size, shared by the algorithms searched at that size.
-starts = cell (1, 10);
+starts = cell (1, 20);
 starts{4} = dominant_point (4);
 starts{10} = dominant_point (10);
+starts{20} = dominant_point (20);
 for s = 1:rows (searches)
   [n, a] = searches{s, :};
   BENCH_GUARD_ALG = algs{a, 1};

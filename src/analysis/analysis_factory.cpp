@@ -9,14 +9,14 @@
 
 namespace dravik {
 
-CRoundBase* NewAnalysis(bool matrix, bool graph_driven, double* data,
-                        int32_t n, int32_t measure, double threshold,
-                        int32_t algorithms) {
+HostPtr<CRoundBase> NewAnalysis(bool matrix, bool graph_driven, double* data,
+                                int32_t n, int32_t measure, double threshold,
+                                int32_t algorithms) {
   if (matrix) {
-    return New<CRoundBrennik>(data, n, measure, threshold, algorithms,
-                              graph_driven);
+    return MakeHost<CRoundBrennik>(data, n, measure, threshold, algorithms,
+                                   graph_driven);
   }
-  return New<CRound>(data, n, measure, threshold, algorithms);
+  return MakeHost<CRound>(data, n, measure, threshold, algorithms);
 }
 
 }  // namespace dravik

@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "numeric/round1.h"
-#include "numeric/round1_acc.h"
+#include "numeric/round1_stream.h"
 #include "numeric/round2.h"
 #include "analysis/analysis_context.h"
 #include "analysis/routine_failure.h"
@@ -46,7 +46,10 @@ CRound::CRound(const CRound& other)
   }
   rows = Min(rows, other.m_nNodeCap);
   int32_t columns = Min(nfind, other.m_nOutCap);
-  EnsureBuffers(rows, columns);
+  // Two algorithms index values and sensitivities with the same row count.
+  const int32_t derivative_rows =
+      g.Algorithms() == 2 ? rows : Min(other.m_nDerivRows, rows + 2 * nfind);
+  EnsureBuffers(rows, columns, derivative_rows);
   if (m_nNodeCap == 0) return;
   int32_t algorithms = g.Algorithms();
   for (int32_t k = 0; k < algorithms; ++k) {
@@ -56,10 +59,12 @@ CRound::CRound(const CRound& other)
     CopyDoubles(m_pWgtLft + to, other.m_pWgtLft + from, rows);
     CopyDoubles(m_pWgtRgt + to, other.m_pWgtRgt + from, rows);
     for (int32_t j = 0; j < columns; ++j) {
-      int64_t col_to = (static_cast<int64_t>(k) * m_nOutCap + j) * m_nNodeCap;
+      int64_t col_to =
+          (static_cast<int64_t>(k) * m_nOutCap + j) * m_nDerivRows;
       int64_t col_from =
-          (static_cast<int64_t>(k) * other.m_nOutCap + j) * other.m_nNodeCap;
-      CopyDoubles(m_pDerivs + col_to, other.m_pDerivs + col_from, rows);
+          (static_cast<int64_t>(k) * other.m_nOutCap + j) * other.m_nDerivRows;
+      CopyDoubles(m_pDerivs + col_to, other.m_pDerivs + col_from,
+                  derivative_rows);
     }
   }
   if (columns > 0) {
@@ -67,45 +72,43 @@ CRound::CRound(const CRound& other)
   }
 }
 
-CRound::~CRound() { ReleaseBuffers(); }
+CRound::~CRound() = default;
 
-void CRound::ReleaseBuffers() {
-  DeleteArray(m_pValue);
-  DeleteArray(m_pDerivs);
-  DeleteArray(m_pWgtLft);
-  DeleteArray(m_pWgtRgt);
-  DeleteArray(m_pNdcol);
-  DeleteArray(m_pAccWork);
-}
+HostPtr<CRoundBase> CRound::Clone() const { return MakeHost<CRound>(*this); }
 
-CRoundBase* CRound::Clone() const { return New<CRound>(*this); }
-
-void CRound::EnsureBuffers(int32_t rows, int32_t columns) {
+void CRound::EnsureBuffers(int32_t rows, int32_t columns,
+                           int32_t derivative_rows) {
   int64_t c = m_Graph.Algorithms();
   bool grown = false;
   if (rows > m_nNodeCap) {
-    DeleteArray(m_pValue);
-    DeleteArray(m_pWgtLft);
-    DeleteArray(m_pWgtRgt);
-    m_pValue = NewArray<double>(Count(rows * c));
-    m_pWgtLft = NewArray<double>(Count(rows * c));
-    m_pWgtRgt = NewArray<double>(Count(rows * c));
-    grown = true;
+    m_pValue.Reset(Count(rows * c));
+    m_pWgtLft.Reset(Count(rows * c));
+    m_pWgtRgt.Reset(Count(rows * c));
+    m_nNodeCap = rows;
   }
   if (columns > m_nOutCap) {
-    DeleteArray(m_pNdcol);
-    m_pNdcol = NewArray<int32_t>(Count(columns));
+    m_pNdcol.Reset(Count(columns));
     grown = true;
   }
+  if (derivative_rows > m_nDerivRows) grown = true;
   if (!grown) return;
-  // The node-indexed buffers hold at least `rows` per algorithm whichever
-  // grew, so the capacities can follow the new sensitivity buffer.
-  DeleteArray(m_pDerivs);
-  DeleteArray(m_pAccWork);
-  m_pDerivs = NewArray<double>(Count(static_cast<int64_t>(rows) * c * columns));
-  m_pAccWork = NewArray<double>(Count(Round1AccWork(rows, columns)));
-  m_nNodeCap = rows;
-  m_nOutCap = columns;
+  const int32_t ld = Max(derivative_rows, m_nDerivRows);
+  const int32_t width = Max(columns, m_nOutCap);
+  m_pDerivs.Reset(Count(static_cast<int64_t>(ld) * c * width));
+  m_nDerivRows = ld;
+  m_nOutCap = width;
+}
+
+void CRound::EnsureStreamBuffers(int32_t nodes, int64_t doubles) {
+  if (nodes > m_nLinkCap) {
+    m_pLink.Reset(Count(3 * static_cast<int64_t>(nodes)));
+    m_pSlotWork.Reset(Count(2 * static_cast<int64_t>(nodes)));
+    m_nLinkCap = nodes;
+  }
+  if (doubles > m_nStreamCap) {
+    m_pStreamWork.Reset(Count(doubles));
+    m_nStreamCap = doubles;
+  }
 }
 
 double CRound::Evaluate(double* data, CAnalysisContext& context) {
@@ -186,21 +189,27 @@ int64_t CRound::GetAllocatedBytes() const {
   int64_t algorithms = m_Graph.Algorithms();
   return CRoundBase::GetAllocatedBytes() + m_Graph.ReservedBytes() +
          4 * static_cast<int64_t>(m_nOutCap) +
-         8 * algorithms * m_nNodeCap * (static_cast<int64_t>(m_nOutCap) + 3) +
-         8 * Round1AccWork(m_nNodeCap, m_nOutCap);
+         8 * algorithms * m_nNodeCap * 3 +
+         8 * algorithms * static_cast<int64_t>(m_nDerivRows) * m_nOutCap +
+         4 * 5 * static_cast<int64_t>(m_nLinkCap) + 8 * m_nStreamCap;
 }
 
 int64_t CRound::GetUsedBytes() const {
   int64_t nfind = m_Graph.OutputCount();
   int64_t a = m_Graph.Operations(1);
-  int64_t b =
-      m_Graph.Algorithms() == 2 ? m_Graph.Operations(2) : m_Graph.InputCount();
-  // The double-double sweep of one algorithm adds low parts of the
-  // sensitivities and of the local partials.
-  const int64_t low_parts =
-      m_Graph.Algorithms() == 2 ? 0 : 8 * Round1AccWork(a + b, nfind);
+  if (m_Graph.Algorithms() == 2) {
+    int64_t b = m_Graph.Operations(2);
+    return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
+           8 * (a + b) * (nfind + 3);
+  }
+  // One algorithm: values and local derivatives per node, the slot table,
+  // the reduced matrix and the streamed sweep's work (slots x outputs, one
+  // block of rows, and the double-double partials of the accurate stage).
+  int64_t nodes = a + m_Graph.InputCount();
   return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
-         8 * (a + b) * (nfind + 3) + low_parts;
+         8 * 3 * nodes + 4 * 5 * nodes +
+         8 * Round1StreamRows(m_Graph.InputCount(), nfind) * nfind +
+         8 * m_nStreamUsed;
 }
 
 void CRound::ResetSearch() {
@@ -250,30 +259,27 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
   }
   const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
 
-  EnsureBuffers(Max(ops + nvary, nvary + 2 * nfind), nfind);
+  const int32_t nodes = ops + nvary;
+  const int32_t ldd = static_cast<int32_t>(Round1StreamRows(nvary, nfind));
+  EnsureBuffers(nodes, nfind, ldd);
   CopyDoubles(m_pValue, m_Graph.Data(), nvary);
-  const int nop[2] = {ops + nvary, m_nNodeCap};
+  EnsureStreamBuffers(nodes, 0);
+  const int nslot = ROUND1_SLOTS(nodes, m_Graph.Left(), m_Graph.Oper(),
+                                 m_Graph.Right(), m_Graph.Out(), nvary, nfind,
+                                 m_pLink, m_pSlotWork);
+  const int mode = context.ExactData()          ? kStreamExactData
+                   : context.PlainDerivatives() ? kStreamPlain
+                                                : kStreamAccurate;
+  const int64_t work = Round1StreamWork(nodes, nslot, nfind, mode);
+  EnsureStreamBuffers(nodes, work);
+  m_nStreamUsed = work;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
-  if (context.ExactData()) {
-    ROUND1_EXACT(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
-                 m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
-                 m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                 m_pWgtRgt, m_pNdcol, to_copy, to_copy ? A : &scratch,
-                 to_copy ? B : &scratch, m_pAccWork);
-  } else if (context.PlainDerivatives()) {
-    ROUND1_FOR(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
-               m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
-               nvary, nfind, npick, ntop, error, m_pWgtLft, m_pWgtRgt,
-               m_pNdcol, to_copy, to_copy ? A : &scratch,
-               to_copy ? B : &scratch);
-  } else {
-    ROUND1_ACC(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
-               m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
-               nvary, nfind, npick, ntop, error, m_pWgtLft, m_pWgtRgt,
-               m_pNdcol, to_copy, to_copy ? A : &scratch,
-               to_copy ? B : &scratch, m_pAccWork);
-  }
+  ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
+                m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
+                npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
+                to_copy ? A : &scratch, to_copy ? B : &scratch, m_pLink, nslot,
+                m_pDerivs, ldd, m_pStreamWork, mode, nullptr);
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
 }
 
@@ -332,7 +338,8 @@ void CRound::EvaluateTwo(CAnalysisContext& context, int& error) {
   }
   const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
 
-  EnsureBuffers(Max(ops1, ops2), nfind);
+  EnsureBuffers(Max(ops1, ops2), nfind, Max(ops1, ops2));
+  Require(m_nDerivRows == m_nNodeCap, "EvaluateTwo: buffer rows differ");
   const int nop[4] = {ops1, ops2, m_nNodeCap, m_nOutCap};
   const int limits[3] = {m_Graph.OperationCapacity(),
                          m_Graph.ConstantCapacity(), m_Graph.OutputCapacity()};

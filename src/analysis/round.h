@@ -5,7 +5,9 @@
 // its algorithm(s) (a CGraphManager) and the evaluation buffers, evaluates
 // and differentiates the graph at a data point with ROUND1_FOR (one
 // algorithm) or ROUND2_FOR (two compared), and hands the sensitivity
-// matrices to the host when the command asked for extra results.
+// matrices to the host when the command asked for extra results. The
+// buffers are host blocks held in HostArray (they live as long as the
+// object, between host calls).
 #ifndef DRAVIK_ANALYSIS_ROUND_H
 #define DRAVIK_ANALYSIS_ROUND_H
 
@@ -42,27 +44,39 @@ class CRound final : public CRoundBase {
   int64_t GetAllocatedBytes() const override;
   int64_t GetUsedBytes() const override;
   void ResetSearch() override;
-  CRoundBase* Clone() const override;
+  HostPtr<CRoundBase> Clone() const override;
 
  private:
-  // Grows the buffers to rows x columns (contents not kept).
-  void EnsureBuffers(int32_t rows, int32_t columns);
+  // Grows the node-indexed buffers to `rows` per algorithm and the
+  // sensitivity buffer to derivative_rows x columns per algorithm (contents
+  // not kept).
+  void EnsureBuffers(int32_t rows, int32_t columns, int32_t derivative_rows);
+  // Grows the slot table of the streamed sweep to `nodes` nodes and its
+  // work space to `doubles` (contents not kept).
+  void EnsureStreamBuffers(int32_t nodes, int64_t doubles);
   // One evaluation of the stored graph; returns the result.
   double EvaluateGraph(CAnalysisContext& context);
   void EvaluateOne(CAnalysisContext& context, int& error);
   void EvaluateTwo(CAnalysisContext& context, int& error);
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
-  void ReleaseBuffers();
 
   int32_t m_nNodeCap = 0;
   int32_t m_nOutCap = 0;
-  double* m_pValue = nullptr;
-  double* m_pDerivs = nullptr;
-  double* m_pWgtLft = nullptr;
-  double* m_pWgtRgt = nullptr;
-  int32_t* m_pNdcol = nullptr;
-  double* m_pAccWork = nullptr;  // low parts of the double-double sweep
+  HostArray<double> m_pValue;
+  HostArray<double> m_pDerivs;
+  HostArray<double> m_pWgtLft;
+  HostArray<double> m_pWgtRgt;
+  HostArray<int32_t> m_pNdcol;
+  int32_t m_nDerivRows = 0;  // row capacity of m_pDerivs per column
+  // The streamed sweep of one algorithm: the slot table (three per node),
+  // the work of its construction (two per node) and the sweep's work space.
+  int32_t m_nLinkCap = 0;
+  HostArray<int32_t> m_pLink;
+  HostArray<int32_t> m_pSlotWork;
+  int64_t m_nStreamCap = 0;
+  HostArray<double> m_pStreamWork;
+  int64_t m_nStreamUsed = 0;  // doubles of work the last evaluation used
   CGraphManager m_Graph;
   double m_dResult = 0.0;
 };

@@ -17,6 +17,8 @@
 
 #include <cstdint>
 
+#include "base/memory.h"
+
 #include "analysis/analysis_context.h"
 #include "graph/constraint_list.h"
 #include "graph/graph_arrays.h"
@@ -56,7 +58,7 @@ class CRoundBase {
   virtual int64_t GetUsedBytes() const;
   virtual void ResetSearch();
   // A new analysis object of the same class, copying this one.
-  virtual CRoundBase* Clone() const = 0;
+  virtual HostPtr<CRoundBase> Clone() const = 0;
   // Highest store column handed out per algorithm (matrix analysis only).
   virtual int32_t GetRequiredColumns(int32_t /*algorithm*/) const { return 0; }
   // Estimated relative error of the last number from the analysis's own

@@ -51,15 +51,15 @@ CRoundBrennik::CRoundBrennik(double* data, int32_t n, int32_t measure,
       m_nAlgorithms(algorithms == 2 ? 2 : 1),
       m_bGraphDriven(graph_driven) {
   if (graph_driven && m_nAlgorithms == 1) {
-    m_pFirst = New<CBrennikGraph>(data, n, measure);
+    m_first = MakeHost<CBrennikGraph>(data, n, measure);
   } else if (graph_driven) {
-    m_pFirst = New<CBrennikAGraph>(data, n);
-    m_pSecond = New<CBrennikAGraph>(data, n);
+    m_first = MakeHost<CBrennikAGraph>(data, n);
+    m_second = MakeHost<CBrennikAGraph>(data, n);
   } else if (m_nAlgorithms == 1) {
-    m_pFirst = New<CBrennik>(data, n, measure);
+    m_first = MakeHost<CBrennik>(data, n, measure);
   } else {
-    m_pFirst = New<CBrennikA>(data, n);
-    m_pSecond = New<CBrennikA>(data, n);
+    m_first = MakeHost<CBrennikA>(data, n);
+    m_second = MakeHost<CBrennikA>(data, n);
   }
 }
 
@@ -69,27 +69,19 @@ CRoundBrennik::CRoundBrennik(const CRoundBrennik& other)
       m_dAccuracy(other.m_dAccuracy),
       m_nAlgorithms(other.m_nAlgorithms),
       m_bGraphDriven(other.m_bGraphDriven) {
-  m_pFirst = other.m_pFirst->Clone();
-  if (other.m_pSecond != nullptr) {
-    try {
-      m_pSecond = other.m_pSecond->Clone();
-    } catch (...) {
-      DeleteBrennik(m_pFirst);
-      throw;
-    }
-  }
+  m_first = other.m_first->Clone();
+  if (other.m_second != nullptr) m_second = other.m_second->Clone();
 }
 
-CRoundBrennik::~CRoundBrennik() {
-  DeleteBrennik(m_pFirst);
-  DeleteBrennik(m_pSecond);
-}
+CRoundBrennik::~CRoundBrennik() = default;
 
-CRoundBase* CRoundBrennik::Clone() const { return New<CRoundBrennik>(*this); }
+HostPtr<CRoundBase> CRoundBrennik::Clone() const {
+  return MakeHost<CRoundBrennik>(*this);
+}
 
 CBrennik* CRoundBrennik::Object(int32_t algorithm) const {
-  if (algorithm == 1) return m_pFirst;
-  if (algorithm == 2) return m_pSecond;
+  if (algorithm == 1) return m_first.get();
+  if (algorithm == 2) return m_second.get();
   return nullptr;
 }
 
@@ -97,52 +89,122 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const int32_t code = m_nMeasure;
   m_dValue = 0.0;
   int32_t m = 0;
+  // The plain setting keeps the matrices alone, as the classic kind keeps
+  // its plain-double derivatives.
+  m_bFactorForm = !context.PlainDerivatives();
+  m_first->SetFactorForm(m_bFactorForm);
+  if (m_second != nullptr) m_second->SetFactorForm(m_bFactorForm);
   if (m_nAlgorithms == 1) {
-    m_pFirst->EvaluateAlgorithm(data, code, context, 1);
-    m = m_pFirst->GetOutSize();
+    m_first->EvaluateAlgorithm(data, code, context, 1);
+    m = m_first->GetOutSize();
   } else {
-    EvaluateCompared(*m_pFirst, data, context, 1,
+    EvaluateCompared(*m_first, data, context, 1,
                      {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
-    m = m_pFirst->GetOutSize();
-    EvaluateCompared(*m_pSecond, data, context, 2,
+    m = m_first->GetOutSize();
+    EvaluateCompared(*m_second, data, context, 2,
                      {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
-    if (m_pSecond->GetOutSize() != m) throw CException(kDifferentOutputCounts);
-    if (m_pSecond->GetInputCount() != m_pFirst->GetInputCount()) {
+    if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
+    if (m_second->GetInputCount() != m_first->GetInputCount()) {
       throw CException(kDifferentInputCounts);
     }
   }
-  m_dAccuracy = m_pFirst->CancellationEstimate();
-  if (m_nAlgorithms == 2) {
-    m_dAccuracy = std::fmax(m_dAccuracy, m_pSecond->CancellationEstimate());
-  }
-  m_pFirst->Compact();
-  if (m_nAlgorithms == 1) {
-    m_pFirst->AddOutputPerturbation();
-    DeliverMatrices(m, context);
-    m_pFirst->NormalizeByOutputs();
+  const bool from_factors = FromFactors(code);
+  if (from_factors) {
+    GatherOutputs(m);
+    m_dAccuracy = 0.0;
   } else {
-    m_pSecond->Compact();
+    m_dAccuracy = m_first->CancellationEstimate();
+    if (m_nAlgorithms == 2) {
+      m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
+    }
+  }
+  m_first->Compact();
+  if (m_nAlgorithms == 1) {
+    m_first->AddOutputPerturbation();
+    DeliverMatrices(m, context);
+    m_first->NormalizeByOutputs();
+  } else {
+    m_second->Compact();
     DeliverMatrices(m, context);
   }
   if (code == 0) return m_dValue;
   if (m_nAlgorithms == 1) {
-    RequireDataForOutputs(code, m, m_pFirst->GetInputCount(), true,
+    RequireDataForOutputs(code, m, m_first->GetInputCount(), true,
                           kCholeskyFailure);
   }
 
-  double* n_packed = m_pFirst->GetPackedA();
-  double* d_packed = m_pFirst->GetPackedB();
+  if (from_factors) {
+    double value = 0.0;
+    try {
+      value = FactorValue(m, code);
+    } catch (CException&) {
+      WarnWhenInaccurate(context);
+      throw;
+    }
+    WarnWhenInaccurate(context);
+    m_dValue = value;
+    return m_dValue;
+  }
+  double* n_packed = m_first->GetPackedA();
+  double* d_packed = m_first->GetPackedB();
   if (m_nAlgorithms == 2) {
     // Odd codes measure algorithm 1 against 2, even ones 2 against 1.
     bool first_over_second = code % 2 != 0;
-    n_packed = first_over_second ? m_pFirst->GetPackedA()
-                                 : m_pSecond->GetPackedA();
-    d_packed = first_over_second ? m_pSecond->GetPackedA()
-                                 : m_pFirst->GetPackedA();
+    n_packed = first_over_second ? m_first->GetPackedA()
+                                 : m_second->GetPackedA();
+    d_packed = first_over_second ? m_second->GetPackedA()
+                                 : m_first->GetPackedA();
   }
   WarnWhenInaccurate(context);
   m_dValue = PackedEigenMeasure(m, code, n_packed, d_packed, m_Work);
   return m_dValue;
+}
+
+bool CRoundBrennik::FromFactors(int32_t code) const {
+  if (!m_bFactorForm || code == 0) return false;
+  if (m_nAlgorithms == 2) return code >= -2 && code <= 2;
+  return code <= 5;
+}
+
+void CRoundBrennik::GatherOutputs(int32_t m) {
+  m_Factor.EnsureOutputs(m);
+  m_first->GetOutputColumns(m_Factor.Slots(1), m_Factor.Values(1));
+  if (m_second != nullptr) {
+    m_second->GetOutputColumns(m_Factor.Slots(2), m_Factor.Values(2));
+  }
+}
+
+double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
+  FactorSide n{};
+  FactorSide d{};
+  if (m_nAlgorithms == 1) {
+    const CFactorStore& f = m_first->Factors();
+    n = {&f, m_Factor.Slots(1), false, nullptr};
+    d = {&f, m_Factor.Slots(1), true, nullptr};
+    if (m_first->OutputPerturbation()) {
+      // "WKE" and "WKL" perturb each output by its own value, or all by the
+      // largest one, in a direction of its own.
+      const double* value = m_Factor.Values(1);
+      double* extra = m_Factor.Extra();
+      double largest = 0.0;
+      for (int32_t o = 0; o < m; ++o) {
+        largest = std::fmax(largest, std::fabs(value[o]));
+      }
+      for (int32_t o = 0; o < m; ++o) {
+        extra[o] = m_first->Normwise() ? largest : std::fabs(value[o]);
+      }
+      d.extra = extra;
+    }
+  } else {
+    // Odd codes measure algorithm 1 against 2, even ones 2 against 1.
+    const int32_t top = code % 2 != 0 ? 1 : 2;
+    const int32_t bottom = 3 - top;
+    n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr};
+    d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr};
+  }
+  m_dAccuracy = 0.0;
+  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
+  return std::sqrt(lambda);
 }
 
 void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {
@@ -166,18 +228,18 @@ void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context) {
   double* b = context.NextOutput(m, m);
   if (b == nullptr) return;
   if (m_nAlgorithms == 1) {
-    m_pFirst->GetMatrices(a, b);
+    m_first->GetMatrices(a, b);
   } else if (m_nMeasure == 2 || m_nMeasure == -2) {
-    m_pSecond->GetMatrices(a, nullptr);
-    m_pFirst->GetMatrices(b, nullptr);
+    m_second->GetMatrices(a, nullptr);
+    m_first->GetMatrices(b, nullptr);
   } else {
-    m_pFirst->GetMatrices(a, nullptr);
-    m_pSecond->GetMatrices(b, nullptr);
+    m_first->GetMatrices(a, nullptr);
+    m_second->GetMatrices(b, nullptr);
   }
 }
 
 void CRoundBrennik::SetData(double* data, int32_t n, bool force) {
-  for (CBrennik* object : {m_pFirst, m_pSecond}) {
+  for (CBrennik* object : {m_first.get(), m_second.get()}) {
     if (object == nullptr) continue;
     // The graph objects also hand the flag to their graph manager.
     if (m_bGraphDriven) {
@@ -188,15 +250,15 @@ void CRoundBrennik::SetData(double* data, int32_t n, bool force) {
   }
 }
 
-int32_t CRoundBrennik::GetOutputCount() const { return m_pFirst->GetOutSize(); }
+int32_t CRoundBrennik::GetOutputCount() const { return m_first->GetOutSize(); }
 
 int32_t CRoundBrennik::GetInputCount() const {
-  return m_pFirst->GetInputCount();
+  return m_first->GetInputCount();
 }
 
 int32_t CRoundBrennik::GetData(double* destination) const {
   int32_t n = 0;
-  const double* data = m_pFirst->GetData(n);
+  const double* data = m_first->GetData(n);
   if (destination != data && data != nullptr && n > 0) {
     std::memmove(destination, data, static_cast<size_t>(n) * sizeof(double));
   }
@@ -204,9 +266,9 @@ int32_t CRoundBrennik::GetData(double* destination) const {
 }
 
 void CRoundBrennik::GetOutputValues(double* first, double* second) const {
-  m_pFirst->GetOutputValues(first);
-  if (m_pSecond != nullptr && second != nullptr) {
-    m_pSecond->GetOutputValues(second);
+  m_first->GetOutputValues(first);
+  if (m_second != nullptr && second != nullptr) {
+    m_second->GetOutputValues(second);
   }
 }
 
@@ -226,14 +288,14 @@ void CRoundBrennik::GetGraphArrays(GraphArrays& arrays,
 }
 
 int64_t CRoundBrennik::GetAllocatedBytes() const {
-  int64_t bytes = m_pFirst->GetAllocatedBytes();
-  if (m_pSecond != nullptr) bytes += m_pSecond->GetAllocatedBytes();
+  int64_t bytes = m_first->GetAllocatedBytes();
+  if (m_second != nullptr) bytes += m_second->GetAllocatedBytes();
   return bytes + CEigenWork::BytesFor(m_Work.Capacity());
 }
 
 int64_t CRoundBrennik::GetUsedBytes() const {
-  int64_t bytes = m_pFirst->GetUsedBytes();
-  if (m_pSecond != nullptr) bytes += m_pSecond->GetUsedBytes();
+  int64_t bytes = m_first->GetUsedBytes();
+  if (m_second != nullptr) bytes += m_second->GetUsedBytes();
   return bytes + CEigenWork::BytesFor(GetOutputCount());
 }
 

@@ -18,6 +18,7 @@
 
 #include "analysis/round_base.h"
 #include "store/eigen_work.h"
+#include "store/factor_measure.h"
 
 namespace dravik {
 
@@ -53,7 +54,7 @@ class CRoundBrennik : public CRoundBase {
   void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const override;
   int64_t GetAllocatedBytes() const override;
   int64_t GetUsedBytes() const override;
-  CRoundBase* Clone() const override;
+  HostPtr<CRoundBase> Clone() const override;
   int32_t GetRequiredColumns(int32_t algorithm) const override;
 
  private:
@@ -61,17 +62,28 @@ class CRoundBrennik : public CRoundBase {
   CBrennik* Object(int32_t algorithm) const;
   // Asks the context for the two m x m extra results and fills them.
   void DeliverMatrices(int32_t m, CAnalysisContext& context);
+  // Whether the number of `code` comes from the factors (the square-root
+  // form) in this evaluation.
+  bool FromFactors(int32_t code) const;
+  // Before Compact: the outputs' columns, magnitudes and values of both
+  // objects into m_Factor.
+  void GatherOutputs(int32_t m);
+  // The number of `code` from the factors, with its accuracy estimate.
+  double FactorValue(int32_t m, int32_t code);
   // Warns with the identifier "dravik:matrixInaccurate" when the accuracy
   // estimate exceeds kAccuracyLimit and no search is running.
   void WarnWhenInaccurate(CAnalysisContext& context) const;
 
-  CBrennik* m_pFirst = nullptr;
-  CBrennik* m_pSecond = nullptr;
+  // The matrix-analysis objects of algorithms 1 and 2 (owned).
+  HostPtr<CBrennik> m_first;
+  HostPtr<CBrennik> m_second;
   double m_dValue = 0.0;
   double m_dAccuracy = 0.0;  // CancellationEstimate of the last evaluation
   int32_t m_nAlgorithms;
   bool m_bGraphDriven;
   CEigenWork m_Work;
+  CFactorWork m_Factor;
+  bool m_bFactorForm = false;  // the runs of this evaluation keep factors
 };
 
 }  // namespace dravik

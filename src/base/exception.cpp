@@ -20,7 +20,6 @@ CException::CException(int32_t code, int32_t count, double value, bool first)
       m_nCount(count),
       m_dValue(value),
       m_bFirst(first),
-      m_pText(nullptr),
       m_pId(CatalogueId(code)),
       m_nMode(0) {}
 
@@ -29,7 +28,7 @@ CException::CException(const char* id, const char* text)
       m_nCount(0),
       m_dValue(0.0),
       m_bFirst(false),
-      m_pText(CopyText(text)),
+      m_text(CopyText(text)),
       m_pId(id),
       m_nMode(0) {}
 
@@ -42,10 +41,10 @@ CException CException::Formatted(const char* id, const char* format,
   size_t tail = std::strlen(mark + 2);
   CException record(kText);
   record.m_pId = id;
-  record.m_pText = NewArray<char>(head + middle + tail + 1);
-  std::memcpy(record.m_pText, format, head);
-  std::memcpy(record.m_pText + head, argument, middle);
-  std::memcpy(record.m_pText + head + middle, mark + 2, tail + 1);
+  record.m_text.Reset(head + middle + tail + 1);
+  std::memcpy(record.m_text.get(), format, head);
+  std::memcpy(record.m_text.get() + head, argument, middle);
+  std::memcpy(record.m_text.get() + head + middle, mark + 2, tail + 1);
   return record;
 }
 
@@ -71,7 +70,7 @@ CException CException::Detailed(int32_t code, const char* format, ...) {
   std::vsnprintf(text + head + 1, sizeof text - head - 1, format, args);
   va_end(args);
   CException record(code);
-  record.m_pText = CopyText(text);
+  record.m_text = CopyText(text);
   return record;
 }
 
@@ -80,7 +79,7 @@ CException::CException(const CException& other)
       m_nCount(other.m_nCount),
       m_dValue(other.m_dValue),
       m_bFirst(other.m_bFirst),
-      m_pText(CopyText(other.m_pText)),
+      m_text(CopyText(other.m_text.get())),
       m_pId(other.m_pId),
       m_nMode(other.m_nMode) {}
 
@@ -89,7 +88,7 @@ CException::CException(CException&& other) noexcept
       m_nCount(other.m_nCount),
       m_dValue(other.m_dValue),
       m_bFirst(other.m_bFirst),
-      m_pText(std::exchange(other.m_pText, nullptr)),
+      m_text(std::move(other.m_text)),
       m_pId(other.m_pId),
       m_nMode(other.m_nMode) {}
 
@@ -100,21 +99,20 @@ CException& CException::operator=(const CException& other) {
 
 CException& CException::operator=(CException&& other) noexcept {
   if (this != &other) {
-    ReleaseText();
     m_nCode = other.m_nCode;
     m_nCount = other.m_nCount;
     m_dValue = other.m_dValue;
     m_bFirst = other.m_bFirst;
-    m_pText = std::exchange(other.m_pText, nullptr);
+    m_text = std::move(other.m_text);
     m_pId = other.m_pId;
     m_nMode = other.m_nMode;
   }
   return *this;
 }
 
-CException::~CException() { ReleaseText(); }
+CException::~CException() = default;
 
-void CException::ReleaseText() { dravik::ReleaseText(m_pText); }
+void CException::ReleaseText() { m_text.Reset(0); }
 
 void CException::Raise(const char* id, const char* message) {
   ReleaseText();
@@ -122,8 +120,10 @@ void CException::Raise(const char* id, const char* message) {
 }
 
 void CException::Deliver(bool raise, HostError* error) {
-  if (m_pText == nullptr) return;
-  if (m_nCode == kText && raise && error != nullptr) error->Set(m_pId, m_pText);
+  if (m_text.get() == nullptr) return;
+  if (m_nCode == kText && raise && error != nullptr) {
+    error->Set(m_pId, m_text.get());
+  }
   ReleaseText();
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "base/failure_codes.h"
+#include "base/memory.h"
 
 namespace dravik {
 
@@ -93,8 +94,8 @@ class CException {
   // in `error` when `raise` is set; the text is released in every case.
   void Deliver(bool raise, HostError* error);
 
-  bool HasText() const { return m_pText != nullptr; }
-  const char* Text() const { return m_pText; }
+  bool HasText() const { return m_text.get() != nullptr; }
+  const char* Text() const { return m_text.get(); }
   const char* Id() const { return m_pId; }
   // Releases the text now; the record stays, without text.
   void ReleaseText();
@@ -108,7 +109,8 @@ class CException {
   bool m_bFirst;
 
  private:
-  char* m_pText;
+  // The record's own copy of its text (none for a catalogue record).
+  HostArray<char> m_text;
   const char* m_pId;
 
  public:

@@ -122,7 +122,9 @@ class HostArray {
     m_pData = NewArray<T>(n);
   }
   T* get() const { return m_pData; }
-  T& operator[](size_t i) const { return m_pData[i]; }
+  // Reads as the plain array it holds, so that an owned array is passed to
+  // the numerical routines (which take plain arrays) as it is.
+  operator T*() const { return m_pData; }
   // Exchanges the blocks of two arrays.
   void swap(HostArray& other) noexcept { std::swap(m_pData, other.m_pData); }
 

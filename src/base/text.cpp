@@ -9,18 +9,16 @@
 
 namespace dravik {
 
-char* CopyText(const char* text) {
-  if (text == nullptr) return nullptr;
+HostArray<char> CopyText(const char* text) {
+  if (text == nullptr) return HostArray<char>();
   return CopyText(text, std::strlen(text));
 }
 
-char* CopyText(const char* text, size_t length) {
-  char* copy = NewArray<char>(length + 1);
-  std::memcpy(copy, text, length);
+HostArray<char> CopyText(const char* text, size_t length) {
+  HostArray<char> copy(length + 1);
+  std::memcpy(copy.get(), text, length);
   copy[length] = '\0';
   return copy;
 }
-
-void ReleaseText(char*& text) { DeleteArray(text); }
 
 }  // namespace dravik

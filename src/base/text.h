@@ -7,14 +7,14 @@
 
 #include <cstddef>
 
+#include "base/memory.h"
+
 namespace dravik {
 
-// A persistent copy of `text`; null for null.
-char* CopyText(const char* text);
+// A persistent copy of `text`, owned by the result; empty for null.
+HostArray<char> CopyText(const char* text);
 // A persistent copy of the first `length` characters of `text`, terminated.
-char* CopyText(const char* text, size_t length);
-// Releases a text made here and clears the pointer.
-void ReleaseText(char*& text);
+HostArray<char> CopyText(const char* text, size_t length);
 
 }  // namespace dravik
 

@@ -90,6 +90,7 @@ CGraphManager::CGraphManager(const CGraphManager& other)
     m_nConstants[k] = other.m_nConstants[k];
     m_bRecordAnew[k] = other.m_bRecordAnew[k];
     m_guards[k] = other.m_guards[k];
+    m_kept[k] = other.m_kept[k];
   }
   m_nInputs = other.m_nInputs;
   m_nOutputs = other.m_nOutputs;
@@ -152,6 +153,8 @@ void CGraphManager::Reset() {
   m_bComplete = false;
   m_guards[0].Clear();
   m_guards[1].Clear();
+  m_kept[0].Clear();
+  m_kept[1].Clear();
 }
 
 void CGraphManager::ReleaseStorage() {
@@ -294,6 +297,11 @@ void CGraphManager::MarkForRecording() {
   m_bRecordAnew[1] = m_nAlgorithms == 2;
   m_nRecording = 0;
   m_bComplete = false;
+  // The kept graphs were recorded under the same conditions as the current
+  // one: whatever invalidates it (new parameters, a restart) invalidates
+  // them.
+  m_kept[0].Clear();
+  m_kept[1].Clear();
 }
 
 void CGraphManager::SetData(double* data, int32_t size, bool force) {
@@ -392,6 +400,97 @@ const CGuardSet& CGraphManager::Guards(int32_t algorithm) const {
   return m_guards[m_nAlgorithms == 2 && algorithm == 2 ? 1 : 0];
 }
 
+const CGraphCache& CGraphManager::Kept(int32_t algorithm) const {
+  return m_kept[m_nAlgorithms == 2 && algorithm == 2 ? 1 : 0];
+}
+
+void CGraphManager::ReserveStorage(int32_t operations, int32_t constants,
+                                   int32_t outputs) {
+  const bool single = m_nAlgorithms == 1;
+  if (operations > m_nOperationCapacity || m_left.get() == nullptr) {
+    const int32_t old_capacity = m_nOperationCapacity;
+    const int32_t capacity = std::max(operations, old_capacity);
+    const int64_t length =
+        single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
+    int32_t* arrays[3] = {m_left.get(), m_oper.get(), m_right.get()};
+    HostArray<int32_t> grown[3];
+    for (int a = 0; a < 3; ++a) {
+      grown[a] = NewZeroed<int32_t>(length);
+      if (arrays[a] == nullptr) continue;
+      for (int32_t k = 0; k < m_nAlgorithms; ++k) {
+        const int64_t from = single ? m_nDataSize : k * old_capacity;
+        const int64_t to = single ? m_nDataSize : k * capacity;
+        CopyEntries(grown[a].get() + to, arrays[a] + from,
+                    Clamp(m_nOperations[k], old_capacity));
+      }
+    }
+    m_left = std::move(grown[0]);
+    m_oper = std::move(grown[1]);
+    m_right = std::move(grown[2]);
+    m_nOperationCapacity = capacity;
+  }
+  if (constants > m_nConstantCapacity || m_cons.get() == nullptr) {
+    const int32_t capacity = std::max(constants, m_nConstantCapacity);
+    HostArray<double> fresh =
+        NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
+    for (int32_t k = 0; k < m_nAlgorithms && m_cons.get() != nullptr; ++k) {
+      CopyEntries(fresh.get() + k * capacity,
+                  m_cons.get() + k * m_nConstantCapacity,
+                  Clamp(m_nConstants[k], m_nConstantCapacity));
+    }
+    m_cons = std::move(fresh);
+    m_nConstantCapacity = capacity;
+  }
+  if (outputs > m_nOutputCapacity || m_out.get() == nullptr) {
+    const int32_t capacity = std::max(outputs, m_nOutputCapacity);
+    HostArray<int32_t> fresh =
+        NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
+    for (int32_t k = 0; k < m_nAlgorithms && m_out.get() != nullptr; ++k) {
+      CopyEntries(fresh.get() + k * capacity,
+                  m_out.get() + k * m_nOutputCapacity,
+                  Clamp(m_nOutputs, m_nOutputCapacity));
+    }
+    m_out = std::move(fresh);
+    m_nOutputCapacity = capacity;
+  }
+}
+
+KeptGraph CGraphManager::Snapshot(int32_t k) const {
+  GraphArrays g;
+  GetGraphArrays(g, k + 1);
+  KeptGraph kept;
+  if (g.cons != nullptr) kept.cons.assign(g.cons, g.cons + g.constants);
+  if (g.left != nullptr) {
+    kept.left.assign(g.left, g.left + g.operations);
+    kept.oper.assign(g.oper, g.oper + g.operations);
+    kept.right.assign(g.right, g.right + g.operations);
+  }
+  if (g.out != nullptr) kept.out.assign(g.out, g.out + g.outputs);
+  kept.guards = m_guards[k];
+  kept.top = k == 0 ? m_nTop : 0;
+  return kept;
+}
+
+void CGraphManager::Restore(int32_t k, KeptGraph&& graph) {
+  const int32_t operations = graph.Operations();
+  const int32_t constants = graph.Constants();
+  const int32_t outputs = graph.Outputs();
+  ReserveStorage(operations, constants, outputs);
+  const bool single = m_nAlgorithms == 1;
+  const int64_t at = single ? m_nDataSize : k * m_nOperationCapacity;
+  CopyEntries(m_left.get() + at, graph.left.data(), operations);
+  CopyEntries(m_oper.get() + at, graph.oper.data(), operations);
+  CopyEntries(m_right.get() + at, graph.right.data(), operations);
+  CopyEntries(m_cons.get() + k * m_nConstantCapacity, graph.cons.data(),
+              constants);
+  CopyEntries(m_out.get() + k * m_nOutputCapacity, graph.out.data(), outputs);
+  m_nOperations[k] = operations;
+  m_nConstants[k] = constants;
+  m_nOutputs = outputs;
+  m_guards[k] = std::move(graph.guards);
+  if (k == 0) m_nTop = graph.top;
+}
+
 void CGraphManager::GetGraphArrays(GraphArrays& arrays,
                                    int32_t algorithm) const {
   const bool second = m_nAlgorithms == 2 && algorithm == 2;
@@ -426,22 +525,24 @@ int64_t CGraphManager::ReservedBytes() const {
   const int64_t ops = m_nOperationCapacity;
   const int64_t outs = m_nOutputCapacity;
   const int64_t cons = m_nConstantCapacity;
+  const int64_t kept = m_kept[0].Bytes() + m_kept[1].Bytes();
   if (m_nAlgorithms == 1) {
-    return 4 * (3 * (ops + m_nDataSize) + outs) + 8 * cons;
+    return 4 * (3 * (ops + m_nDataSize) + outs) + 8 * cons + kept;
   }
-  return 4 * (6 * ops + 2 * outs) + 16 * cons;
+  return 4 * (6 * ops + 2 * outs) + 16 * cons + kept;
 }
 
 int64_t CGraphManager::UsedBytes() const {
   const int64_t outs = m_nOutputs;
+  const int64_t kept = m_kept[0].Bytes() + m_kept[1].Bytes();
   if (m_nAlgorithms == 1) {
     return 4 * (3 * (static_cast<int64_t>(m_nOperations[0]) + m_nInputs) +
                 outs) +
-           8 * static_cast<int64_t>(m_nConstants[0]);
+           8 * static_cast<int64_t>(m_nConstants[0]) + kept;
   }
   return 4 * (3 * (static_cast<int64_t>(m_nOperations[0]) + m_nOperations[1]) +
               2 * outs) +
-         8 * (static_cast<int64_t>(m_nConstants[0]) + m_nConstants[1]);
+         8 * (static_cast<int64_t>(m_nConstants[0]) + m_nConstants[1]) + kept;
 }
 
 }  // namespace dravik

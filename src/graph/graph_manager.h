@@ -18,6 +18,14 @@
 // each array (Cons, Left, ...); the recorder gets views positioned for the
 // algorithm it records.
 //
+// Kept graphs. When a guard of the current graph flips, the graph is kept
+// (graph_cache.h) and the kept graphs of that algorithm are tried at the
+// point before the algorithm runs again; the first whose guards all hold
+// takes the current one's place in the storage, so every reader (export,
+// counts, the analyses) sees the graph in use. Copies carry the kept
+// graphs; a take-over (Adopt), a new data size and MarkForRecording (new
+// parameters, a restart) drop them with the current graph.
+//
 // Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
 // array of the compaction, host blocks held in HostArray (they survive
 // between host calls and the test host counts them). It refers to the data
@@ -32,6 +40,7 @@
 #include <vector>
 
 #include "graph/graph_arrays.h"
+#include "graph/graph_cache.h"
 #include "graph/pass_context.h"
 #include "graph/graph_recorder.h"
 #include "graph/guard_set.h"
@@ -126,6 +135,10 @@ class CGraphManager {
   // guard whose outcome had changed (each such check re-runs the algorithm).
   int64_t GuardChecks() const { return m_nGuardChecks; }
   int64_t GuardFlips() const { return m_nGuardFlips; }
+  // Flips answered by a kept graph (no run of the algorithm), and the kept
+  // graphs of algorithm 1 or 2.
+  int64_t KeptHits() const { return m_nKeptHits; }
+  const CGraphCache& Kept(int32_t algorithm) const;
 
  private:
   friend class GraphPassClearer;
@@ -147,6 +160,19 @@ class CGraphManager {
   // Marks for recording every complete algorithm that has guards of which
   // one has another outcome at the current data point.
   void CheckGuards();
+  // Whether the graph's guards all hold at the current data point, its
+  // values computed in double into m_guardValues.
+  bool GraphHolds(const double* cons, const int32_t* left, const int32_t* oper,
+                  const int32_t* right, int32_t operations,
+                  const CGuardSet& guards);
+  // Keeps the current graph of algorithm k (0-based) and puts in its place
+  // the first kept graph whose guards all hold; false when none does.
+  bool ReplaceByKept(int32_t k);
+  KeptGraph Snapshot(int32_t k) const;
+  void Restore(int32_t k, KeptGraph&& graph);
+  // Grows the storage to hold at least these counts per algorithm, keeping
+  // what every algorithm has stored.
+  void ReserveStorage(int32_t operations, int32_t constants, int32_t outputs);
 
   int32_t m_nOperationCapacity = 0;
   int32_t m_nConstantCapacity = kStartConstants;
@@ -182,6 +208,8 @@ class CGraphManager {
   std::vector<double> m_guardValues;
   int64_t m_nGuardChecks = 0;
   int64_t m_nGuardFlips = 0;
+  CGraphCache m_kept[2];
+  int64_t m_nKeptHits = 0;
 };
 
 }  // namespace dravik

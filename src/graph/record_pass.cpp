@@ -9,6 +9,8 @@
 #include "base/memory.h"
 #include "graph/graph_manager.h"
 
+#include <utility>
+
 namespace dravik {
 
 // The `clearer`: however a pass is left, the recorder leaves the context and
@@ -149,6 +151,36 @@ void CGraphManager::GiveUpOpenPass(CPassContext& context) {
   MarkForRecording();
 }
 
+bool CGraphManager::GraphHolds(const double* cons, const int32_t* left,
+                               const int32_t* oper, const int32_t* right,
+                               int32_t operations, const CGuardSet& guards) {
+  m_guardValues.resize(static_cast<size_t>(m_nDataSize) +
+                       static_cast<size_t>(operations));
+  return EvaluateGraphValues(m_pData, m_nDataSize, cons, left, oper, right,
+                             operations, m_guardValues.data()) &&
+         guards.Hold(m_guardValues.data(), cons);
+}
+
+bool CGraphManager::ReplaceByKept(int32_t k) {
+  CGraphCache& kept = m_kept[k];
+  for (int32_t i = 0; i < kept.Size(); ++i) {
+    const KeptGraph& g = kept.At(i);
+    // The algorithms of a comparison share their output count.
+    if (m_nAlgorithms == 2 && g.Outputs() != m_nOutputs) continue;
+    if (!GraphHolds(g.cons.data(), g.left.data(), g.oper.data(),
+                    g.right.data(), g.Operations(), g.guards)) {
+      continue;
+    }
+    KeptGraph chosen = kept.Take(i);
+    kept.Keep(Snapshot(k));
+    Restore(k, std::move(chosen));
+    ++m_nKeptHits;
+    return true;
+  }
+  kept.Keep(Snapshot(k));
+  return false;
+}
+
 void CGraphManager::CheckGuards() {
   if (!m_bComplete) return;
   for (int32_t k = 0; k < m_nAlgorithms; ++k) {
@@ -156,17 +188,12 @@ void CGraphManager::CheckGuards() {
     ++m_nGuardChecks;
     GraphArrays graph;
     GetGraphArrays(graph, k + 1);
-    m_guardValues.resize(static_cast<size_t>(m_nDataSize) +
-                         static_cast<size_t>(graph.operations));
-    const bool hold =
-        EvaluateGraphValues(m_pData, m_nDataSize, graph.cons, graph.left,
-                            graph.oper, graph.right, graph.operations,
-                            m_guardValues.data()) &&
-        m_guards[k].Hold(m_guardValues.data(), graph.cons);
-    if (!hold) {
-      ++m_nGuardFlips;
-      m_bRecordAnew[k] = true;
+    if (GraphHolds(graph.cons, graph.left, graph.oper, graph.right,
+                   graph.operations, m_guards[k])) {
+      continue;
     }
+    ++m_nGuardFlips;
+    if (!ReplaceByKept(k)) m_bRecordAnew[k] = true;
   }
 }
 

@@ -30,6 +30,7 @@
 
 #include "numeric/index.h"
 #include "numeric/round1.h"
+#include "numeric/round1_stream.h"
 #include "numeric/round_failure.h"
 
 namespace dravik {
@@ -41,21 +42,10 @@ namespace {
 void GETER1(const double* VALUE, const double* DERIVS, double& RESULT,
             const int* NDXOUT, const int& NVARY, const int& LDD,
             const int& NFIND, const int& NPICK, int& NERR) {
-  const Vector1<const double> value(VALUE);
   const Matrix1<const double> derivs(DERIVS, LDD);
   const Vector1<const int> ndxout(NDXOUT);
   const int nvary = NVARY;
   const int nfind = NFIND;
-  // Computed in 64 bits so that the most negative code has a negation.
-  const long long m = -static_cast<long long>(NPICK);
-
-  double xmax = 0.0;
-  if (m > 2) {
-    for (int i = 1; i <= nvary; ++i) {
-      if (std::fabs(value(i)) > xmax) xmax = std::fabs(value(i));
-    }
-  }
-
   double num = 0.0;
   for (int j = 1; j <= nfind; ++j) {
     double s = 0.0;
@@ -63,6 +53,28 @@ void GETER1(const double* VALUE, const double* DERIVS, double& RESULT,
     if (s > num) num = s;
   }
 
+  GETER1_REDUCED(VALUE, DERIVS, RESULT, NDXOUT, NVARY, LDD, NFIND, NPICK,
+                 NERR, num);
+}
+
+void GETER1_REDUCED(const double* VALUE, const double* DERIVS, double& RESULT,
+                    const int* NDXOUT, const int& NVARY, const int& LDD,
+                    const int& NFIND, const int& NPICK, int& NERR,
+                    const double& RNUM) {
+  const Vector1<const double> value(VALUE);
+  const Matrix1<const double> derivs(DERIVS, LDD);
+  const Vector1<const int> ndxout(NDXOUT);
+  const int nvary = NVARY;
+  const int nfind = NFIND;
+  // Computed in 64 bits so that the most negative code has a negation.
+  const long long m = -static_cast<long long>(NPICK);
+  double xmax = 0.0;
+  if (m > 2) {
+    for (int i = 1; i <= nvary; ++i) {
+      if (std::fabs(value(i)) > xmax) xmax = std::fabs(value(i));
+    }
+  }
+  const double num = RNUM;
   double den = 0.0;
   double ymax = 0.0;
   for (int j = 1; j <= nfind; ++j) {

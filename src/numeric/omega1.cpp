@@ -45,6 +45,7 @@
 
 #include "numeric/index.h"
 #include "numeric/round1.h"
+#include "numeric/round1_stream.h"
 #include "numeric/round_failure.h"
 
 namespace dravik {
@@ -87,6 +88,26 @@ void OMEGA1(const double* VALUE, double* DERIVS, double& RESULT,
     }
   }
 
+  OMEGA1_REDUCED(VALUE, DERIVS, RESULT, NDXOUT, NVARY, ldd, NFIND, NPICK, NERR,
+                 NDCOL);
+}
+
+void OMEGA1_REDUCED(const double* VALUE, double* D, double& RESULT,
+                    const int* NDXOUT, const int& NVARY, const int& LDD,
+                    const int& NFIND, const int& NPICK, int& NERR,
+                    int* NDCOL) {
+  const Vector1<const double> value(VALUE);
+  const int ldd = LDD;
+  double* const DERIVS = D;
+  const Matrix1<double> derivs(DERIVS, ldd);
+  const Vector1<const int> ndxout(NDXOUT);
+  const Vector1<int> ndcol(NDCOL);
+  const int nvary = NVARY;
+  const int nfind = NFIND;
+  auto fail = [&](int nerr) {
+    RESULT = 0.0;
+    NERR = nerr;
+  };
   // Data rows, scaled to perturbations relative to each data item or to the
   // largest one.
   if (NPICK > 2) {

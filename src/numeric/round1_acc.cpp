@@ -175,13 +175,15 @@ void SweepPlain(const SweepGraph& g, double* derivs, double* pairs,
   SweepBody(g, derivs, pairs, ld, ndxout, nvary, nfind, ntop);
 }
 
+}  // namespace
+
 // Forward evaluation at the exact data: values and partials of every node
 // in double-double from the data and constants (exact doubles), the high
 // parts in VALUE, WGTLFT and WGTRGT, the low parts of the values in
 // value_lo and the partials in `partials`. An elementary code is evaluated
 // in double at the high parts of its operands (its rule has no
 // double-double form). Returns 0 or the failure number of ROUND1_FOR.
-int ExactForward(const Vector1<double>& value, double* value_lo,
+int Round1ExactForward(const Vector1<double>& value, double* value_lo,
                  const Vector1<const double>& cons,
                  const Vector1<const int>& nlop,
                  const Vector1<const int>& noper,
@@ -253,8 +255,6 @@ int ExactForward(const Vector1<double>& value, double* value_lo,
   return 0;
 }
 
-}  // namespace
-
 namespace {
 
 void Round1DoubleDouble(double* VALUE, double* DERIVS, const double* CONS,
@@ -275,7 +275,7 @@ void Round1DoubleDouble(double* VALUE, double* DERIVS, const double* CONS,
 
   NERR = 0;
   const int failure =
-      exact ? ExactForward(Vector1<double>(VALUE), value_lo,
+      exact ? Round1ExactForward(Vector1<double>(VALUE), value_lo,
                            Vector1<const double>(CONS), Vector1<const int>(NLOP),
                            Vector1<const int>(NOPER), Vector1<const int>(NROP),
                            Vector1<double>(WGTLFT), Vector1<double>(WGTRGT),

@@ -43,6 +43,21 @@ int Round1Forward(const Vector1<double>& value,
                   const Vector1<double>& wgtrgt, int nvary, int nodes,
                   double* partials = nullptr, bool rootOfZero = false);
 
+// Forward evaluation at the exact data (the forward stage of ROUND1_EXACT):
+// values and partials of every node in double-double from the data and
+// constants, the high parts in value, wgtlft and wgtrgt, the low parts of
+// the values in value_lo (NODES entries, node 1 first) and the partials, four
+// per node as for Round1Forward, in `partials`. Returns 0 or the failure
+// number of ROUND1_FOR.
+int Round1ExactForward(const Vector1<double>& value, double* value_lo,
+                       const Vector1<const double>& cons,
+                       const Vector1<const int>& nlop,
+                       const Vector1<const int>& noper,
+                       const Vector1<const int>& nrop,
+                       const Vector1<double>& wgtlft,
+                       const Vector1<double>& wgtrgt, double* partials,
+                       int nvary, int nodes);
+
 // After both backward passes: fills the host matrices when ToCopy is set,
 // then reduces DERIVS to RESULT with the measure NPICK (arguments as for
 // ROUND1_FOR).

@@ -33,6 +33,8 @@ enum : int {
   kOverflow = 8,
   // The square root of 0: its value exists, its derivative is infinite.
   kSquareRootOfZero = 9,
+  // ROUND1_STREAM: the caller's poll asked the sweep to stop.
+  kStopped = 10,
 };
 
 // The failure number of an operation evaluated outside its domain.

@@ -114,7 +114,7 @@ void CDravik::CopyFrom(const CDravik& source) {
   m_bPlainDerivatives = source.m_bPlainDerivatives;
   m_bExactData = source.m_bExactData;
   if (source.m_round != nullptr) {
-    m_round.reset(source.m_round->Clone());
+    m_round = source.m_round->Clone();
     // The clone still refers to the source's data point; give it a copy of
     // its own so that destroying the source cannot leave it dangling.
     int32_t n = m_round->GetDataSize();
@@ -157,8 +157,8 @@ void CDravik::CreateRound(double* data, int32_t n, int32_t measure,
                           double threshold) {
   DestroyRound();
   int32_t algorithms = NameCount() > 0 ? NameCount() : 1;
-  m_round.reset(NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure,
-                            threshold, algorithms));
+  m_round = NewAnalysis(m_bMatrix, m_bGraphDriven, data, n, measure, threshold,
+                       algorithms);
 }
 
 bool CDravik::StoreParams(int32_t n, const double* values) {

@@ -3,6 +3,7 @@
 
 #include "store/brennik.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "graph/constraint_list.h"
@@ -11,6 +12,7 @@
 #include "base/exception.h"
 #include "base/memory.h"
 #include "base/operator_table.h"
+#include "numeric/double_double.h"
 
 namespace dravik {
 namespace {
@@ -69,7 +71,34 @@ void CBrennik::Prepare(double* data, int32_t measure, int32_t n) {
   m_bErrorFree = false;
 }
 
-void CBrennik::InitStore() { m_Store.Init(m_pData, m_nInputs, m_dScale); }
+void CBrennik::InitStore() {
+  m_Store.Init(m_pData, m_nInputs, m_dScale);
+  BeginFactors(m_pData, m_nInputs);
+}
+
+void CBrennik::BeginFactors(const double* data, int32_t n) {
+  if (m_bFactorForm) m_Factors.Begin(n, data, m_dScale, !m_Store.Single());
+}
+
+void CBrennik::GetOutputColumns(int32_t* slots, double* values) {
+  for (int32_t t = m_Store.First(); t != 0; t = m_Store.Next(t)) {
+    const CBrennikCol& column = m_Store.Column(t);
+    if (!column.IsOutput()) continue;
+    const int32_t o = column.m_nKind - 1;
+    slots[o] = t;
+    values[o] = column.m_dValue;
+  }
+}
+
+int32_t CBrennik::LiveValueColumns(int32_t k, int32_t*& list) {
+  list = m_Factors.ListBuffer(m_Store.Required());
+  int32_t count = 0;
+  for (int32_t t = m_Store.First(); t != 0; t = m_Store.Next(t)) {
+    if (t == k || m_Store.Column(t).IsConstant()) continue;
+    list[count++] = t;
+  }
+  return count;
+}
 
 void CBrennik::RunAlgorithm(int32_t k, CMatrixContext& context) {
   InitStore();
@@ -97,14 +126,7 @@ void CBrennik::EvaluateAlgorithm(double* data, int32_t code,
   if (m_nRunFailure >= 0) throw CException(m_nRunFailure);
 }
 
-CBrennik* CBrennik::Clone() const { return New<CBrennik>(*this); }
-
-void DeleteBrennik(CBrennik* object) {
-  if (object == nullptr) return;
-  void* block = dynamic_cast<void*>(object);
-  object->~CBrennik();
-  host::Release(block);
-}
+HostPtr<CBrennik> CBrennik::Clone() const { return MakeHost<CBrennik>(*this); }
 
 double* CBrennik::GetPackedB() const { return m_Store.PackedB(); }
 
@@ -266,6 +288,19 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   // A constant carries no error of either kind.
   if (left_constant) ci = 0.0;
   if (binary && right_constant) cj = 0.0;
+  // The factors take the partials that are quotients to double-double
+  // accuracy (the others are exact).
+  m_LeftPartial = {ci, 0.0};
+  m_RightPartial = {cj, 0.0};
+  if (m_bFactorForm && op == kDivide && y != 0.0) {
+    if (ci != 0.0) m_LeftPartial = Quotient(1.0, y);
+    if (cj != 0.0) m_RightPartial = Quotient(-z, y);
+  } else if (m_bFactorForm && op == kSquareRoot && z != 0.0 && ci != 0.0) {
+    m_LeftPartial = Quotient(0.5, z);
+  }
+  // Each partial keeps the high part the matrices use.
+  if (m_LeftPartial.hi != ci) m_LeftPartial = {ci, 0.0};
+  if (m_RightPartial.hi != cj) m_RightPartial = {cj, 0.0};
   // The relative rounding model: a local error of variance (m z)^2, m the
   // operation's multiple of the unit roundoff (1 for the arithmetic, 0 for
   // the exact absolute value), except for the exact negation and after a
@@ -273,6 +308,7 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   const double m = RoundingMultiple(op);
   double v =
       (IsExactOperation(op) || m_bErrorFree) ? 0.0 : (m * z) * (m * z);
+  m_dLocalDeviation = v == 0.0 ? 0.0 : std::fabs(m * z);
   update(k, i, ci, v, j, cj);
   ++m_nOperations;
   return k;
@@ -299,6 +335,15 @@ int32_t CBrennik::Compose() {
     const CBrennikCol& column = m_Store.Column(q);
     m_Store.EntryA(q, q) =
         column.IsConstant() ? 0.0 : column.m_dValue * column.m_dValue;
+  }
+  if (m_bFactorForm) {
+    int32_t* list = nullptr;
+    const int32_t count = LiveValueColumns(0, list);
+    HostArray<double> deviation(static_cast<size_t>(count) + 1);
+    for (int32_t p = 0; p < count; ++p) {
+      deviation.get()[p] = std::fabs(m_Store.Column(list[p]).m_dValue);
+    }
+    m_Factors.Compose(list, deviation.get(), count);
   }
   m_bErrorFree = true;
   return 1;

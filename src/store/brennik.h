@@ -29,6 +29,8 @@
 #include "base/operator_table.h"
 
 #include "graph/graph_arrays.h"
+#include "numeric/double_double.h"
+#include "store/factor_store.h"
 #include "store/matrix_context.h"
 #include "store/wmatrix.h"
 
@@ -72,8 +74,10 @@ class CBrennik {
   // host; its arithmetic arrives as the recording operations below.
   virtual void RunAlgorithm(int32_t k, CMatrixContext& context);
   virtual ~CBrennik() = default;
-  // A new deep copy of the same class, on the host allocator.
-  virtual CBrennik* Clone() const;
+  // A new deep copy of the same class, on the host allocator. (Through a
+  // CBrennik pointer to a class with CBrennik as a virtual base, the
+  // pointer is not the start of the block; Delete finds the start.)
+  virtual HostPtr<CBrennik> Clone() const;
   // Fills the m x m arrays (m = m_nOutputCounter, entry (o, p) at
   // (o-1)m + (p-1)) by output number; call after Compact.
   virtual void GetMatrices(double* a_out, double* b_out);
@@ -134,6 +138,19 @@ class CBrennik {
   // order 1 when the matrices are noise.
   double CancellationEstimate();
 
+  // The square-root form (store/factor_store.h): the factors of A and B
+  // are kept beside the matrices from the next run on, and the number is
+  // computed from them. Off until set.
+  void SetFactorForm(bool on) { m_bFactorForm = on; }
+  bool FactorForm() const { return m_bFactorForm; }
+  const CFactorStore& Factors() const { return m_Factors; }
+  // Before Compact: for output o (1-based) its column slots[o-1] and its
+  // value.
+  void GetOutputColumns(int32_t* slots, double* values);
+  bool Normwise() const { return m_bNormwise; }
+  bool Elementwise() const { return m_bElementwise; }
+  bool OutputPerturbation() const { return m_bOutputPerturbation; }
+
   double* GetData(int32_t& n) const {
     n = m_nInputs;
     return m_pData;
@@ -155,6 +172,9 @@ class CBrennik {
   // GetMatrices over A (and B when b_out is given); `failure` names the
   // class in the consistency check.
   void FillMatrices(double* a_out, double* b_out, const char* failure);
+  // Starts the factors of a run over the n inputs `data` (the inputs'
+  // deviations follow the scale, as B's diagonal does).
+  void BeginFactors(const double* data, int32_t n);
 
   wmatrix m_Store;
   double* m_pData = nullptr;
@@ -174,8 +194,21 @@ class CBrennik {
   bool m_bCondition = false;
   bool m_bErrorFree = false;
   double m_dScale = 0.0;
+  CFactorStore m_Factors;
+  bool m_bFactorForm = false;
+  // The operation being recorded, for the factors: its partials in
+  // double-double and the standard deviation of its local rounding error.
+  DoubleDouble m_LeftPartial{0.0, 0.0};
+  DoubleDouble m_RightPartial{0.0, 0.0};
+  double m_dLocalDeviation = 0.0;
 
  private:
+  // The factor update of UpdateColumns (same arguments, before the
+  // exchange of the operands).
+  void UpdateFactors(int32_t k, int32_t i, double ci, int32_t j, double cj);
+  // The live columns of values other than k (no constants) into the
+  // factors' list buffer; their number.
+  int32_t LiveValueColumns(int32_t k, int32_t*& list);
   // Gives column c one more reference; c, negated for a constant.
   int32_t Yield(int32_t c);
   // The column a recording call names by `index`: a live column of this
@@ -192,12 +225,6 @@ class CBrennik {
   // Largest value^2 over the live columns (0.0 when none).
   double LargestLiveSquare();
 };
-
-// Destroys a matrix-analysis object made on the host allocator (null is
-// allowed). Use it instead of Delete: through a CBrennik pointer to a class
-// with CBrennik as a virtual base, the pointer is not the start of the
-// allocated block.
-void DeleteBrennik(CBrennik* object);
 
 }  // namespace dravik
 

@@ -11,7 +11,9 @@ CBrennikA::CBrennikA(double* data, int32_t n) : CBrennik(data, n, 0) {
   m_Store.SetSingle(true);
 }
 
-CBrennik* CBrennikA::Clone() const { return New<CBrennikA>(*this); }
+HostPtr<CBrennik> CBrennikA::Clone() const {
+  return MakeHost<CBrennikA>(*this);
+}
 
 void CBrennikA::GetMatrices(double* a_out, double* /*b_out*/) {
   FillMatrices(a_out, nullptr, "i!=j in CBrennikA::GetMatrices");

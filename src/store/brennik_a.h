@@ -21,7 +21,7 @@ class CBrennikA : public virtual CBrennik {
   CBrennikA(double* data, int32_t n);
   CBrennikA(const CBrennikA& other) = default;
 
-  CBrennik* Clone() const override;
+  HostPtr<CBrennik> Clone() const override;
   // Fills a_out from A; b_out is not touched.
   void GetMatrices(double* a_out, double* b_out) override;
   void AddOutputPerturbation() override {}

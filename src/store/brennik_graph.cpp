@@ -21,12 +21,11 @@ CBrennikGraph::CBrennikGraph(double* data, int32_t n, int32_t measure)
 CBrennikGraph::CBrennikGraph(const CBrennikGraph& other)
     : CBrennik(other), m_Manager(other.m_Manager) {}
 
-CBrennikGraph::~CBrennikGraph() {
-  DeleteArray(m_pNodeMap);
-  DeleteArray(m_pConstMap);
-}
+CBrennikGraph::~CBrennikGraph() = default;
 
-CBrennik* CBrennikGraph::Clone() const { return New<CBrennikGraph>(*this); }
+HostPtr<CBrennik> CBrennikGraph::Clone() const {
+  return MakeHost<CBrennikGraph>(*this);
+}
 
 void CBrennikGraph::SetData(double* data, int32_t n) {
   SetGraphData(data, n, false);
@@ -55,6 +54,8 @@ int64_t CBrennikGraph::GetUsedBytes() const {
 CBrennikAGraph::CBrennikAGraph(double* data, int32_t n)
     : CBrennik(data, n, 0), CBrennikA(data, n), CBrennikGraph(data, n, 0) {}
 
-CBrennik* CBrennikAGraph::Clone() const { return New<CBrennikAGraph>(*this); }
+HostPtr<CBrennik> CBrennikAGraph::Clone() const {
+  return MakeHost<CBrennikAGraph>(*this);
+}
 
 }  // namespace dravik

@@ -47,7 +47,7 @@ class CBrennikGraph : public virtual CBrennik {
   // Records the graph of algorithm k when the manager asks for it, then
   // replays it into the store.
   void RunAlgorithm(int32_t k, CMatrixContext& context) override;
-  CBrennik* Clone() const override;
+  HostPtr<CBrennik> Clone() const override;
   void SetData(double* data, int32_t n) override;
   void GetGraphArrays(GraphArrays& arrays) const override;
   int64_t GetAllocatedBytes() const override;
@@ -64,13 +64,13 @@ class CBrennikGraph : public virtual CBrennik {
   int32_t& MapEntry(int32_t node);
   // Value of the column of a map entry: a constant's entry is negative.
   double ValueOf(int32_t entry);
-  // Backward pass: last-use flags into m_pNodeMap, the maximum live count.
+  // Backward pass: last-use flags into m_nodeMap, the maximum live count.
   int32_t Liveness(int32_t nvary, int32_t operations, int32_t outputs);
 
   CBGraphManager m_Manager;
-  int32_t* m_pNodeMap = nullptr;
+  HostArray<int32_t> m_nodeMap;
   int32_t m_nNodeMapCap = 0;
-  int32_t* m_pConstMap = nullptr;
+  HostArray<int32_t> m_constMap;
   int32_t m_nConstMapCap = 0;
   int32_t m_nLiveMaximum = 0;
 };
@@ -79,7 +79,7 @@ class CBrennikAGraph : public CBrennikA, public CBrennikGraph {
  public:
   CBrennikAGraph(double* data, int32_t n);
   CBrennikAGraph(const CBrennikAGraph& other) = default;
-  CBrennik* Clone() const override;
+  HostPtr<CBrennik> Clone() const override;
 };
 
 }  // namespace dravik

@@ -25,13 +25,12 @@ constexpr int32_t kRightDies = 2;
 constexpr int32_t kResultUsed = 4;
 
 // Makes `map` hold at least n zeroed entries (grown to exactly n).
-void GrowAndClear(int32_t*& map, int32_t& capacity, int32_t n) {
+void GrowAndClear(HostArray<int32_t>& map, int32_t& capacity, int32_t n) {
   if (capacity < n) {
-    DeleteArray(map);
-    map = NewArray<int32_t>(static_cast<size_t>(n));
+    map.Reset(static_cast<size_t>(n));
     capacity = n;
   }
-  std::fill(map, map + capacity, 0);
+  std::fill(map.get(), map.get() + capacity, 0);
 }
 
 }  // namespace
@@ -39,11 +38,11 @@ void GrowAndClear(int32_t*& map, int32_t& capacity, int32_t n) {
 int32_t& CBrennikGraph::MapEntry(int32_t node) {
   if (node > 0) {
     Require(node <= m_nNodeMapCap, "CBrennikGraph: node beyond the graph");
-    return m_pNodeMap[node - 1];
+    return m_nodeMap[node - 1];
   }
   Require(node < 0 && -node <= m_nConstMapCap,
           "CBrennikGraph: constant beyond the graph");
-  return m_pConstMap[-node - 1];
+  return m_constMap[-node - 1];
 }
 
 double CBrennikGraph::ValueOf(int32_t entry) {
@@ -68,7 +67,7 @@ int32_t CBrennikGraph::Liveness(int32_t nvary, int32_t operations,
   }
   int32_t maximum = 0;
   for (int32_t i = nspace; i > nvary; --i) {
-    const bool used = m_pNodeMap[i - 1] != 0;
+    const bool used = m_nodeMap[i - 1] != 0;
     int32_t flags = used ? kResultUsed : 0;
     auto mark = [&](int32_t node, int32_t dies) {
       if (node == 0) return;
@@ -83,13 +82,13 @@ int32_t CBrennikGraph::Liveness(int32_t nvary, int32_t operations,
     // An unused result still takes a column while its operation runs.
     maximum = std::max(maximum, used ? live : live + 1);
     if (used) --live;
-    m_pNodeMap[i - 1] = flags;
+    m_nodeMap[i - 1] = flags;
   }
   // Consistency: before the first operation exactly the inputs and
   // constants the graph reads are alive.
   int32_t read = 0;
-  for (int32_t j = 0; j < nvary; ++j) read += m_pNodeMap[j] != 0;
-  for (int32_t c = 0; c < m_nConstMapCap; ++c) read += m_pConstMap[c] != 0;
+  for (int32_t j = 0; j < nvary; ++j) read += m_nodeMap[j] != 0;
+  for (int32_t c = 0; c < m_nConstMapCap; ++c) read += m_constMap[c] != 0;
   if (live != read) {
     throw CException("dravik:internal",
                      "nSpace != nvary in CBrennikGraph::RunAlgorithm.");
@@ -115,20 +114,21 @@ void CBrennikGraph::RunAlgorithm(int32_t k, CMatrixContext& context) {
   const double* point = m_Manager.Data();
   const int32_t nspace = nvary + operations;
 
-  GrowAndClear(m_pNodeMap, m_nNodeMapCap, nspace);
-  GrowAndClear(m_pConstMap, m_nConstMapCap, constants);
+  GrowAndClear(m_nodeMap, m_nNodeMapCap, nspace);
+  GrowAndClear(m_constMap, m_nConstMapCap, constants);
   m_nLiveMaximum = Liveness(nvary, operations, outputs);
 
   m_Store.Reserve(m_nLiveMaximum);
   m_Store.Init(point, nvary, m_dScale);
+  BeginFactors(point, nvary);
   for (int32_t j = 1; j <= nvary; ++j) {
     double value = 0.0;
-    m_pNodeMap[j - 1] = AddInput(value);
+    m_nodeMap[j - 1] = AddInput(value);
   }
   for (int32_t c = 1; c <= constants; ++c) {
     int32_t column = AddConstant();
     m_Store.Column(-column).m_dValue = cons[c - 1];
-    m_pConstMap[c - 1] = column;
+    m_constMap[c - 1] = column;
   }
 
   for (int32_t i = nvary + 1; i <= nspace; ++i) {
@@ -163,7 +163,7 @@ void CBrennikGraph::RunAlgorithm(int32_t k, CMatrixContext& context) {
     }
     const int32_t column = AddOperation(op, li, z, x, ri, y);
 
-    int32_t flags = m_pNodeMap[i - 1];
+    int32_t flags = m_nodeMap[i - 1];
     if ((flags & kRightDies) != 0) {
       Release(ri);
       MapEntry(r) = 0;
@@ -173,11 +173,11 @@ void CBrennikGraph::RunAlgorithm(int32_t k, CMatrixContext& context) {
       MapEntry(l) = 0;
     }
     if ((flags & kResultUsed) != 0) {
-      m_pNodeMap[i - 1] = column;
+      m_nodeMap[i - 1] = column;
     } else {
       // Nothing reads this result: its column goes back at once.
       Release(column);
-      m_pNodeMap[i - 1] = 0;
+      m_nodeMap[i - 1] = 0;
     }
   }
   for (int32_t k2 = 0; k2 < outputs; ++k2) {

@@ -48,9 +48,9 @@ wmatrix::wmatrix(const wmatrix& source) {
 wmatrix::~wmatrix() { ReleaseStorage(); }
 
 void wmatrix::ReleaseStorage() {
-  DeleteArray(m_pCols);
-  DeleteArray(m_pPackedA);
-  DeleteArray(m_pPackedB);
+  m_cols.Reset(0);
+  m_packedA.Reset(0);
+  m_packedB.Reset(0);
   m_nCapacity = 0;
   UnallocHead = nullptr;
   AllocHead = nullptr;
@@ -58,15 +58,12 @@ void wmatrix::ReleaseStorage() {
 
 void wmatrix::TakeStorage(wmatrix& other) {
   ReleaseStorage();
-  m_pCols = other.m_pCols;
-  m_pPackedA = other.m_pPackedA;
-  m_pPackedB = other.m_pPackedB;
+  m_cols = std::move(other.m_cols);
+  m_packedA = std::move(other.m_packedA);
+  m_packedB = std::move(other.m_packedB);
   m_nCapacity = other.m_nCapacity;
   UnallocHead = other.UnallocHead;
   AllocHead = other.AllocHead;
-  other.m_pCols = nullptr;
-  other.m_pPackedA = nullptr;
-  other.m_pPackedB = nullptr;
   other.m_nCapacity = 0;
   other.UnallocHead = nullptr;
   other.AllocHead = nullptr;
@@ -93,26 +90,26 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   if (capacity == 0) return;
 
   size_t size = TriangleSize(capacity);
-  m_pCols = NewArray<CBrennikCol>(static_cast<size_t>(capacity));
-  m_pPackedA = NewArray<double>(size);
-  if (!m_bSingle) m_pPackedB = NewArray<double>(size);
+  m_cols.Reset(static_cast<size_t>(capacity));
+  m_packedA.Reset(size);
+  if (!m_bSingle) m_packedB.Reset(size);
 
   int32_t kept = std::min({source.m_nRequired, source.m_nCapacity, capacity});
   size_t copied = TriangleSize(kept);
   if (copied > 0) {
-    std::memcpy(m_pPackedA, source.m_pPackedA, copied * sizeof(double));
+    std::memcpy(m_packedA.get(), source.m_packedA.get(), copied * sizeof(double));
     if (!m_bSingle) {
-      std::memcpy(m_pPackedB, source.m_pPackedB, copied * sizeof(double));
+      std::memcpy(m_packedB.get(), source.m_packedB.get(), copied * sizeof(double));
     }
   }
-  std::fill(m_pPackedA + copied, m_pPackedA + size, 0.0);
-  if (!m_bSingle) std::fill(m_pPackedB + copied, m_pPackedB + size, 0.0);
+  std::fill(m_packedA.get() + copied, m_packedA.get() + size, 0.0);
+  if (!m_bSingle) std::fill(m_packedB.get() + copied, m_packedB.get() + size, 0.0);
 
   for (int32_t i = 1; i <= capacity; ++i) {
-    CBrennikCol& column = m_pCols[i - 1];
+    CBrennikCol& column = m_cols[i - 1];
     column.MakeBlank();
     if (i <= kept) {
-      const CBrennikCol& old = source.m_pCols[i - 1];
+      const CBrennikCol& old = source.m_cols[i - 1];
       column.m_nRefs = old.m_nRefs;
       column.m_nKind = old.m_nKind;
       column.m_dValue = old.m_dValue;
@@ -120,8 +117,8 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
       column.m_dMagB = old.m_dMagB;
     }
     column.m_nIndex = i;
-    column.m_pA = m_pPackedA + PackedStart(i);
-    column.m_pB = m_bSingle ? nullptr : m_pPackedB + PackedStart(i);
+    column.m_pA = m_packedA.get() + PackedStart(i);
+    column.m_pB = m_bSingle ? nullptr : m_packedB.get() + PackedStart(i);
   }
 
   // The kept columns stay on the lists they were on, in the same order.
@@ -133,18 +130,18 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
     tail = &column->m_pNext;
   };
   for (const CBrennikCol* c = source.AllocHead; c != nullptr; c = c->m_pNext) {
-    if (c->m_nIndex <= kept) append(active_tail, &m_pCols[c->m_nIndex - 1]);
+    if (c->m_nIndex <= kept) append(active_tail, &m_cols[c->m_nIndex - 1]);
   }
   for (const CBrennikCol* c = source.UnallocHead; c != nullptr;
        c = c->m_pNext) {
-    if (c->m_nIndex <= kept) append(free_tail, &m_pCols[c->m_nIndex - 1]);
+    if (c->m_nIndex <= kept) append(free_tail, &m_cols[c->m_nIndex - 1]);
   }
 
   // Columns handed out but never made: the missing inputs first, then live
   // blank columns; everything above m_nRequired is free.
   int32_t inputs = std::min(m_nData, m_nRequired);
   for (int32_t i = kept + 1; i <= m_nRequired; ++i) {
-    CBrennikCol& column = m_pCols[i - 1];
+    CBrennikCol& column = m_cols[i - 1];
     column.m_nRefs += 1;
     if (i <= inputs) {
       column.m_nKind = kInputColumn;
@@ -160,7 +157,7 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
     append(active_tail, &column);
   }
   for (int32_t i = m_nRequired + 1; i <= capacity; ++i) {
-    append(free_tail, &m_pCols[i - 1]);
+    append(free_tail, &m_cols[i - 1]);
   }
 }
 
@@ -174,21 +171,21 @@ void wmatrix::Grow() {
 CBrennikCol& wmatrix::Column(int32_t k) {
   GrowIfNeeded();
   if (k < 1 || k > m_nCapacity) ThrowStoreIndexFailure();
-  return m_pCols[k - 1];
+  return m_cols[k - 1];
 }
 
 double& wmatrix::EntryA(int32_t i, int32_t j) {
   if (i > j) std::swap(i, j);
   GrowIfNeeded();
   if (j < 1 || j > m_nCapacity) ThrowStoreIndexFailure();
-  return m_pCols[j - 1].EntryA(i);
+  return m_cols[j - 1].EntryA(i);
 }
 
 double& wmatrix::EntryB(int32_t i, int32_t j) {
   if (i > j) std::swap(i, j);
   GrowIfNeeded();
   if (j < 1 || j > m_nCapacity) ThrowStoreIndexFailure();
-  return m_pCols[j - 1].EntryB(i);
+  return m_cols[j - 1].EntryB(i);
 }
 
 int32_t wmatrix::First() {
@@ -226,7 +223,7 @@ void wmatrix::RebuildListsByRefs() {
   CBrennikCol** active_tail = &AllocHead;
   CBrennikCol** free_tail = &UnallocHead;
   for (int32_t i = 1; i <= m_nCapacity; ++i) {
-    CBrennikCol* column = &m_pCols[i - 1];
+    CBrennikCol* column = &m_cols[i - 1];
     CBrennikCol**& tail = column->m_nRefs > 0 ? active_tail : free_tail;
     *tail = column;
     tail = &column->m_pNext;
@@ -236,7 +233,7 @@ void wmatrix::RebuildListsByRefs() {
 }
 
 void wmatrix::ResetLists() {
-  for (int32_t i = 1; i <= m_nCapacity; ++i) m_pCols[i - 1].m_nRefs = 0;
+  for (int32_t i = 1; i <= m_nCapacity; ++i) m_cols[i - 1].m_nRefs = 0;
   RebuildListsByRefs();
   m_nRequired = 0;
 }
@@ -247,7 +244,7 @@ void wmatrix::Init(const double* data, int32_t n, double scale) {
   m_dScale = scale;
   int32_t b = std::min(n, m_nCapacity);
   for (int32_t i = 1; i <= b; ++i) {
-    CBrennikCol& column = m_pCols[i - 1];
+    CBrennikCol& column = m_cols[i - 1];
     column.m_nRefs += 1;
     column.m_dValue = data[i - 1];
     // An input has no rounding error and is independent of the other

@@ -14,7 +14,8 @@
 // Columns sit on one of two lists sorted by index: the active list (live
 // values) and the free list. A released column is handed out again lowest
 // index first, so the store stays as small as the largest number of values
-// alive at once. The store owns its column records and both packed arrays;
+// alive at once. The store owns its column records and both packed arrays
+// (host blocks in HostArray: they survive between host calls);
 // it refers to the data point of the current evaluation without owning it.
 //
 // Growth: Allocate may hand out an index above the capacity (m_nRequired
@@ -27,6 +28,7 @@
 
 #include <cstdint>
 
+#include "base/memory.h"
 #include "store/brennik_col.h"
 
 namespace dravik {
@@ -78,10 +80,10 @@ class wmatrix {
     return AllocHead;
   }
   double& UncheckedA(int32_t p, int32_t q) {
-    return p <= q ? m_pCols[q - 1].m_pA[p - 1] : m_pCols[p - 1].m_pA[q - 1];
+    return p <= q ? m_cols[q - 1].m_pA[p - 1] : m_cols[p - 1].m_pA[q - 1];
   }
   double& UncheckedB(int32_t p, int32_t q) {
-    return p <= q ? m_pCols[q - 1].m_pB[p - 1] : m_pCols[p - 1].m_pB[q - 1];
+    return p <= q ? m_cols[q - 1].m_pB[p - 1] : m_cols[p - 1].m_pB[q - 1];
   }
 
   // Every column free with no references, m_nRequired 0; kinds, values and
@@ -106,8 +108,12 @@ class wmatrix {
   void Compact();
 
   // Start of packed A and B; null when there is no storage (or no B).
-  double* PackedA() const { return m_nCapacity > 0 ? m_pPackedA : nullptr; }
-  double* PackedB() const { return m_nCapacity > 0 ? m_pPackedB : nullptr; }
+  double* PackedA() const {
+    return m_nCapacity > 0 ? m_packedA.get() : nullptr;
+  }
+  double* PackedB() const {
+    return m_nCapacity > 0 ? m_packedB.get() : nullptr;
+  }
 
   // Bytes of the records and triangles for the capacity, and for the
   // columns handed out.
@@ -139,7 +145,7 @@ class wmatrix {
   void SwapSymmetric(int32_t q, int32_t o, int32_t m);
   void OrderByOutputNumber(int32_t m);
 
-  CBrennikCol* m_pCols = nullptr;
+  HostArray<CBrennikCol> m_cols;
   int32_t m_nCapacity = 0;
   int32_t m_nRequired = 0;
   CBrennikCol* UnallocHead = nullptr;
@@ -148,8 +154,8 @@ class wmatrix {
   const double* m_pData = nullptr;
   int32_t m_nData = 0;
   double m_dScale = 0.0;
-  double* m_pPackedA = nullptr;
-  double* m_pPackedB = nullptr;
+  HostArray<double> m_packedA;
+  HostArray<double> m_packedB;
 };
 
 }  // namespace dravik

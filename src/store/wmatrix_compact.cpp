@@ -10,26 +10,10 @@
 #include "store/wmatrix.h"
 
 namespace dravik {
-namespace {
-
-// The old indices of the outputs, released on every way out.
-class IndexList {
- public:
-  explicit IndexList(int32_t n) : m_pIndex(NewArray<int32_t>(size_t(n))) {}
-  ~IndexList() { DeleteArray(m_pIndex); }
-  IndexList(const IndexList&) = delete;
-  IndexList& operator=(const IndexList&) = delete;
-  int32_t* get() const { return m_pIndex; }
-
- private:
-  int32_t* m_pIndex;
-};
-
-}  // namespace
 
 void wmatrix::MoveColumnDown(int32_t rank, const int32_t* old_index) {
-  CBrennikCol& to = m_pCols[rank - 1];
-  CBrennikCol& from = m_pCols[old_index[rank - 1] - 1];
+  CBrennikCol& to = m_cols[rank - 1];
+  CBrennikCol& from = m_cols[old_index[rank - 1] - 1];
   // Entry (s, rank) of the new column is entry (old s, old rank) of the old
   // one. Every old row index is at least its new one, so reading ahead of
   // the writes keeps the move in place.
@@ -48,8 +32,8 @@ void wmatrix::MoveColumnDown(int32_t rank, const int32_t* old_index) {
 }
 
 void wmatrix::SwapSymmetric(int32_t q, int32_t o, int32_t m) {
-  CBrennikCol& a = m_pCols[q - 1];
-  CBrennikCol& b = m_pCols[o - 1];
+  CBrennikCol& a = m_cols[q - 1];
+  CBrennikCol& b = m_cols[o - 1];
   std::swap(a.m_nKind, b.m_nKind);
   std::swap(a.m_dValue, b.m_dValue);
   std::swap(a.m_dMagA, b.m_dMagA);
@@ -64,8 +48,8 @@ void wmatrix::SwapSymmetric(int32_t q, int32_t o, int32_t m) {
 void wmatrix::OrderByOutputNumber(int32_t m) {
   int32_t swaps = 0;
   for (int32_t q = 1; q <= m; ++q) {
-    while (m_pCols[q - 1].m_nKind != q) {
-      int32_t o = m_pCols[q - 1].m_nKind;
+    while (m_cols[q - 1].m_nKind != q) {
+      int32_t o = m_cols[q - 1].m_nKind;
       // Outputs are numbered 1..m without repetition, so every exchange
       // puts one output in its final column.
       Require(o >= 1 && o <= m && swaps < m,
@@ -82,20 +66,21 @@ void wmatrix::Compact() {
   for (CBrennikCol* c = AllocHead; c != nullptr; c = c->m_pNext) {
     if (c->IsOutput()) ++m;
   }
-  IndexList outputs(m);
+  // The old indices of the outputs, released on every way out.
+  HostArray<int32_t> outputs(static_cast<size_t>(m));
   int32_t rank = 0;
   for (CBrennikCol* c = AllocHead; c != nullptr; c = c->m_pNext) {
     if (c->IsOutput()) {
-      outputs.get()[rank++] = c->m_nIndex;
+      outputs[rank++] = c->m_nIndex;
     } else {
       c->m_nRefs = 0;
     }
   }
   for (int32_t r = 1; r <= m; ++r) {
-    if (outputs.get()[r - 1] != r) MoveColumnDown(r, outputs.get());
+    if (outputs[r - 1] != r) MoveColumnDown(r, outputs.get());
   }
   // Only the outputs, now columns 1..m, stay live.
-  for (int32_t i = m + 1; i <= m_nCapacity; ++i) m_pCols[i - 1].m_nRefs = 0;
+  for (int32_t i = m + 1; i <= m_nCapacity; ++i) m_cols[i - 1].m_nRefs = 0;
   RebuildListsByRefs();
   if (m_bSingle) OrderByOutputNumber(m);
 }

@@ -34,7 +34,9 @@ class FixedRound final : public CRoundBase {
   int32_t GetInputCount() const override { return m_nInputs; }
   int32_t GetOperationCount(int32_t) const override { return 1; }
   void GetGraphArrays(GraphArrays&, int32_t) const override {}
-  CRoundBase* Clone() const override { return New<FixedRound>(*this); }
+  HostPtr<CRoundBase> Clone() const override {
+    return MakeHost<FixedRound>(*this);
+  }
 
   double value = 0.0;
 

@@ -175,14 +175,13 @@ TEST_F(MatrixEndToEnd, CopyEvaluatesLikeTheOriginal) {
   const TwoOutputs p{1.5, -2.25, 0.75};
   MatrixSession session({TwoOutputAlgorithm}, 1, 3);
   double original = session.Evaluate({p.x1, p.x2, p.x3});
-  CRoundBase* copy = session.round().Clone();
+  HostPtr<CRoundBase> copy = session.round().Clone();
   EXPECT_EQ(copy->GetResult(), original);
   std::vector<double> x{p.x1, p.x2, p.x3};
   session.context().BeginRun();
   double again = copy->Evaluate(x.data(), session.context());
   session.context().EndRun();
   EXPECT_EQ(again, original);
-  Delete(copy);
 }
 
 // Failures of a run reach the evaluation with their own code.

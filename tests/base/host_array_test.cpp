@@ -58,5 +58,44 @@ TEST_F(HostArrayTest, MovingHandsTheBlockOverOnce) {
   EXPECT_EQ(Held(), 1);
 }
 
+// An object reached through a virtual base does not start its block: the
+// owner must release the whole block (the test host aborts on any other
+// address) after running the most derived destructor.
+struct Counted {
+  static int alive;
+  Counted() { ++alive; }
+  virtual ~Counted() { --alive; }
+  double payload = 0.0;
+};
+int Counted::alive = 0;
+struct Left : virtual Counted {
+  double left = 1.0;
+};
+struct Right : virtual Counted {
+  double right = 2.0;
+};
+struct Both : Left, Right {
+  double both = 3.0;
+};
+
+TEST_F(HostArrayTest, HostPtrReleasesTheWholeBlockThroughAVirtualBase) {
+  {
+    HostPtr<Both> made = MakeHost<Both>();
+    Counted* base = made.get();
+    ASSERT_NE(static_cast<void*>(base), static_cast<void*>(made.get()));
+    HostPtr<Counted> owner(made.release());
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(Held(), 1);
+  }
+  EXPECT_EQ(Counted::alive, 0);
+  EXPECT_EQ(Held(), 0);
+  // A constructor that throws leaves no block behind.
+  struct Throws {
+    Throws() { throw std::runtime_error("refused"); }
+  };
+  EXPECT_THROW(MakeHost<Throws>(), std::runtime_error);
+  EXPECT_EQ(Held(), 0);
+}
+
 }  // namespace
 }  // namespace dravik

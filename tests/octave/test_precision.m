@@ -54,8 +54,11 @@
 %! dravik (h, 1006);
 
 %!test
-%! ## The matrix kinds warn where their matrices cancelled, and say by how
-%! ## much; at an ordinary point they are silent.
+%! ## The matrix kinds keep factors of their matrices: at small pivots they
+%! ## give the number of the classic kind, silently; with precision
+%! ## "double" they keep the matrices alone and warn where those cancelled.
+%! ## At an ordinary point both settings are silent.
+%! classic = Dravik ("ex_ge_nopivot", "measure", "WKL");
 %! for kind = {"matrix", "graph-matrix"}
 %!   d = Dravik ("ex_ge_nopivot", kind{1}, "measure", "WKL");
 %!   lastwarn ("");
@@ -63,6 +66,22 @@
 %!   [~, id] = lastwarn ();
 %!   assert (id, "");
 %!   assert (d.accuracy () < 1e-10);
+%!   for a11 = [1e-6 1e-9 1e-12]
+%!     x = [a11 3 4 -3 3 -3];
+%!     lastwarn ("");
+%!     m = d.evaluate (x);
+%!     [~, id] = lastwarn ();
+%!     assert (id, "");
+%!     assert (d.accuracy () < 1e-3);
+%!     want = classic.evaluate (x);
+%!     assert (abs (m - want) <= 1e-6 * want, "%s a11 = %g: %g, classic %g",
+%!             kind{1}, a11, m, want);
+%!   endfor
+%!   d.precision = "double";
+%!   lastwarn ("");
+%!   d.evaluate ([2 1 1 3 3 5]);
+%!   [~, id] = lastwarn ();
+%!   assert (id, "");
 %!   d.evaluate ([1e-6 3 4 -3 3 -3]);
 %!   [~, id] = lastwarn ();
 %!   assert (id, "dravik:matrixInaccurate");

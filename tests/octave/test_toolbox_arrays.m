@@ -12,7 +12,7 @@
 %! ## elimination with rank-one updates of the trailing block.
 %! x = 1 + mod ((1:12) * 0.37, 1.3);
 %! kinds = {"classic", "matrix", "graph-matrix"};
-%! for c = 1:10
+%! for c = 1:11
 %!   for k = 1:3
 %!     a = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 1]);
 %!     s = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 0]);

@@ -3,8 +3,10 @@
 
 ## Branches of the value class as guards: every branching form records the
 ## outcome it took, the graph is reused at points where every outcome is the
-## same, and the algorithm runs anew exactly where one flips. The numbers
-## are bit for bit those of an algorithm that is run anew at every point.
+## same, a graph kept from an earlier run is reused where its outcomes all
+## hold, and the algorithm runs anew exactly where the outcomes are new. The
+## numbers are bit for bit those of an algorithm that is run anew at every
+## point.
 
 %!function y = guard_form (form, x)
 %!  ## The algorithm under one branching form, on recorded values or doubles.
@@ -89,6 +91,9 @@
 %!     g = Dravik (@(h) guard_run (f{1}, false, h), kind{1}, "measure", "WKL");
 %!     m = Dravik (@(h) guard_run (f{1}, true, h), kind{1}, "measure", "WKL");
 %!     o = Dravik (@(h) guard_run (f{1}, false, h), kind{1}, "measure", 0);
+%!     ## The branch signatures of the graphs recorded so far (fewer points
+%!     ## than the graphs a context keeps, so none is dropped).
+%!     seen = {};
 %!     for p = 1:rows (points)
 %!       x = points(p, :);
 %!       guard_form_runs = 0;
@@ -97,10 +102,12 @@
 %!       vm = m.evaluate (x);
 %!       assert (isequaln (vg, vm), "%s: %.17g against %.17g", where, vg, vm);
 %!       assert (o.evaluate (x), guard_form (f{1}, x), 4 * eps * abs (guard_form (f{1}, x)));
+%!       signature = guard_signature (f{1}, x);
 %!       if (p > 1)
-%!         flips = ! isequal (guard_signature (f{1}, x), guard_signature (f{1}, points(p - 1, :)));
-%!         assert (runs == flips, "%s at point %d: %d runs", where, p, runs);
+%!         fresh = ! any (cellfun (@(t) isequal (t, signature), seen));
+%!         assert (runs == fresh, "%s at point %d: %d runs", where, p, runs);
 %!       endif
+%!       seen{end + 1} = signature;
 %!     endfor
 %!   endfor
 %! endfor
@@ -108,16 +115,30 @@
 
 %!test
 %! ## NaN steers max, sort and sign like any value: a point where an element
-%! ## becomes NaN, or stops being one, runs the algorithm anew. (abs keeps a
-%! ## NaN as it keeps a positive number: there nothing flips.)
+%! ## becomes NaN runs the algorithm anew, and one where it stops being NaN
+%! ## takes the graph kept for the branches it has then. (abs keeps a NaN
+%! ## as it keeps a positive number: there nothing flips.)
 %! global guard_form_runs
-%! for f = {"max", "sort", "sign"}
-%!   o = Dravik (@(h) guard_run (f{1}, false, h), "measure", 0);
+%! ## Points after [1 2 3 4], and the runs each costs under max, sort and
+%! ## sign: [1 2 5 4] moves the largest element (new for max and sort, the
+%! ## signs of the first point for sign), NaN enters, NaN moves elsewhere
+%! ## among the same branches.
+%! xs = {[1 2 5 4], [1 2 NaN 4], [1.5 2 NaN 4]};
+%! table = {"max", [1 1 0]; "sort", [1 1 0]; "sign", [0 1 0]};
+%! for c = 1:rows (table)
+%!   [f, expected] = table{c, :};
+%!   o = Dravik (@(h) guard_run (f, false, h), "measure", 0);
 %!   o.evaluate ([1 2 3 4]);
-%!   for x = {[1 2 NaN 4], [1.5 2 NaN 4], [1 2 5 4]}
+%!   for i = 1:numel (xs)
 %!     guard_form_runs = 0;
-%!     assert (isequaln (o.evaluate (x{1}), guard_form (f{1}, x{1})));
-%!     assert (guard_form_runs == (x{1}(1) != 1.5), "%s at %s", f{1}, mat2str (x{1}));
+%!     assert (isequaln (o.evaluate (xs{i}), guard_form (f, xs{i})));
+%!     assert (guard_form_runs == expected(i), "%s at %s", f, mat2str (xs{i}));
+%!   endfor
+%!   ## Leaving NaN again: back to a graph recorded before.
+%!   for x = {[1 2 3 4], [1 2 5 4]}
+%!     guard_form_runs = 0;
+%!     assert (isequaln (o.evaluate (x{1}), guard_form (f, x{1})));
+%!     assert (guard_form_runs == 0, "%s back at %s", f, mat2str (x{1}));
 %!   endfor
 %! endfor
 %! clear -global guard_form_runs

@@ -71,49 +71,90 @@ Algorithm Replaying(const Graph& g, bool graph_mode) {
 
 using MatrixAccuracy = matrixtest::MatrixTest;
 
-// Either the number agrees with its definition to 1e-3, or the module says
-// it cannot be trusted: the estimate (query 23) exceeds the limit and the
-// evaluation warned with "dravik:matrixInaccurate" (before its number or
-// before the eigenproblem's failure). A silently wrong number fails.
-TEST_F(MatrixAccuracy, AgreesWithTheDefinitionOrWarns) {
+// One evaluation of an extreme case in one kind, default (factors) or plain
+// (the matrices alone).
+struct Outcome {
+  double got = std::nan("");
+  bool failed = false;
+  double estimate = 0.0;
+  bool warned = false;
+};
+
+Outcome RunCase(const ExtremeCase& c, const Graph& g, int kind, bool plain) {
+  MatrixSession s({Replaying(g, kind == 2)}, c.npick, g.nvary, kind);
+  s.context().SetPlainDerivatives(plain);
+  testhost::ClearOutput();
+  Outcome o;
+  try {
+    o.got = s.Evaluate(c.x);
+  } catch (const CException&) {
+    o.failed = true;
+  }
+  o.estimate = s.round().GetAccuracyEstimate();
+  for (const auto& w : testhost::Warnings()) {
+    o.warned = o.warned || w.id == "dravik:matrixInaccurate";
+  }
+  return o;
+}
+
+// With the factors, both kinds give the definition at every extreme point:
+// no failure, the agreement asked of the classic kind (1e-6; 1e-3 at the
+// pivot 1e-14, where even double-double derivatives lose 2^-106/a11^2), and
+// an accuracy estimate that is not below the error it estimates. The
+// warning comes exactly when the estimate passes its limit.
+TEST_F(MatrixAccuracy, FactorsAgreeWithTheDefinition) {
   for (const ExtremeCase& c : ExtremeCases()) {
     const Graph g = c.build();
-    const std::vector<double> value = testing::EvaluateReference(g, c.x);
-    const double want = Measure(g, value, c.npick);
+    const double want = Measure(g, testing::EvaluateReference(g, c.x), c.npick);
     ASSERT_TRUE(std::isfinite(want)) << c.name;
     for (int kind : {1, 2}) {
-      MatrixSession s({Replaying(g, kind == 2)}, c.npick, g.nvary, kind);
-      testhost::ClearOutput();
-      double got = std::nan("");
-      bool failed = false;
-      try {
-        got = s.Evaluate(c.x);
-      } catch (const CException&) {
-        failed = true;
-      }
-      const double rel = std::fabs(got - want) / std::fabs(want);
-      const double estimate = s.round().GetAccuracyEstimate();
+      const Outcome o = RunCase(c, g, kind, false);
+      const double rel = std::fabs(o.got - want) / std::fabs(want);
       std::printf(
           "[ kind %d  ] %-28s module %.6e  definition %.6e  rel %.1e  estimate "
           "%.1e%s\n",
-          kind, c.name.c_str(), got, want, rel, estimate,
-          failed ? "  (failure)" : "");
-      bool warned = false;
-      for (const auto& w : testhost::Warnings()) {
-        warned = warned || w.id == "dravik:matrixInaccurate";
-      }
-      if (!failed && rel <= 1e-3) {
-        EXPECT_FALSE(warned && estimate <= kAccuracyLimit) << c.name;
-        continue;
-      }
-      EXPECT_GT(estimate, kAccuracyLimit) << c.name << " kind " << kind;
-      EXPECT_TRUE(warned) << c.name << " kind " << kind;
+          kind, c.name.c_str(), o.got, want, rel, o.estimate,
+          o.failed ? "  (failure)" : "");
+      EXPECT_FALSE(o.failed) << c.name << " kind " << kind;
+      EXPECT_LE(rel, c.classic_tolerance) << c.name << " kind " << kind;
+      EXPECT_LE(rel, o.estimate) << c.name << " kind " << kind;
+      EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
+          << c.name << " kind " << kind;
     }
   }
 }
 
+// The plain setting keeps the matrices alone, as before the factors: there
+// either the number agrees with its definition to 1e-3, or the module says
+// it cannot be trusted: the estimate (query 23) exceeds the limit and the
+// evaluation warned with "dravik:matrixInaccurate" (before its number or
+// before the eigenproblem's failure). A silently wrong number fails.
+TEST_F(MatrixAccuracy, PlainMatricesAgreeWithTheDefinitionOrWarn) {
+  int warned = 0;
+  for (const ExtremeCase& c : ExtremeCases()) {
+    const Graph g = c.build();
+    const double want = Measure(g, testing::EvaluateReference(g, c.x), c.npick);
+    for (int kind : {1, 2}) {
+      const Outcome o = RunCase(c, g, kind, true);
+      const double rel = std::fabs(o.got - want) / std::fabs(want);
+      std::printf("[ plain %d ] %-28s module %.6e  rel %.1e  estimate %.1e%s\n",
+                  kind, c.name.c_str(), o.got, rel, o.estimate,
+                  o.failed ? "  (failure)" : "");
+      if (!o.failed && rel <= 1e-3) {
+        EXPECT_FALSE(o.warned && o.estimate <= kAccuracyLimit) << c.name;
+        continue;
+      }
+      ++warned;
+      EXPECT_GT(o.estimate, kAccuracyLimit) << c.name << " kind " << kind;
+      EXPECT_TRUE(o.warned) << c.name << " kind " << kind;
+    }
+  }
+  // The table is one of points where the matrices alone lose the number.
+  EXPECT_GE(warned, 20);
+}
+
 // At ordinary points nothing cancels: no warning, a small estimate, and the
-// number of its definition.
+// number of its definition, with the factors and with the matrices alone.
 TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
   const std::vector<ExtremeCase> ordinary = {
       {"elimination", EliminationNoPivot, {2, 1, 1, 3, 3, 5}, 4},
@@ -125,13 +166,66 @@ TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
     const Graph g = c.build();
     const double want = Measure(g, testing::EvaluateReference(g, c.x), c.npick);
     for (int kind : {1, 2}) {
-      MatrixSession s({Replaying(g, kind == 2)}, c.npick, g.nvary, kind);
-      testhost::ClearOutput();
-      const double got = s.Evaluate(c.x);
-      EXPECT_NEAR(got, want, 1e3 * 0x1p-52 * want)
-          << c.name << " kind " << kind;
-      EXPECT_LT(s.round().GetAccuracyEstimate(), 1e-10) << c.name;
-      EXPECT_TRUE(testhost::Warnings().empty()) << c.name;
+      for (bool plain : {false, true}) {
+        MatrixSession s({Replaying(g, kind == 2)}, c.npick, g.nvary, kind);
+        s.context().SetPlainDerivatives(plain);
+        testhost::ClearOutput();
+        const double got = s.Evaluate(c.x);
+        EXPECT_NEAR(got, want, 1e3 * 0x1p-52 * want)
+            << c.name << " kind " << kind << " plain " << plain;
+        EXPECT_LT(s.round().GetAccuracyEstimate(), 1e-10) << c.name;
+        EXPECT_TRUE(testhost::Warnings().empty()) << c.name;
+      }
+    }
+  }
+}
+
+// The 2 x 2 system of EliminationNoPivot by Cramer's rule.
+Graph Cramer() {
+  Graph g(6);
+  const int det = g.Op(kSub, g.Op(kMul, 1, 4), g.Op(kMul, 2, 3));
+  const int n1 = g.Op(kSub, g.Op(kMul, 5, 4), g.Op(kMul, 2, 6));
+  const int n2 = g.Op(kSub, g.Op(kMul, 1, 6), g.Op(kMul, 5, 3));
+  g.Output(g.Op(kDiv, n1, det));
+  g.Output(g.Op(kDiv, n2, det));
+  return g;
+}
+
+// Where the matrices lose nothing, the factors give their numbers: every
+// measure code of one algorithm (the ones the factors answer and the
+// condition codes, which stay with the matrices), and the comparisons of two
+// algorithms both ways, in both kinds.
+TEST_F(MatrixAccuracy, FactorsMatchTheMatricesAtOrdinaryPoints) {
+  const std::vector<double> x = {2, 1, 1, 3, 3, 5};
+  const Graph elimination = EliminationNoPivot();
+  const Graph cramer = Cramer();
+  struct Case {
+    std::vector<const Graph*> graphs;
+    int code;
+  };
+  std::vector<Case> cases;
+  for (int code : {1, 2, 3, 4, 5, -1, -3, 6, 7}) {
+    cases.push_back({{&elimination}, code});
+  }
+  for (int code : {1, 2, -1, -2}) {
+    cases.push_back({{&elimination, &cramer}, code});
+  }
+  for (const Case& c : cases) {
+    for (int kind : {1, 2}) {
+      double number[2] = {0.0, 0.0};
+      for (bool plain : {false, true}) {
+        std::vector<Algorithm> algorithms;
+        for (const Graph* g : c.graphs) algorithms.push_back(Replaying(*g, kind == 2));
+        MatrixSession s(algorithms, c.code, 6, kind);
+        s.context().SetPlainDerivatives(plain);
+        testhost::ClearOutput();
+        number[plain ? 1 : 0] = s.Evaluate(x);
+        EXPECT_TRUE(testhost::Warnings().empty());
+      }
+      EXPECT_GT(number[0], 0.0);
+      EXPECT_NEAR(number[0], number[1], 1e3 * 0x1p-52 * number[1])
+          << c.graphs.size() << " algorithm(s), code " << c.code << ", kind "
+          << kind;
     }
   }
 }

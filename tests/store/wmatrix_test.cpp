@@ -207,15 +207,13 @@ TEST_F(MatrixStore, ByteCountsOfTenColumns) {
   EXPECT_EQ(two.GetUsedBytes(), 1280);
   EXPECT_EQ(single.GetUsedBytes(), 840);
 
-  CBrennik* two_copy = two.Clone();
-  CBrennik* single_copy = single.Clone();
+  HostPtr<CBrennik> two_copy = two.Clone();
+  HostPtr<CBrennik> single_copy = single.Clone();
   EXPECT_EQ(two_copy->Store().Capacity(), 10);
   EXPECT_EQ(two_copy->GetAllocatedBytes(), 1280);
   EXPECT_EQ(single_copy->GetAllocatedBytes(), 840);
   EXPECT_EQ(single_copy->GetPackedB(), nullptr);
   EXPECT_NE(single_copy->GetPackedA(), nullptr);
-  DeleteBrennik(two_copy);
-  DeleteBrennik(single_copy);
 }
 
 }  // namespace

@@ -16,36 +16,27 @@
 ## @end deftypefn
 
 function z = minus (x, y)
-  ## Two recorded operands outside the matrix mode's reference counting,
-  ## of one shape or one of them a scalar, are the common case of an
-  ## algorithm: recorded here directly in one host call, without the general
-  ## path's helper calls (each costs microseconds).
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  ## Two recorded operands outside the matrix mode's reference counting, of
+  ## one shape or one of them a scalar, are the common case of an algorithm:
+  ## recorded here in one host call with as few Octave statements as
+  ## possible, since each costs a microsecond or two.  The module expands a
+  ## scalar operand itself and answers the nodes in the other operand's
+  ## layout; z.n(:) keeps them in z's shape.
+  persistent array = __dravik_codes__ ().record.binary_array;
+  persistent op = __dravik_codes__ ().operator.minus;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    if (isscalar (x.n))
-      if (isscalar (y.n))
-        z = x;
-        z.v = x.v - y.v;
-        z.n = dravik (x.h, proto.record.binary, x.n, proto.operator.minus, y.n);
-        return;
-      endif
-      z = y;
-    elseif (isscalar (y.n) || size_equal (x.n, y.n))
+    xn = x.n;
+    yn = y.n;
+    if (size_equal (xn, yn) || isscalar (yn))
       z = x;
+    elseif (isscalar (xn))
+      z = y;
     else
       z = __binary__ (2, x, y);
       return;
     endif
     z.v = x.v - y.v;
-    if (! isempty (z.v))
-      z.n = dravik (x.h, proto.record.binary_array, x.n, proto.operator.minus, y.n);
-      if (ndims (z.v) > 2)
-        z.n = reshape (z.n, size (z.v));
-      endif
-    endif
+    z.n(:) = dravik (x.h, array, xn, op, yn);
     return;
   endif
   z = __binary__ (2, x, y);

@@ -18,24 +18,18 @@
 
 function z = mrdivide (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
-  ## the divisor a scalar: recorded directly, as in rdivide.
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
-  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc
-      && isscalar (y.n))
-    z = x;
-    z.v = x.v ./ y.v;
-    if (isscalar (z.v))
-      z.n = dravik (x.h, proto.record.binary, x.n, proto.operator.rdivide, y.n);
-    elseif (! isempty (z.v))
-      z.n = dravik (x.h, proto.record.binary_array, x.n, proto.operator.rdivide, y.n);
-      if (ndims (z.v) > 2)
-        z.n = reshape (z.n, size (z.v));
-      endif
+  ## the divisor a scalar: recorded directly in one host call, as in
+  ## rdivide.
+  persistent array = __dravik_codes__ ().record.binary_array;
+  persistent op = __dravik_codes__ ().operator.rdivide;
+  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
+    yn = y.n;
+    if (isscalar (yn))
+      z = x;
+      z.v = x.v ./ y.v;
+      z.n(:) = dravik (x.h, array, x.n, op, yn);
+      return;
     endif
-    return;
   endif
   if (! isscalar (__size__ (y)))
     z = transpose (mldivide (transpose (y), transpose (x)));

@@ -18,28 +18,24 @@
 
 function z = mtimes (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
-  ## one of them a scalar: recorded directly, as in times.
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
-  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc
-      && (isscalar (x.n) || isscalar (y.n)))
-    if (isscalar (y.n))
-      z = x;
-    else
-      z = y;
-    endif
-    z.v = x.v .* y.v;
-    if (isscalar (z.v))
-      z.n = dravik (x.h, proto.record.binary, x.n, proto.operator.times, y.n);
-    elseif (! isempty (z.v))
-      z.n = dravik (x.h, proto.record.binary_array, x.n, proto.operator.times, y.n);
-      if (ndims (z.v) > 2)
-        z.n = reshape (z.n, size (z.v));
+  ## one of them a scalar: recorded directly in one host call, as in times.
+  persistent array = __dravik_codes__ ().record.binary_array;
+  persistent op = __dravik_codes__ ().operator.times;
+  persistent proto = __dravik_codes__ ();
+  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
+    xn = x.n;
+    yn = y.n;
+    scalar_y = isscalar (yn);
+    if (scalar_y || isscalar (xn))
+      if (scalar_y)
+        z = x;
+      else
+        z = y;
       endif
+      z.v = x.v .* y.v;
+      z.n(:) = dravik (x.h, array, xn, op, yn);
+      return;
     endif
-    return;
   endif
   if (isa (x, "dravik_value"))
     scalar = isscalar (x.v);

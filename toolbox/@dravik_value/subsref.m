@@ -14,21 +14,24 @@
 ## @end deftypefn
 
 function y = subsref (x, s)
-  if (! strcmp (s(1).type, "()"))
-    error ("dravik:badIndex", "dravik_value: only () indexing is supported");
-  endif
-  idx = s(1).subs;
-  if (x.rc)
-    y = __share__ (x.h, x.t, x.rc, x.n(idx{:}), x.v(idx{:}));
-  else
-    ## Graph mode counts no references: the selection is all there is.
-    y = x;
-    y.n = x.n(idx{:});
-    y.v = x.v(idx{:});
-  endif
-  if (numel (s) > 1)
-    y = subsref (y, s(2:end));
-  endif
+  ## One level of () indexing is what an algorithm does most: the switch on
+  ## the joined types tests for it in one statement, and graph mode, which
+  ## counts no references, copies the selection and is done.
+  switch ([s.type])
+    case "()"
+      if (x.rc)
+        y = __share__ (x.h, x.t, x.rc, x.n(s.subs{:}), x.v(s.subs{:}));
+      else
+        y = x;
+        y.n = x.n(s.subs{:});
+        y.v = x.v(s.subs{:});
+      endif
+    otherwise
+      if (! strcmp (s(1).type, "()"))
+        error ("dravik:badIndex", "dravik_value: only () indexing is supported");
+      endif
+      y = subsref (subsref (x, s(1)), s(2:end));
+  endswitch
 endfunction
 
 %!test

@@ -114,6 +114,23 @@ function y = tb_arr_compute (c, arrays, x)
         endif
       endfor
       y = A(:)';
+    case 11  # arrays of three dimensions, chained indexing, growth
+      T = reshape (x(1:8), 2, 2, 2);
+      s = x(9);
+      if (arrays)
+        u = [T + T, T - s, s .* T, T ./ s, s * T, T / s, T .* T];
+        w = u(:, :, 2)(2, 3:4);
+        g = x(10:11);
+        g(4) = x(12);
+      else
+        each = @(f) reshape (cat_scalars (f, 1, 8), 2, 2, 2);
+        u = [each(@(k) T(k) + T(k)), each(@(k) T(k) - s), each(@(k) s * T(k)), ...
+             each(@(k) T(k) / s), each(@(k) s * T(k)), each(@(k) T(k) / s), ...
+             each(@(k) T(k) * T(k))];
+        w = [u(2, 3, 2), u(2, 4, 2)];
+        g = [x(10), x(11), zeros(1, 1, "like", x), x(12)];
+      endif
+      y = [u(:)', w, g];
   endswitch
 endfunction
 

@@ -1,0 +1,154 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "numeric/factor_form.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace dravik {
+namespace {
+
+// Position of entry (i, j), 1-based, of a column-major array.
+inline std::ptrdiff_t At(int i, int j, int ld) {
+  return static_cast<std::ptrdiff_t>(i - 1) +
+         static_cast<std::ptrdiff_t>(j - 1) * ld;
+}
+
+inline DoubleDouble Load(const double* h, const double* l, std::ptrdiff_t p) {
+  return {h[p], l[p]};
+}
+
+inline void Store(double* h, double* l, std::ptrdiff_t p, DoubleDouble v) {
+  h[p] = v.hi;
+  l[p] = v.lo;
+}
+
+inline DoubleDouble Negated(DoubleDouble a) { return {-a.hi, -a.lo}; }
+
+}  // namespace
+
+void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
+                    const double* XL, const DoubleDouble& CJ,
+                    const double* YH, const double* YL, double* ZH,
+                    double* ZL, double& SQUARES) {
+  double squares = 0.0;
+  if (CJ.hi == 0.0 && CJ.lo == 0.0) {
+    for (int r = 0; r < N; ++r) {
+      const DoubleDouble z = Product(CI, DoubleDouble{XH[r], XL[r]});
+      ZH[r] = z.hi;
+      ZL[r] = z.lo;
+      squares += z.hi * z.hi;
+    }
+  } else {
+    for (int r = 0; r < N; ++r) {
+      const DoubleDouble z = Sum(Product(CI, DoubleDouble{XH[r], XL[r]}),
+                                 Product(CJ, DoubleDouble{YH[r], YL[r]}));
+      ZH[r] = z.hi;
+      ZL[r] = z.lo;
+      squares += z.hi * z.hi;
+    }
+  }
+  SQUARES = squares;
+}
+
+void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
+               double* FL, const int& LDF, int& RANK) {
+  RANK = 0;
+  for (int p = 1; p <= NCOL; ++p) {
+    if (RANK == M) return;
+    const int c = LIST != nullptr ? LIST[p - 1] : p;
+    const int r = RANK + 1;
+    // s = the squared length of the column below the rows already used.
+    DoubleDouble s{0.0, 0.0};
+    for (int i = r; i <= M; ++i) {
+      const DoubleDouble x = Load(FH, FL, At(i, c, LDF));
+      s = Sum(s, Product(x, x));
+    }
+    if (s.hi == 0.0) continue;
+    RANK = r;
+    // The reflector H = I - v v^T / beta maps the column to alpha e_r; the
+    // sign of alpha is the opposite of x_r's, so v_r = x_r - alpha and
+    // beta = s - x_r alpha are sums of terms of one sign.
+    const DoubleDouble xr = Load(FH, FL, At(r, c, LDF));
+    const DoubleDouble norm = SquareRoot(s);
+    const DoubleDouble alpha = xr.hi >= 0.0 ? Negated(norm) : norm;
+    const DoubleDouble beta = Sum(s, Negated(Product(xr, alpha)));
+    const DoubleDouble vr = Sum(xr, Negated(alpha));
+    for (int q = p + 1; q <= NCOL; ++q) {
+      const int d = LIST != nullptr ? LIST[q - 1] : q;
+      DoubleDouble t = Product(vr, Load(FH, FL, At(r, d, LDF)));
+      for (int i = r + 1; i <= M; ++i) {
+        t = Sum(t, Product(Load(FH, FL, At(i, c, LDF)),
+                           Load(FH, FL, At(i, d, LDF))));
+      }
+      if (t.hi == 0.0) continue;
+      const DoubleDouble f = Negated(Divide(t, beta));
+      Store(FH, FL, At(r, d, LDF),
+            Sum(Load(FH, FL, At(r, d, LDF)), Product(f, vr)));
+      for (int i = r + 1; i <= M; ++i) {
+        Store(FH, FL, At(i, d, LDF),
+              Sum(Load(FH, FL, At(i, d, LDF)),
+                  Product(f, Load(FH, FL, At(i, c, LDF)))));
+      }
+    }
+    Store(FH, FL, At(r, c, LDF), alpha);
+    for (int i = r + 1; i <= M; ++i) Store(FH, FL, At(i, c, LDF), {0.0, 0.0});
+  }
+}
+
+int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,
+                 const double* UL, const int& LDU, const int& KV, double* VH,
+                 double* VL, const int& LDV, double* WORK, double& COND) {
+  if (KU < M) return 1;
+  for (int j = 1; j <= M; ++j) {
+    if (UH[At(j, j, LDU)] == 0.0) return 1;
+  }
+  // Row i of X solves X(i, :) U = V(i, :), column by column; X(i, j)
+  // replaces V(i, j), which no later column of the row reads.
+  for (int i = 1; i <= KV; ++i) {
+    for (int j = 1; j <= M; ++j) {
+      DoubleDouble t = Load(VH, VL, At(i, j, LDV));
+      for (int k = 1; k < j; ++k) {
+        t = Sum(t, Negated(Product(Load(VH, VL, At(i, k, LDV)),
+                                   Load(UH, UL, At(k, j, LDU)))));
+      }
+      Store(VH, VL, At(i, j, LDV), Divide(t, Load(UH, UL, At(j, j, LDU))));
+    }
+  }
+  // ||S^-1 U^-1||_F in double: row i of U^-1 solves y U = e_i (WORK holds
+  // y), and its entries are weighted by the length of column i of U.
+  double sum = 0.0;
+  for (int i = 1; i <= M; ++i) {
+    double length = 0.0;
+    for (int k = 1; k <= i; ++k) {
+      length = std::hypot(length, UH[At(k, i, LDU)]);
+    }
+    for (int j = i; j <= M; ++j) {
+      double t = j == i ? 1.0 : 0.0;
+      for (int k = i; k < j; ++k) t -= WORK[k - 1] * UH[At(k, j, LDU)];
+      WORK[j - 1] = t / UH[At(j, j, LDU)];
+      const double w = length * WORK[j - 1];
+      sum += w * w;
+    }
+  }
+  COND = std::sqrt(sum);
+  return 0;
+}
+
+void FACTOR_GRAM(const int& M, const int& K, const double* XH,
+                 const double* XL, const int& LDX, double* G) {
+  for (int q = 1; q <= M; ++q) {
+    for (int p = 1; p <= q; ++p) {
+      DoubleDouble s{0.0, 0.0};
+      for (int i = 1; i <= K; ++i) {
+        s = Sum(s, Product(Load(XH, XL, At(i, p, LDX)),
+                           Load(XH, XL, At(i, q, LDX))));
+      }
+      G[static_cast<std::ptrdiff_t>(p - 1) +
+        static_cast<std::ptrdiff_t>(q) * (q - 1) / 2] = s.hi + s.lo;
+    }
+  }
+}
+
+}  // namespace dravik

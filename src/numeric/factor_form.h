@@ -1,0 +1,66 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// Routines of the square-root form of the matrix analysis.
+//
+// Instead of the Gram matrices A = R R^T and B = D D^T over the live values,
+// the matrix analysis can keep the factors themselves: one column per live
+// value holding its error functional in an orthonormal basis (a column of
+// R^T or D^T). A linear combination of values is then the same combination
+// of columns, and no product of two functionals is ever formed until the
+// very end, so cancellation costs the relative accuracy of the functional
+// once, not twice as in the Gram matrices. The entries are double-double
+// numbers held in two arrays of the same layout, the high parts and the low
+// parts (FH, FL), column-major with leading dimension LDF, 1-based.
+//
+// All routines allocate nothing, keep no state and work in place.
+#ifndef DRAVIK_NUMERIC_FACTOR_FORM_H
+#define DRAVIK_NUMERIC_FACTOR_FORM_H
+
+#include "numeric/double_double.h"
+
+namespace dravik {
+
+// z(1..N) = CI x(1..N) + CJ y(1..N) in double-double; with CJ zero y is not
+// read (it may be null). z may be x or y. SQUARES is the sum of the squares
+// of the high parts of z.
+void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
+                    const double* XL, const DoubleDouble& CJ,
+                    const double* YH, const double* YL, double* ZH,
+                    double* ZL, double& SQUARES);
+
+// Householder QR, in double-double, of the columns LIST(1..NCOL) of the
+// M-row array F (LIST null: columns 1..NCOL). Afterwards the columns hold
+// the triangular factor in rows 1..RANK and zeros below it, and the inner
+// products of every pair of them are those before (an orthogonal
+// transformation of the rows). Columns are taken in the order of LIST; a
+// column with nothing left below the rows already used keeps its entries
+// there and does not use a row, so RANK is the number of independent
+// columns found. Rows beyond M are never touched.
+void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
+               double* FL, const int& LDF, int& RANK);
+
+// With U (KU x M, upper triangular in the leading rows, from FACTOR_QR of
+// the data functionals of M values) and V (KV x M, from FACTOR_QR of their
+// rounding functionals): overwrites V by X = V U^-1 in double-double, so
+// that X^T X = U^-T (V^T V) U^-1 has the eigenvalues of the generalized
+// problem (V^T V) u = lambda (U^T U) u. COND is ||(U S)^-1||_F with S the
+// diagonal that scales the columns of U to unit length (a bound on the
+// inverse of the smallest singular value of the scaled data functionals,
+// through which their relative errors reach lambda); WORK holds M
+// doubles. Returns 0, or 1 when U
+// has a zero diagonal entry (KU < M counts as one): then X and COND are not
+// set.
+int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,
+                 const double* UL, const int& LDU, const int& KV, double* VH,
+                 double* VL, const int& LDV, double* WORK, double& COND);
+
+// The packed upper triangle (entry (p, q), p <= q, at p + q(q-1)/2) of the
+// M x M Gram matrix X^T X of the leading K rows of X, summed in
+// double-double and rounded.
+void FACTOR_GRAM(const int& M, const int& K, const double* XH,
+                 const double* XL, const int& LDX, double* G);
+
+}  // namespace dravik
+
+#endif  // DRAVIK_NUMERIC_FACTOR_FORM_H

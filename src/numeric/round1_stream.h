@@ -1,0 +1,158 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The streamed evaluation of one algorithm: ROUND1_FOR / ROUND1_ACC /
+// ROUND1_EXACT without the node x output matrix of sensitivities.
+//
+// The backward sweep runs over all outputs at once, node by node from the
+// last one down. A node's sensitivities live in a slot from the moment its
+// highest user is swept until the sweep reaches the node itself; slots are
+// handed out by ROUND1_SLOTS from the graph alone, so the sensitivities
+// take (number of slots) x NFIND doubles, the graph's width times the
+// outputs, not its length. Each swept node yields one row of rounding-error
+// sensitivities (one entry per output); rows are gathered into blocks of
+// kStreamBlock nodes and each block is folded at once into what the
+// measures need and dropped:
+//   1..4  the NFIND x NFIND triangular factor of the rounding block (a
+//         Householder update of the factor by the block), then OMEGA1_REDUCED
+//   <= -1 the sums of absolute values of each output's column (compensated
+//         summation), then GETER1_REDUCED
+//   >= 6  nothing: CONDIT reads the data derivatives only
+//   0, 5  nothing.
+// Between two blocks the caller's poll (if any) is asked whether to go on.
+//
+// Agreement with the reference kernels (ROUND1_FOR, ROUND1_ACC,
+// ROUND1_EXACT, the same arguments): the forward values, the local
+// partials, the data derivatives and every rounding sensitivity are the same
+// numbers, computed by the same operations in the same order (the slots
+// only move them), so "EXP", the condition numbers (codes >= 6), the host
+// matrices A and B and RESULT for code 0 agree bit for bit. The sums of
+// absolute values are formed in another order: both sums are of the same n
+// nonnegative terms, the reference within (n - 1) u of the exact sum and the
+// streamed one (compensated) within 2u, so the GETER1 numbers differ by at
+// most (n + 1) u relative, n the number of operations. The triangular factor
+// of the rounding block has the same Gram matrix as the reference's up to a
+// backward error of c * NFIND * u in each column (Householder reductions of
+// the same rows, in another order); the measures 1..4 depend on the Gram
+// matrix only, so the numbers agree to c * NFIND * u times the conditioning
+// of the generalized singular value problem (the tests hold both paths to
+// 64 * (NFIND + 2) * u on graphs whose data factor is well conditioned).
+#ifndef DRAVIK_NUMERIC_ROUND1_STREAM_H
+#define DRAVIK_NUMERIC_ROUND1_STREAM_H
+
+#include "numeric/round_failure.h"
+
+namespace dravik {
+
+// Nodes whose rounding rows are folded into the measure's reduction at
+// once; also the interval (in swept nodes) at which the poll is asked.
+inline constexpr int kStreamBlock = 64;
+
+// Failure number of an evaluation the poll stopped.
+inline constexpr int kStreamStopped = nerr::kStopped;
+
+// The hook between two blocks of the sweep: go_on(state) is called after
+// every kStreamBlock nodes of a backward pass; a return of 0 ends the
+// evaluation at once with NERR = kStreamStopped and RESULT = 0.0. The
+// function must not throw; it is where the layer above checks for a
+// pending interrupt (the numerical routine itself never reaches the host).
+struct Round1Poll {
+  int (*go_on)(void* state);
+  void* state;
+};
+
+// The derivative stage of ROUND1_STREAM.
+enum Round1StreamMode : int {
+  kStreamPlain = 0,       // double, as ROUND1_FOR
+  kStreamAccurate = 1,    // double-double derivatives, as ROUND1_ACC
+  kStreamExactData = 2,   // double-double values too, as ROUND1_EXACT
+};
+
+// ROUND1_SLOTS: the slots of the streamed sweep (round1_stream.cpp).
+//   NODES              in    NVARY + number of operations
+//   NLOP, NOPER, NROP  in    the graph, node-indexed, as for ROUND1_FOR
+//   NDXOUT(NFIND)      in    output nodes
+//   NVARY, NFIND       in
+//   LINK(3*NODES)      out   for node I > NVARY: LINK(3I-2) its slot,
+//                            negated when no node uses it and it is no
+//                            output (its sensitivities are 0);
+//                            LINK(3I-1), LINK(3I) the slots of its left and
+//                            right operands: 0 for a constant or an operand
+//                            not read, negated when node I is the operand's
+//                            highest user (the sweep starts the operand's
+//                            slot there). Data item I has slot I.
+//   IWORK(2*NODES)     work
+// Returns the number of slots NSLOT (NVARY <= NSLOT <= NODES).
+int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
+                 const int* NROP, const int* NDXOUT, const int& NVARY,
+                 const int& NFIND, int* LINK, int* IWORK);
+
+// Doubles of WORK ROUND1_STREAM needs for NODES nodes, NSLOT slots, NFIND
+// outputs and the given mode.
+inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
+                                            long long nfind, int mode) {
+  const long long copies = mode == kStreamPlain ? 1 : 2;
+  const long long partials = mode == kStreamPlain ? 0 : 4 * nodes;
+  const long long value_lo = mode == kStreamExactData ? nodes : 0;
+  return copies * nslot * nfind + nfind * kStreamBlock + 3 * nfind + partials +
+         value_lo;
+}
+
+// Rows of the reduced matrix D of ROUND1_STREAM.
+inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
+  return nvary + 2 * nfind;
+}
+
+// ROUND1_STREAM: evaluate, differentiate and measure one algorithm,
+// streamed (round1_stream.cpp).
+//   VALUE(NODES)       in/out  as ROUND1_FOR
+//   CONS(*)            in      constants
+//   RESULT             out     as ROUND1_FOR
+//   NODES              in      NVARY + number of operations (NOP(1))
+//   NLOP, NOPER, NROP  in      the graph
+//   NDXOUT(NFIND)      in      output nodes
+//   NVARY, NFIND, NPICK, NTOP  in  as ROUND1_FOR
+//   NERR               out     as ROUND1_FOR, or kStreamStopped
+//   WGTLFT, WGTRGT     out     local derivatives, as ROUND1_FOR
+//   NDCOL(NFIND)       work
+//   ToCopy             in      nonzero: fill A and B as ROUND1_FOR does
+//   A(NFIND, NODES-NVARY), B(NFIND, NVARY)  out  as ROUND1_FOR
+//   LINK(3*NODES)      in      from ROUND1_SLOTS for this graph
+//   NSLOT              in      its return value
+//   D(LDD, NFIND)      out     rows 1..NVARY the data derivatives (D(I, J) =
+//                              dy_J/dx_I); work space of the measures after;
+//                              LDD >= Round1StreamRows(NVARY, NFIND)
+//   LDD                in
+//   WORK(Round1StreamWork(NODES, NSLOT, NFIND, MODE))  work
+//   MODE               in      a Round1StreamMode
+//   POLL               in      null, or the hook asked between blocks
+void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
+                   const int& NODES, const int* NLOP, const int* NOPER,
+                   const int* NROP, const int* NDXOUT, const int& NVARY,
+                   const int& NFIND, const int& NPICK, const int& NTOP,
+                   int& NERR, double* WGTLFT, double* WGTRGT, int* NDCOL,
+                   const int& ToCopy, double* A, double* B, const int* LINK,
+                   const int& NSLOT, double* D, const int& LDD, double* WORK,
+                   const int& MODE, const Round1Poll* POLL);
+
+// The part of OMEGA1 after the reduction of the rounding block (omega1.cpp).
+//   VALUE in; D(LDD, NFIND) in/out: rows 1..NVARY the data derivatives,
+//   rows NVARY+1..NVARY+NFIND an NFIND x NFIND matrix with the rounding
+//   block's column Gram matrix; work after (rows up to NVARY + 2*NFIND).
+//   RESULT out; NDXOUT in; NVARY in; LDD in (>= NVARY + 2*NFIND); NFIND in;
+//   NPICK in (1..4); NERR out (set only on failure); NDCOL work.
+void OMEGA1_REDUCED(const double* VALUE, double* D, double& RESULT,
+                    const int* NDXOUT, const int& NVARY, const int& LDD,
+                    const int& NFIND, const int& NPICK, int& NERR, int* NDCOL);
+
+// GETER1 with its numerator given (geter1.cpp): RNUM is the largest, over
+// the outputs, sum of absolute rounding-error sensitivities. DERIVS holds
+// the data derivatives in rows 1..NVARY; the other arguments as GETER1.
+void GETER1_REDUCED(const double* VALUE, const double* DERIVS, double& RESULT,
+                    const int* NDXOUT, const int& NVARY, const int& LDD,
+                    const int& NFIND, const int& NPICK, int& NERR,
+                    const double& RNUM);
+
+}  // namespace dravik
+
+#endif  // DRAVIK_NUMERIC_ROUND1_STREAM_H

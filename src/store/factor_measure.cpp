@@ -1,0 +1,147 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "store/factor_measure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "base/exception.h"
+#include "base/failure_codes.h"
+#include "numeric/factor_form.h"
+
+namespace dravik {
+namespace {
+
+constexpr double kUnit = 0x1p-53;
+
+// Relative error of the functional of an output: its error bound over its
+// length, an exact extra deviation counted in the length.
+double Ratio(double error, double length, double extra) {
+  const double kept = std::hypot(length, extra);
+  if (error == 0.0) return 0.0;
+  if (!(kept > 0.0)) return std::numeric_limits<double>::infinity();
+  return error / kept;
+}
+
+}  // namespace
+
+void CFactorWork::EnsureOutputs(int32_t m) {
+  if (m <= m_nOutputs) return;
+  const size_t c = static_cast<size_t>(m);
+  for (int a = 0; a < 2; ++a) {
+    m_Slots[a].Reset(c);
+    m_Values[a].Reset(c);
+  }
+  m_Extra.Reset(c);
+  m_nOutputs = m;
+}
+
+void CFactorWork::EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
+                                 int32_t m) {
+  if (n_size > m_nVSize) {
+    m_VH.Reset(static_cast<size_t>(n_size));
+    m_VL.Reset(static_cast<size_t>(n_size));
+    m_nVSize = n_size;
+  }
+  if (d_size > m_nUSize) {
+    m_UH.Reset(static_cast<size_t>(d_size));
+    m_UL.Reset(static_cast<size_t>(d_size));
+    m_nUSize = d_size;
+  }
+  if (m > m_nGramOrder) {
+    const size_t packed = static_cast<size_t>(m) * (static_cast<size_t>(m) + 1) / 2;
+    m_G.Reset(packed);
+    m_G2.Reset(packed);
+    m_Work.Reset(static_cast<size_t>(m));
+    m_nGramOrder = m;
+  }
+}
+
+void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
+                         double* h, double* l) const {
+  const CFactorStore& f = *side.store;
+  const int32_t base = side.data ? f.Inputs() : f.Used();
+  for (int32_t o = 0; o < m; ++o) {
+    double* ch = h + static_cast<std::ptrdiff_t>(o) * rows;
+    double* cl = l + static_cast<std::ptrdiff_t>(o) * rows;
+    const int32_t k = side.slots[o];
+    const double* sh = side.data ? f.DataHigh(k) : f.RoundingHigh(k);
+    const double* sl = side.data ? f.DataLow(k) : f.RoundingLow(k);
+    std::copy(sh, sh + base, ch);
+    std::copy(sl, sl + base, cl);
+    std::fill(ch + base, ch + rows, 0.0);
+    std::fill(cl + base, cl + rows, 0.0);
+    if (side.extra != nullptr) ch[base + o] = side.extra[o];
+  }
+}
+
+double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
+                           const FactorSide& d, CEigenWork& eigen,
+                           double& accuracy) {
+  Require(m >= 1 && code != 0 && code <= 5, "CFactorWork::Lambda: bad code");
+  auto rows_of = [m](const FactorSide& side) {
+    const int32_t base =
+        side.data ? side.store->Inputs() : side.store->Used();
+    return std::max<int32_t>(1, base + (side.extra != nullptr ? m : 0));
+  };
+  const int32_t nrows = rows_of(n);
+  const int32_t drows = rows_of(d);
+  EnsureMatrices(static_cast<std::ptrdiff_t>(nrows) * m,
+                 static_cast<std::ptrdiff_t>(drows) * m, m);
+  Gather(m, n, nrows, m_VH.get(), m_VL.get());
+  Gather(m, d, drows, m_UH.get(), m_UL.get());
+
+  // Relative errors the functionals carry into the reduction.
+  double worst = 0.0;
+  auto relative = [](const FactorSide& side, int32_t o) {
+    const CFactorStore& f = *side.store;
+    const int32_t k = side.slots[o];
+    return Ratio(side.data ? f.DataError(k) : f.RoundingError(k),
+                 side.data ? f.DataLength(k) : f.RoundingLength(k),
+                 side.extra != nullptr ? side.extra[o] : 0.0);
+  };
+  for (int32_t o = 0; o < m; ++o) {
+    worst = std::max(worst, relative(n, o) + relative(d, o));
+  }
+
+  int rank_n = 0;
+  int rank_d = 0;
+  FACTOR_QR(nrows, m, nullptr, m_VH.get(), m_VL.get(), nrows, rank_n);
+  FACTOR_QR(drows, m, nullptr, m_UH.get(), m_UL.get(), drows, rank_d);
+  const double dm = static_cast<double>(m);
+  double lambda = 0.0;
+  if (code >= 1) {
+    double cond = 0.0;
+    if (FACTOR_SOLVE(m, rank_d, m_UH.get(), m_UL.get(), drows, rank_n,
+                     m_VH.get(), m_VL.get(), nrows, m_Work.get(), cond) != 0) {
+      accuracy = std::numeric_limits<double>::infinity();
+      throw CException(kCholeskyFailure);
+    }
+    // First order: relative errors of size r in the functionals move the
+    // eigenvalue by at most about 2 r ||(U S)^-1||_F relative, the number
+    // (its square root) by half of that; the eigenvalue step in double
+    // adds m u.
+    accuracy = worst * std::max(1.0, cond) + kUnit * dm;
+    FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
+    lambda = eigen.LargestEigenvalue(m, m_G.get());
+  } else {
+    accuracy = worst + kUnit * dm;
+    FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
+    FACTOR_GRAM(m, rank_d, m_UH.get(), m_UL.get(), drows, m_G2.get());
+    const double top = eigen.LargestEigenvalue(m, m_G.get());
+    lambda = top / eigen.LargestEigenvalue(m, m_G2.get());
+  }
+  if (!std::isfinite(worst)) accuracy = std::numeric_limits<double>::infinity();
+  return lambda;
+}
+
+int64_t CFactorWork::AllocatedBytes() const {
+  return 16 * (m_nVSize + m_nUSize) +
+         8 * (2 * static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 1) / 2 +
+              m_nGramOrder) +
+         20 * static_cast<int64_t>(m_nOutputs);
+}
+
+}  // namespace dravik

@@ -1,0 +1,78 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The error-measuring number of the matrix analysis from the factors of
+// its matrices (the square-root form, store/factor_store.h).
+//
+// The outputs' rounding and data functionals (or the rounding functionals
+// of two compared algorithms) are reduced by QR factorizations in
+// double-double to m x m triangular factors V and U, with A = V^T V and
+// B = U^T U over the outputs; the generalized eigenvalue is then the
+// largest eigenvalue of X^T X with X = V U^-1, and the ratio measures take
+// the largest eigenvalues of V^T V and U^T U. No Gram matrix of the
+// functionals is formed, and no Cholesky factor of a cancelled one: the
+// number fails only when the data functionals of the outputs are dependent
+// (U singular: the number does not exist), with the Cholesky failure.
+#ifndef DRAVIK_STORE_FACTOR_MEASURE_H
+#define DRAVIK_STORE_FACTOR_MEASURE_H
+
+#include <cstdint>
+
+#include "base/memory.h"
+#include "store/eigen_work.h"
+#include "store/factor_store.h"
+
+namespace dravik {
+
+// One side of the measure: the functionals of m outputs in a factor store.
+struct FactorSide {
+  const CFactorStore* store;
+  const int32_t* slots;      // column of output o at slots[o-1]
+  bool data;                 // the data functionals, else the rounding ones
+  const double* extra;       // null, or an exact deviation per output that
+                             // adds a direction of its own (the output
+                             // perturbation of "WKE" and "WKL")
+};
+
+// Work arrays of the reduction, kept between evaluations (they only grow).
+class CFactorWork {
+ public:
+  CFactorWork() = default;
+  CFactorWork(const CFactorWork&) = delete;
+  CFactorWork& operator=(const CFactorWork&) = delete;
+
+  // The per-output arrays of a run with m outputs: columns and values of
+  // algorithm a (1 or 2).
+  void EnsureOutputs(int32_t m);
+  int32_t* Slots(int32_t a) const { return m_Slots[a - 1].get(); }
+  double* Values(int32_t a) const { return m_Values[a - 1].get(); }
+  double* Extra() const { return m_Extra.get(); }
+
+  // Largest eigenvalue lambda of the measure `code` (codes 1-5: the
+  // generalized problem of N over D; negative codes: the ratio of the
+  // largest eigenvalues), and the estimated relative error of sqrt(lambda)
+  // in `accuracy`. Failure 6 when D's functionals are dependent.
+  double Lambda(int32_t m, int32_t code, const FactorSide& n,
+                const FactorSide& d, CEigenWork& eigen, double& accuracy);
+
+  int64_t AllocatedBytes() const;
+
+ private:
+  // Copies the m output columns of one side into (h, l) with `rows` rows.
+  void Gather(int32_t m, const FactorSide& side, int32_t rows, double* h,
+              double* l) const;
+  void EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
+                      int32_t m);
+
+  HostArray<int32_t> m_Slots[2];
+  HostArray<double> m_Values[2], m_Extra;
+  int32_t m_nOutputs = 0;
+  HostArray<double> m_VH, m_VL, m_UH, m_UL;  // the two sides' columns
+  HostArray<double> m_G, m_G2, m_Work;       // packed Gram matrices, work
+  std::ptrdiff_t m_nVSize = 0, m_nUSize = 0;
+  int32_t m_nGramOrder = 0;
+};
+
+}  // namespace dravik
+
+#endif  // DRAVIK_STORE_FACTOR_MEASURE_H

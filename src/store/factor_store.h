@@ -1,0 +1,120 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// CFactorStore: the error functionals of the live values of one run of the
+// matrix analysis, kept as factors instead of as their Gram matrices.
+//
+// Column k (a column of the weight-matrix store, the same index) holds the
+// rounding functional of value k in an orthonormal basis of the local
+// rounding errors, rows 1..Used(), and its data functional over the n
+// inputs; A(p, q) and B(p, q) of the store are the inner products of these
+// columns. Entries are double-double (numeric/factor_form.h). A new value's
+// functionals are the same linear combination of its operands' columns, and
+// its own rounding error takes a new row of the basis; when the basis is
+// full, the live columns are rotated onto fewer rows (a QR factorization,
+// which keeps every inner product) and the rows they no longer use are
+// free again.
+//
+// Each column also carries the length of its two functionals and a running
+// bound on the error of each (Euclidean norm of the difference from the
+// exact functional at the computed values): a combination inherits
+// |ci| e_i + |cj| e_j and adds the double-double rounding of its terms,
+// 2 u (|ci| |x| + |cj| |y|); a compression adds its rotations' rounding.
+// Their ratio bounds the relative error the factors bring to the number.
+//
+// Invariant: a live column has zeros in the rounding rows above Used(), so
+// that a new row is orthogonal to every live column but the one it is
+// made for. Columns of constants and of released values are not kept.
+//
+// The object owns its arrays (host allocator); a copy is deep.
+#ifndef DRAVIK_STORE_FACTOR_STORE_H
+#define DRAVIK_STORE_FACTOR_STORE_H
+
+#include <cstdint>
+
+#include "base/memory.h"
+#include "numeric/double_double.h"
+
+namespace dravik {
+
+class CFactorStore {
+ public:
+  CFactorStore() = default;
+  CFactorStore(const CFactorStore& other);
+  CFactorStore& operator=(const CFactorStore&) = delete;
+
+  // Starts a run over the n inputs `data`: inputs 1..n have no rounding
+  // error and (with_data) the data functional s_i e_i, with s_i the square
+  // root of `scale`, or |data[i-1]| when the scale is 0.0 (B's diagonal);
+  // no basis row is used.
+  void Begin(int32_t n, const double* data, double scale, bool with_data);
+
+  // Makes room for column k; answers whether a new rounding row is then
+  // available (otherwise Compress the live columns first).
+  bool HasRow(int32_t k);
+  // Rotates the live columns `live` (count of them: every live value but
+  // constants and the column about to be written) onto as few basis rows as
+  // they need; the rows above are free afterwards.
+  void Compress(const int32_t* live, int32_t count);
+  // Column k = ci column i + cj column j (cj zero: column j not read) plus
+  // the local rounding error of standard deviation `local` in a new row
+  // (HasRow(k) must hold when local is not 0).
+  void Combine(int32_t k, int32_t i, DoubleDouble ci, int32_t j,
+               DoubleDouble cj, double local);
+  // Column k holds only its own rounding error (an operation on constants).
+  void LocalOnly(int32_t k, double local);
+  // Composition: the values in `live` get independent rounding errors of
+  // standard deviation deviation[p] each, nothing else.
+  void Compose(const int32_t* live, const double* deviation, int32_t count);
+
+  int32_t Used() const { return m_nUsed; }
+  int32_t Inputs() const { return m_nInputs; }
+  bool WithData() const { return m_bWithData; }
+  // The rounding column (rows 1..Used()) and the data column (rows 1..n) of
+  // value k, as high and low parts.
+  const double* RoundingHigh(int32_t k) const;
+  const double* RoundingLow(int32_t k) const;
+  const double* DataHigh(int32_t k) const;
+  const double* DataLow(int32_t k) const;
+  // Euclidean lengths of the two functionals of value k, and the bounds
+  // on their errors.
+  double RoundingLength(int32_t k) const { return Bound(k)[kLengthR]; }
+  double DataLength(int32_t k) const { return Bound(k)[kLengthD]; }
+  double RoundingError(int32_t k) const { return Bound(k)[kErrorR]; }
+  double DataError(int32_t k) const { return Bound(k)[kErrorD]; }
+
+  int64_t AllocatedBytes() const;
+  // A list of up to `n` column indices for a compression (not copied).
+  int32_t* ListBuffer(int32_t n);
+
+ private:
+  // Room for columns up to k (and the basis that goes with it); keeps the
+  // entries of the columns and rows in use.
+  void Reserve(int32_t k);
+  // Writes the new rounding row of column k (zeros above it).
+  void NewRow(int32_t k, double local);
+  double* RH(int32_t k) const { return m_RH.get() + Offset(k, m_nWidth); }
+  double* RL(int32_t k) const { return m_RL.get() + Offset(k, m_nWidth); }
+  double* DH(int32_t k) const { return m_DH.get() + Offset(k, m_nInputs); }
+  double* DL(int32_t k) const { return m_DL.get() + Offset(k, m_nInputs); }
+  enum { kLengthR, kErrorR, kLengthD, kErrorD, kBounds };
+  double* Bound(int32_t k) const { return m_Bounds.get() + Offset(k, kBounds); }
+  static std::ptrdiff_t Offset(int32_t k, int32_t ld) {
+    return static_cast<std::ptrdiff_t>(k - 1) * ld;
+  }
+
+  HostArray<double> m_RH, m_RL;  // m_nWidth x m_nColumns
+  HostArray<double> m_DH, m_DL;  // m_nInputs x m_nColumns (with data)
+  HostArray<double> m_Bounds;    // kBounds x m_nColumns
+  HostArray<int32_t> m_List;     // m_nListCap
+  int32_t m_nListCap = 0;
+  int32_t m_nColumns = 0;
+  int32_t m_nWidth = 0;
+  int32_t m_nUsed = 0;
+  int32_t m_nInputs = 0;
+  bool m_bWithData = false;
+};
+
+}  // namespace dravik
+
+#endif  // DRAVIK_STORE_FACTOR_STORE_H

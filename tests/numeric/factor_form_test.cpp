@@ -1,0 +1,272 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The routines of the square-root form against exact inner products (GNU
+// MPFR at 400 bits) and against LAPACK's generalized eigenvalues.
+#include "numeric/factor_form.h"
+
+#include <gtest/gtest.h>
+#include <mpfr.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "numeric/lapack_reference.h"
+
+namespace dravik {
+namespace {
+
+using testing::Dense;
+using testing::GeneralizedEigenvalues;
+
+constexpr long kBits = 400;
+constexpr double kUnitDD = 0x1p-104;
+constexpr double kEps = 0x1p-52;
+
+// Columns of double-double numbers (hi, lo arrays), m rows, leading
+// dimension m.
+struct DDColumns {
+  int m = 0;
+  int n = 0;
+  std::vector<double> hi;
+  std::vector<double> lo;
+  DDColumns(int rows, int cols)
+      : m(rows), n(cols), hi(std::size_t(rows) * cols), lo(hi.size()) {}
+  double& H(int i, int j) { return hi[(j - 1) * std::size_t(m) + (i - 1)]; }
+  double& L(int i, int j) { return lo[(j - 1) * std::size_t(m) + (i - 1)]; }
+};
+
+// The exact inner product of columns p and q (both parts summed in MPFR).
+double ExactInner(DDColumns& f, int p, int q) {
+  mpfr_t s, a, b, t;
+  mpfr_inits2(kBits, s, a, b, t, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(s, 0.0, MPFR_RNDN);
+  for (int i = 1; i <= f.m; ++i) {
+    mpfr_set_d(a, f.H(i, p), MPFR_RNDN);
+    mpfr_add_d(a, a, f.L(i, p), MPFR_RNDN);
+    mpfr_set_d(b, f.H(i, q), MPFR_RNDN);
+    mpfr_add_d(b, b, f.L(i, q), MPFR_RNDN);
+    mpfr_mul(t, a, b, MPFR_RNDN);
+    mpfr_add(s, s, t, MPFR_RNDN);
+  }
+  const double r = mpfr_get_d(s, MPFR_RNDN);
+  mpfr_clears(s, a, b, t, static_cast<mpfr_ptr>(nullptr));
+  return r;
+}
+
+double Length(DDColumns& f, int p) { return std::sqrt(ExactInner(f, p, p)); }
+
+// Random columns; column 2 is column 1 plus 1e-12 of noise, so that their
+// difference is what the double-double entries must keep.
+DDColumns RandomColumns(int m, int n, std::mt19937_64& rng) {
+  std::normal_distribution<double> normal(0.0, 1.0);
+  DDColumns f(m, n);
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= m; ++i) {
+      f.H(i, j) = normal(rng);
+      f.L(i, j) = f.H(i, j) * 0x1p-60 * normal(rng);
+    }
+  }
+  if (n >= 2) {
+    for (int i = 1; i <= m; ++i) {
+      f.H(i, 2) = f.H(i, 1) + 1e-12 * normal(rng);
+      f.L(i, 2) = f.L(i, 1);
+    }
+  }
+  return f;
+}
+
+// QR keeps the inner products of the listed columns to double-double
+// accuracy, leaves zeros below its rank, and does not touch the others:
+// a column list in permuted order with a zero column and a dependent one
+// (rank deficient), and a wide case with more columns than rows.
+TEST(FactorQR, KeepsInnerProductsAndLeavesTheRestAlone) {
+  std::mt19937_64 rng(14);
+  struct Case {
+    const char* name;
+    int m;
+    int n;
+    std::vector<int> list;  // 1-based columns to factor
+    int zero_column;        // made zero before (0: none)
+    int copy_of[2];         // column copy_of[0] := column copy_of[1]
+    int rank;
+  };
+  const std::vector<Case> cases = {
+      {"tall", 9, 5, {1, 2, 3, 4, 5}, 0, {0, 0}, 5},
+      {"permuted subset", 8, 6, {5, 2, 1, 4}, 0, {0, 0}, 4},
+      {"zero column", 7, 4, {3, 1, 2, 4}, 3, {0, 0}, 3},
+      // Rounding leaves column 4 a residual of order u |column| below row
+      // 3, which takes a row of its own (checked small below).
+      {"dependent column", 7, 4, {1, 2, 3, 4}, 0, {4, 3}, 4},
+      {"wide", 3, 6, {1, 2, 3, 4, 5, 6}, 0, {0, 0}, 3},
+  };
+  for (const Case& c : cases) {
+    DDColumns f = RandomColumns(c.m, c.n, rng);
+    if (c.zero_column != 0) {
+      for (int i = 1; i <= c.m; ++i) f.H(i, c.zero_column) = f.L(i, c.zero_column) = 0.0;
+    }
+    if (c.copy_of[0] != 0) {
+      for (int i = 1; i <= c.m; ++i) {
+        f.H(i, c.copy_of[0]) = f.H(i, c.copy_of[1]);
+        f.L(i, c.copy_of[0]) = f.L(i, c.copy_of[1]);
+      }
+    }
+    const DDColumns before = f;
+    std::vector<std::vector<double>> inner(c.n + 1, std::vector<double>(c.n + 1));
+    for (int p : c.list)
+      for (int q : c.list) inner[p][q] = ExactInner(f, p, q);
+    int rank = -1;
+    FACTOR_QR(c.m, static_cast<int>(c.list.size()), c.list.data(), f.hi.data(),
+              f.lo.data(), c.m, rank);
+    EXPECT_EQ(rank, c.rank) << c.name;
+    if (c.copy_of[0] != 0) {
+      DDColumns b = before;
+      EXPECT_LE(std::fabs(f.H(4, c.copy_of[0])),
+                16 * c.m * kUnitDD * Length(b, c.copy_of[0]));
+    }
+    for (int p : c.list) {
+      for (int q : c.list) {
+        DDColumns b = before;
+        const double scale = Length(b, p) * Length(b, q);
+        EXPECT_NEAR(ExactInner(f, p, q), inner[p][q], 16 * c.m * kUnitDD * scale)
+            << c.name << " (" << p << ", " << q << ")";
+      }
+      for (int i = rank + 1; i <= c.m; ++i) {
+        EXPECT_EQ(f.H(i, p), 0.0) << c.name;
+        EXPECT_EQ(f.L(i, p), 0.0) << c.name;
+      }
+    }
+    for (int j = 1; j <= c.n; ++j) {
+      if (std::find(c.list.begin(), c.list.end(), j) != c.list.end()) continue;
+      DDColumns b = before;
+      for (int i = 1; i <= c.m; ++i) {
+        EXPECT_EQ(f.H(i, j), b.H(i, j)) << c.name;
+        EXPECT_EQ(f.L(i, j), b.L(i, j)) << c.name;
+      }
+    }
+  }
+}
+
+// A combination that cancels to 1e-12 of its terms keeps double-double
+// accuracy relative to the terms (double would keep 1e-4 of the result);
+// with a zero second coefficient the second column is not read.
+TEST(FactorCombine, CancellingCombinationKeepsDoubleDoubleAccuracy) {
+  std::mt19937_64 rng(7);
+  DDColumns f = RandomColumns(6, 3, rng);
+  const DoubleDouble ci = Quotient(1.0, 3.0);
+  const DoubleDouble cj = {-ci.hi, -ci.lo};
+  double squares = 0.0;
+  FACTOR_COMBINE(6, ci, &f.H(1, 2), &f.L(1, 2), cj, &f.H(1, 1), &f.L(1, 1),
+                 &f.H(1, 3), &f.L(1, 3), squares);
+  mpfr_t x, y, c, z, e;
+  mpfr_inits2(kBits, x, y, c, z, e, static_cast<mpfr_ptr>(nullptr));
+  mpfr_set_d(c, ci.hi, MPFR_RNDN);
+  mpfr_add_d(c, c, ci.lo, MPFR_RNDN);
+  double sum_squares = 0.0;
+  for (int i = 1; i <= 6; ++i) {
+    mpfr_set_d(x, f.H(i, 2), MPFR_RNDN);
+    mpfr_add_d(x, x, f.L(i, 2), MPFR_RNDN);
+    mpfr_set_d(y, f.H(i, 1), MPFR_RNDN);
+    mpfr_add_d(y, y, f.L(i, 1), MPFR_RNDN);
+    mpfr_sub(z, x, y, MPFR_RNDN);
+    mpfr_mul(z, z, c, MPFR_RNDN);
+    mpfr_set_d(e, f.H(i, 3), MPFR_RNDN);
+    mpfr_add_d(e, e, f.L(i, 3), MPFR_RNDN);
+    mpfr_sub(e, e, z, MPFR_RNDN);
+    const double terms = std::fabs(ci.hi * f.H(i, 2)) + std::fabs(ci.hi * f.H(i, 1));
+    EXPECT_LE(std::fabs(mpfr_get_d(e, MPFR_RNDN)), 4 * kUnitDD * terms) << i;
+    const double exact = mpfr_get_d(z, MPFR_RNDN);
+    EXPECT_NEAR(f.H(i, 3), exact, 2 * kEps * std::fabs(exact)) << i;
+    sum_squares += exact * exact;
+  }
+  EXPECT_NEAR(squares, sum_squares, 8 * kEps * sum_squares);
+  mpfr_clears(x, y, c, z, e, static_cast<mpfr_ptr>(nullptr));
+
+  // cj zero: y is null and z = ci x.
+  FACTOR_COMBINE(6, DoubleDouble{2.0, 0.0}, &f.H(1, 1), &f.L(1, 1),
+                 DoubleDouble{0.0, 0.0}, nullptr, nullptr, &f.H(1, 3),
+                 &f.L(1, 3), squares);
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(f.H(i, 3), 2.0 * f.H(i, 1));
+    EXPECT_EQ(f.L(i, 3), 2.0 * f.L(i, 1));
+  }
+}
+
+Dense GramOf(DDColumns& f, int rows) {
+  Dense g(f.n, f.n);
+  for (int p = 1; p <= f.n; ++p)
+    for (int q = 1; q <= f.n; ++q) {
+      double s = 0.0;
+      for (int i = 1; i <= rows; ++i) s += f.H(i, p) * f.H(i, q);
+      g(p, q) = s;
+    }
+  return g;
+}
+
+// X = V U^-1 from the two QR factors: the eigenvalues of X^T X are those of
+// the generalized problem (V^T V) u = lambda (U^T U) u, as LAPACK's dsygv
+// finds them from the dense Gram matrices; COND is ||(U S)^-1||_F, whose
+// square is the trace of the inverse of the Gram matrix of the unit-length
+// columns. A dependent U is refused.
+TEST(FactorSolve, GivesTheGeneralizedEigenvalues) {
+  std::mt19937_64 rng(21);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (int m : {1, 2, 4}) {
+    DDColumns v(m + 3, m), u(m + 2, m);
+    for (double& x : v.hi) x = normal(rng);
+    for (double& x : u.hi) x = normal(rng);
+    const Dense want = GramOf(v, v.m);
+    const Dense base = GramOf(u, u.m);
+    const std::vector<double> lambda = GeneralizedEigenvalues(want, base);
+    // Gram of the unit-length columns of U and its eigenvalues.
+    Dense unit = base;
+    for (int p = 1; p <= m; ++p)
+      for (int q = 1; q <= m; ++q)
+        unit(p, q) = base(p, q) / std::sqrt(base(p, p) * base(q, q));
+    Dense identity(m, m);
+    for (int p = 1; p <= m; ++p) identity(p, p) = 1.0;
+    double trace = 0.0;
+    for (double mu : GeneralizedEigenvalues(unit, identity)) trace += 1.0 / mu;
+
+    int rank_v = 0, rank_u = 0;
+    FACTOR_QR(v.m, m, nullptr, v.hi.data(), v.lo.data(), v.m, rank_v);
+    FACTOR_QR(u.m, m, nullptr, u.hi.data(), u.lo.data(), u.m, rank_u);
+    ASSERT_EQ(rank_u, m);
+    std::vector<double> work(m), g(m * (m + 1) / 2);
+    double cond = 0.0;
+    ASSERT_EQ(FACTOR_SOLVE(m, rank_u, u.hi.data(), u.lo.data(), u.m, rank_v,
+                           v.hi.data(), v.lo.data(), v.m, work.data(), cond),
+              0);
+    FACTOR_GRAM(m, rank_v, v.hi.data(), v.lo.data(), v.m, g.data());
+    Dense x(m, m);
+    for (int q = 1; q <= m; ++q)
+      for (int p = 1; p <= q; ++p)
+        x(p, q) = x(q, p) = g[(p - 1) + q * (q - 1) / 2];
+    const std::vector<double> got = GeneralizedEigenvalues(x, identity);
+    for (int k = 0; k < m; ++k) {
+      EXPECT_NEAR(got[k], lambda[k], 1e3 * kEps * lambda[m - 1]) << m;
+    }
+    EXPECT_NEAR(cond, std::sqrt(trace), 1e-10 * std::sqrt(trace)) << m;
+  }
+  // Two equal data columns: the QR finds rank 1, and the solve refuses.
+  DDColumns u(3, 2), v(3, 2);
+  for (int i = 1; i <= 3; ++i) {
+    u.H(i, 1) = u.H(i, 2) = i;
+    v.H(i, 1) = 1.0;
+    v.H(i, 2) = -1.0 * i;
+  }
+  int rank_u = 0;
+  FACTOR_QR(3, 2, nullptr, u.hi.data(), u.lo.data(), 3, rank_u);
+  EXPECT_EQ(rank_u, 1);
+  std::vector<double> work(2);
+  double cond = -1.0;
+  EXPECT_EQ(FACTOR_SOLVE(2, rank_u, u.hi.data(), u.lo.data(), 3, 3,
+                         v.hi.data(), v.lo.data(), 3, work.data(), cond),
+            1);
+  EXPECT_EQ(cond, -1.0);
+}
+
+}  // namespace
+}  // namespace dravik

@@ -1,0 +1,434 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// ROUND1_STREAM against the reference kernels ROUND1_FOR, ROUND1_ACC and
+// ROUND1_EXACT on a table of graphs (sizes around the block length, one and
+// many outputs, composed graphs, unused nodes, repeated operands), for every
+// measure code in each derivative stage; failures in the forward pass, in
+// the measures and by the poll; the slots' bound on working memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graph_fixture.h"
+#include "numeric/round1.h"
+#include "numeric/round1_acc.h"
+#include "numeric/round1_stream.h"
+#include "numeric/round_failure.h"
+
+namespace dravik {
+namespace {
+
+using testing::Graph;
+
+constexpr double kEps = std::numeric_limits<double>::epsilon();
+constexpr double kUntouched = -7.0;
+constexpr int kMeasures[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4};
+
+struct Outcome {
+  double result = kUntouched;
+  int nerr = 99;
+  std::vector<double> value, a, b;
+};
+
+Outcome RunReference(const Graph& g, const std::vector<double>& x, int npick,
+                     int ntop, int mode, int to_copy) {
+  Outcome o;
+  const int nodes = g.Nodes(), nfind = g.Nfind();
+  const int ld = std::max(nodes, g.nvary + 2 * nfind);
+  o.value.assign(ld, 0.0);
+  std::copy(x.begin(), x.end(), o.value.begin());
+  std::vector<double> derivs(std::size_t(ld) * nfind), wl(ld), wr(ld);
+  std::vector<double> work(Round1AccWork(ld, nfind));
+  std::vector<int> ndcol(nfind);
+  o.a.assign(std::size_t(nfind) * g.Operations(), kUntouched);
+  o.b.assign(std::size_t(nfind) * g.nvary, kUntouched);
+  const int nop[2] = {nodes, ld};
+  const double* cons = g.cons.empty() ? nullptr : g.cons.data();
+  auto call = mode == kStreamPlain ? 0 : mode == kStreamAccurate ? 1 : 2;
+  if (call == 0) {
+    ROUND1_FOR(o.value.data(), derivs.data(), cons, o.result, nop,
+               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
+               g.nvary, nfind, npick, ntop, o.nerr, wl.data(), wr.data(),
+               ndcol.data(), to_copy, o.a.data(), o.b.data());
+  } else if (call == 1) {
+    ROUND1_ACC(o.value.data(), derivs.data(), cons, o.result, nop,
+               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
+               g.nvary, nfind, npick, ntop, o.nerr, wl.data(), wr.data(),
+               ndcol.data(), to_copy, o.a.data(), o.b.data(), work.data());
+  } else {
+    ROUND1_EXACT(o.value.data(), derivs.data(), cons, o.result, nop,
+                 g.nlop.data(), g.noper.data(), g.nrop.data(),
+                 g.outputs.data(), g.nvary, nfind, npick, ntop, o.nerr,
+                 wl.data(), wr.data(), ndcol.data(), to_copy, o.a.data(),
+                 o.b.data(), work.data());
+  }
+  o.value.resize(nodes);
+  return o;
+}
+
+struct StreamSetup {
+  std::vector<int> link, iwork;
+  int nslot = 0;
+  explicit StreamSetup(const Graph& g)
+      : link(3 * std::size_t(g.Nodes())), iwork(2 * std::size_t(g.Nodes())) {
+    const int nodes = g.Nodes(), nfind = g.Nfind();
+    nslot = ROUND1_SLOTS(nodes, g.nlop.data(), g.noper.data(), g.nrop.data(),
+                         g.outputs.data(), g.nvary, nfind, link.data(),
+                         iwork.data());
+  }
+};
+
+Outcome RunStream(const Graph& g, const std::vector<double>& x, int npick,
+                  int ntop, int mode, int to_copy,
+                  const Round1Poll* poll = nullptr) {
+  Outcome o;
+  const StreamSetup setup(g);
+  const int nodes = g.Nodes(), nfind = g.Nfind();
+  o.value.assign(nodes, 0.0);
+  std::copy(x.begin(), x.end(), o.value.begin());
+  const int ldd = static_cast<int>(Round1StreamRows(g.nvary, nfind));
+  std::vector<double> d(std::size_t(ldd) * nfind), wl(nodes), wr(nodes);
+  std::vector<double> work(Round1StreamWork(nodes, setup.nslot, nfind, mode));
+  std::vector<int> ndcol(nfind);
+  o.a.assign(std::size_t(nfind) * g.Operations(), kUntouched);
+  o.b.assign(std::size_t(nfind) * g.nvary, kUntouched);
+  const double* cons = g.cons.empty() ? nullptr : g.cons.data();
+  ROUND1_STREAM(o.value.data(), cons, o.result, nodes, g.nlop.data(),
+                g.noper.data(), g.nrop.data(), g.outputs.data(), g.nvary,
+                nfind, npick, ntop, o.nerr, wl.data(), wr.data(),
+                ndcol.data(), to_copy, o.a.data(), o.b.data(),
+                setup.link.data(), setup.nslot, d.data(), ldd, work.data(),
+                mode, poll);
+  return o;
+}
+
+// A random graph: `ops` operations over `nvary` data items, the left
+// operand among the last few nodes, the right one anywhere below (long live
+// ranges), now and then a constant or the left operand again (x * x); a
+// division, square root, negation or exponential among the four arithmetic
+// codes; values kept in [0.25, 4] by redrawing. With `composed`, the first
+// `exact_run` operations and about one in five later ones are error-free
+// (negative code). Outputs: `nfind` random operations (repeats allowed, in
+// no order) and, when `last_output`, the last operation.
+Graph RandomGraph(int nvary, int ops, int nfind, unsigned seed, bool composed,
+                  int exact_run, bool last_output) {
+  std::mt19937 rng(seed);
+  Graph g(nvary);
+  const int c1 = g.Constant(0.75);
+  const int c2 = g.Constant(1.25);
+  std::uniform_real_distribution<double> u(0.5, 1.5);
+  std::vector<double> v(1, 0.0);
+  for (int i = 0; i < nvary; ++i) v.push_back(u(rng));
+  auto val = [&](int ref) {
+    return ref == c1 ? 0.75 : ref == c2 ? 1.25 : v[ref];
+  };
+  for (int n = 1; n <= ops; ++n) {
+    const int i = nvary + n;
+    std::uniform_int_distribution<int> back(1, std::min(6, i - 1));
+    std::uniform_int_distribution<int> any(1, i - 1);
+    std::uniform_int_distribution<int> pick(0, 19);
+    int code = 1, left = 0, right = 0;
+    double y = 0.0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      left = i - back(rng);
+      const int r = pick(rng);
+      right = r == 0 ? c1 : r == 1 ? c2 : r == 2 ? left : any(rng);
+      const int c = pick(rng);
+      code = c < 4 ? 1 : c < 8 ? 2 : c < 12 ? 3 : c < 15 ? 4 : c < 17 ? 5
+             : c < 18 ? 6 : 8;
+      const double l = val(left), rv = val(right);
+      switch (code) {
+        case 1: y = l + rv; break;
+        case 2: y = l - rv; break;
+        case 3: y = l * rv; break;
+        case 4: y = l / rv; break;
+        case 5: y = l > 0.0 ? std::sqrt(l) : -1e9; break;
+        case 6: y = -l; break;
+        default: y = std::exp(l); break;
+      }
+      if (std::fabs(y) >= 0.25 && std::fabs(y) <= 4.0) break;
+      code = 1;
+      right = any(rng);
+      y = l + val(right);
+      if (std::fabs(y) >= 0.25 && std::fabs(y) <= 4.0) break;
+      code = 2;
+      y = l - val(right);
+      if (std::fabs(y) >= 0.25 && std::fabs(y) <= 4.0) break;
+      code = 6;
+      y = -l;
+    }
+    const bool exact = composed && (n <= exact_run || pick(rng) < 4);
+    g.Op(exact ? -code : code, left, code <= 4 ? right : 0);
+    v.push_back(y);
+  }
+  std::uniform_int_distribution<int> op(nvary + 1, nvary + ops);
+  for (int j = 0; j < nfind - (last_output ? 1 : 0); ++j) g.Output(op(rng));
+  if (last_output) g.Output(nvary + ops);
+  return g;
+}
+
+std::vector<double> DataPoint(const Graph& g, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(0.5, 1.5);
+  std::vector<double> x;
+  // The same draw as RandomGraph's first values, so that the graph's values
+  // stay in range at this point.
+  for (int i = 0; i < g.nvary; ++i) x.push_back(u(rng));
+  return x;
+}
+
+// First rounded node after the leading error-free run, as the recording
+// layer computes it (-1: none).
+int SplitNode(const Graph& g) {
+  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
+    if (g.noper[i - 1] > 0) return i;
+  }
+  return -1;
+}
+
+struct GraphCase {
+  const char* name;
+  int nvary, ops, nfind;
+  bool composed;
+  int exact_run;
+  bool last_output;
+};
+
+// Sizes below, at and above one and two blocks (64 nodes), and long ones;
+// one output and many, more outputs than data items, composed graphs.
+const GraphCase kGraphs[] = {
+    {"one_op", 2, 1, 1, false, 0, true},
+    {"block_minus_one", 3, 63, 1, false, 0, true},
+    {"block", 3, 64, 2, false, 0, true},
+    {"block_plus_one", 3, 65, 3, false, 0, true},
+    {"two_blocks", 4, 128, 5, false, 0, false},
+    {"two_blocks_plus_one", 4, 129, 1, false, 0, true},
+    {"many_outputs", 5, 700, 12, false, 0, true},
+    {"long_one_output", 6, 3000, 1, false, 0, true},
+    {"long_many_outputs", 6, 2500, 9, false, 0, false},
+    {"fewer_ops_than_outputs", 3, 2, 4, false, 0, true},
+    {"composed_short", 3, 40, 2, true, 3, true},
+    {"composed_blocks", 4, 300, 4, true, 10, true},
+    {"composed_long", 5, 2000, 7, true, 70, false},
+    {"composed_all_exact", 3, 90, 2, true, 90, true},
+};
+
+// The bound of round1_stream.h for each measure, relative to the reference.
+double Tolerance(int npick, int nfind, int ops) {
+  if (npick >= 1 && npick <= 4) return 64.0 * (nfind + 2) * kEps;
+  if (npick < 0) return (ops + 1) * kEps;
+  return 0.0;  // the same operations: bit for bit
+}
+
+class Round1StreamTable : public ::testing::TestWithParam<GraphCase> {};
+
+TEST_P(Round1StreamTable, AgreesWithReferenceForEveryMeasureAndStage) {
+  const GraphCase& c = GetParam();
+  const unsigned seed = 1000u + static_cast<unsigned>(c.ops) * 7u +
+                        static_cast<unsigned>(c.nfind);
+  const Graph g = RandomGraph(c.nvary, c.ops, c.nfind, seed, c.composed,
+                              c.exact_run, c.last_output);
+  const std::vector<double> x = DataPoint(g, seed);
+  const std::vector<int> splits =
+      c.composed ? std::vector<int>{SplitNode(g)} : std::vector<int>{0};
+  for (int ntop : splits) {
+    for (int mode : {int{kStreamPlain}, int{kStreamAccurate},
+                     int{kStreamExactData}}) {
+      for (int npick : kMeasures) {
+        for (int to_copy : {0, 1}) {
+          const std::string at = std::string(c.name) + " mode " +
+                                 std::to_string(mode) + " npick " +
+                                 std::to_string(npick) + " copy " +
+                                 std::to_string(to_copy) + " ntop " +
+                                 std::to_string(ntop);
+          const Outcome ref = RunReference(g, x, npick, ntop, mode, to_copy);
+          const Outcome got = RunStream(g, x, npick, ntop, mode, to_copy);
+          ASSERT_EQ(got.nerr, ref.nerr) << at;
+          ASSERT_EQ(got.value, ref.value) << at;
+          const double tol = Tolerance(npick, c.nfind, c.ops);
+          if (!std::isfinite(ref.result)) {
+            // An overflowed sensitivity: both numbers are not finite.
+            EXPECT_FALSE(std::isfinite(got.result)) << at;
+          } else if (tol == 0.0) {
+            EXPECT_EQ(got.result, ref.result) << at;
+          } else {
+            EXPECT_LE(std::fabs(got.result - ref.result),
+                      tol * std::fabs(ref.result))
+                << at << ": " << got.result << " vs " << ref.result;
+          }
+          if (to_copy != 0) {
+            EXPECT_EQ(got.b, ref.b) << at;
+            EXPECT_EQ(got.a, ref.a) << at;
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, Round1StreamTable, ::testing::ValuesIn(kGraphs),
+    [](const ::testing::TestParamInfo<GraphCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+// Every measure must have been computed on some graph of the table (and not
+// failed everywhere): the agreement above would otherwise be vacuous.
+TEST(Round1Stream, TableReachesEveryMeasure) {
+  for (int npick : kMeasures) {
+    if (npick == 0 || npick == 5) continue;
+    int successes = 0;
+    for (const GraphCase& c : kGraphs) {
+      const unsigned seed = 1000u + static_cast<unsigned>(c.ops) * 7u +
+                            static_cast<unsigned>(c.nfind);
+      const Graph g = RandomGraph(c.nvary, c.ops, c.nfind, seed, c.composed,
+                                  c.exact_run, c.last_output);
+      const Outcome o = RunStream(g, DataPoint(g, seed), npick,
+                                  c.composed ? SplitNode(g) : 0,
+                                  kStreamAccurate, 0);
+      if (o.nerr == 0 && o.result > 0.0 && std::isfinite(o.result)) {
+        ++successes;
+      }
+    }
+    EXPECT_GE(successes, 4) << "npick " << npick;
+  }
+}
+
+// Failures in the forward pass (a zero divisor, a negative radicand, at a
+// node in the middle of several blocks) and in the measures (a zero
+// denominator, fewer operations than outputs, a zero output): the same
+// failure number and RESULT 0.0 on both paths, in every stage.
+TEST(Round1Stream, FailuresMatchTheReference) {
+  struct Case {
+    const char* name;
+    int npick;
+    int nerr;
+  };
+  // Chain x1 + x2 ... with node 150 replaced by a failing operation.
+  auto chain = [](int failing_code, int right_is_zero) {
+    Graph g(3);
+    int prev = 1;
+    for (int n = 1; n <= 300; ++n) {
+      if (n == 150) {
+        const int z = g.Op(2, 3, 3);  // x3 - x3 = 0
+        prev = failing_code == 4 ? g.Op(4, prev, z)
+                                 : g.Op(5, right_is_zero ? z : g.Op(6, prev));
+        continue;
+      }
+      prev = g.Op(n % 3 == 0 ? 3 : 1, prev, 2);
+    }
+    g.Output(prev);
+    return g;
+  };
+  const std::vector<double> x = {1.0, 0.5, 2.0};
+  for (int mode : {int{kStreamPlain}, int{kStreamAccurate},
+                   int{kStreamExactData}}) {
+    for (int npick : kMeasures) {
+      const Graph div = chain(4, 1);
+      const Graph root = chain(5, 0);
+      for (const Graph* g : {&div, &root}) {
+        const Outcome ref = RunReference(*g, x, npick, 0, mode, 1);
+        const Outcome got = RunStream(*g, x, npick, 0, mode, 1);
+        EXPECT_NE(ref.nerr, 0);
+        EXPECT_EQ(got.nerr, ref.nerr) << mode << " " << npick;
+        EXPECT_EQ(got.result, ref.result);
+      }
+    }
+  }
+  // Measure failures: data 0 makes the relative denominators 0 (GETER1,
+  // code -1) and the componentwise condition number's output 0 (code 6);
+  // three outputs of two operations (code 1..4).
+  Graph zero(2);
+  zero.Output(zero.Op(3, 1, 2));
+  Graph short_graph(2);
+  const int s1 = short_graph.Op(1, 1, 2);
+  const int s2 = short_graph.Op(3, s1, 2);
+  short_graph.Output(s1);
+  short_graph.Output(s2);
+  short_graph.Output(s2);
+  const Case cases[] = {{"geter zero data", -1, nerr::kGeter},
+                        {"condit zero output", 6, nerr::kCondit},
+                        {"omega short", 2, nerr::kOmega},
+                        {"omega short jwl", 3, nerr::kOmega}};
+  for (const Case& k : cases) {
+    const Graph& g = k.npick == 2 || k.npick == 3 ? short_graph : zero;
+    const std::vector<double> at =
+        k.npick == 2 || k.npick == 3 ? std::vector<double>{1.5, 2.5}
+                                     : std::vector<double>{0.0, 0.0};
+    for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+      const Outcome ref = RunReference(g, at, k.npick, 0, mode, 0);
+      const Outcome got = RunStream(g, at, k.npick, 0, mode, 0);
+      EXPECT_EQ(ref.nerr, k.nerr) << k.name;
+      EXPECT_EQ(got.nerr, k.nerr) << k.name;
+      EXPECT_EQ(got.result, 0.0) << k.name;
+    }
+  }
+}
+
+// The poll is asked after every block of every pass; a 0 ends the
+// evaluation in the middle of the sweep with kStreamStopped and RESULT 0.
+TEST(Round1Stream, PollIsAskedEveryBlockAndStops) {
+  struct Counter {
+    int calls = 0;
+    int stop_at = -1;
+  };
+  auto go_on = [](void* state) {
+    Counter* c = static_cast<Counter*>(state);
+    ++c->calls;
+    return c->calls == c->stop_at ? 0 : 1;
+  };
+  const Graph g = RandomGraph(4, 1000, 3, 77u, false, 0, true);
+  const Graph composed = RandomGraph(4, 1000, 3, 78u, true, 5, true);
+  const int blocks = (1000 + kStreamBlock - 1) / kStreamBlock;
+  for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+    Counter all;
+    Round1Poll poll{go_on, &all};
+    Outcome o = RunStream(g, DataPoint(g, 77u), 4, 0, mode, 0, &poll);
+    EXPECT_EQ(o.nerr, 0);
+    EXPECT_EQ(all.calls, blocks);
+    Counter both;
+    poll.state = &both;
+    o = RunStream(composed, DataPoint(composed, 78u), 4, SplitNode(composed),
+                  mode, 0, &poll);
+    EXPECT_EQ(both.calls, 2 * blocks);
+    Counter stop;
+    stop.stop_at = 5;
+    poll.state = &stop;
+    o = RunStream(g, DataPoint(g, 77u), 4, 0, mode, 0, &poll);
+    EXPECT_EQ(o.nerr, kStreamStopped);
+    EXPECT_EQ(o.result, 0.0);
+    EXPECT_EQ(stop.calls, 5);
+  }
+}
+
+// Working memory: on a chain whose operands reach back at most W nodes,
+// the slots number at most the data items, the outputs and W + 1, however
+// long the chain; and slots are shared, not one per node.
+TEST(Round1Stream, SlotsBoundedByWidthNotLength) {
+  for (int ops : {100, 10000, 200000}) {
+    const int nvary = 4, window = 5, nfind = 3;
+    Graph g(nvary);
+    std::mt19937 rng(5u);
+    for (int n = 1; n <= ops; ++n) {
+      const int i = nvary + n;
+      std::uniform_int_distribution<int> back(1, std::min(window, i - 1));
+      g.Op(1 + n % 3, i - back(rng), 1 + n % nvary);
+    }
+    g.Output(nvary + ops / 3);
+    g.Output(nvary + ops / 2);
+    g.Output(nvary + ops);
+    const StreamSetup s(g);
+    EXPECT_LE(s.nslot, nvary + nfind + window + 1) << ops;
+    EXPECT_GE(s.nslot, nvary + 1) << ops;
+  }
+}
+
+}  // namespace
+}  // namespace dravik
