@@ -139,6 +139,9 @@ int32_t CGraphRecorder::AddOperation(int32_t left, int32_t code, int32_t right,
   int32_t a = left;
   int32_t c = code;
   int32_t b = right;
+  // A division by the constant 0 fails before any rule of a constant
+  // left operand: 0 / 0 is no 0.
+  if (c == kOpDivide && IsZero(b)) throw CException(kDivisionByConstantZero);
   if (IsZero(a)) {
     // 0 + x = x, 0 - 0 = 0, 0 - x = -x; 0 * x, 0 / x, sqrt(0), -0 are 0.
     if (c == 1) return b;

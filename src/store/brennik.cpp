@@ -235,6 +235,11 @@ int32_t CBrennik::AddOperation(int32_t op, int32_t i, double z, double x,
     return GeneralOperation(op, i, z, x, j, y, left_constant, right_constant);
   }
 
+  // A division by the constant 0 fails before any rule of a constant left
+  // operand: 0 / 0 is no 0.
+  if (op == kDivide && right_constant && y == 0.0) {
+    throw CException(kDivisionByConstantZero);
+  }
   // Operations with an exact constant 0 or 1 record nothing when their
   // result is one of the operands.
   if (left_constant && x == 0.0) {

@@ -48,6 +48,13 @@ double CEigenWork::LargestEigenvalue(int32_t m, double* ap) {
   return m_W.get()[m - 1];
 }
 
+void RequireRatioDenominator(double lambda) {
+  if (lambda > 0.0) return;
+  throw CException::Detailed(kGeterFailure,
+                             "No output depends on the data at this point: "
+                             "the measure's denominator is 0.");
+}
+
 double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
                           double* d_packed, CEigenWork& work) {
   Require(m >= 1 && code != 0, "PackedEigenMeasure: no outputs or no code");
@@ -59,15 +66,7 @@ double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
   } else {
     lambda = work.LargestEigenvalue(m, d_packed);
     if (code < 0) {
-      // With D = 0 no output depends on the data (or on an output
-      // perturbation): the ratio has no denominator, as in the classic
-      // kind's sums of absolute values, which fail alike.
-      if (!(lambda > 0.0)) {
-        throw CException::Detailed(
-            kGeterFailure,
-            "No output depends on the data at this point: the measure's "
-            "denominator is 0.");
-      }
+      RequireRatioDenominator(lambda);
       lambda = work.LargestEigenvalue(m, n_packed) / lambda;
     }
   }

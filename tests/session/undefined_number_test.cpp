@@ -4,7 +4,9 @@
 // Points where a measure has no number: y = x2 + x2 at x = [0 0] is computed
 // exactly (its rounding error is 0) and no perturbation of the data moves it
 // (each data item's perturbation is relative to the item, 0). Every measure
-// is then 0/0; each kind must say so with a failure, never answer NaN.
+// is then 0/0; each kind must say so with a failure, never answer NaN. And
+// y = x2 * x2 at x2 = -1e300 overflows: the measures' ratios become Inf/Inf,
+// and again the answer is a failure or a number, never NaN.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,8 +26,8 @@ class UndefinedNumber : public HostTest {
  protected:
   // The algorithm as the graph modes (kinds 0 and 2) and the matrix mode
   // (kind 1, operand and result values sent) record it.
-  static void Define(int kind) {
-    testhost::Define("twice", [kind](int, Array**, int, Array** in) {
+  static void Define(int kind, int op) {
+    testhost::Define("twice", [kind, op](int, Array**, int, Array** in) {
       const Array* h = in[0];
       Value input(testhost::Row({2}));
       testhost::Call(2, {h, input.get()});
@@ -33,13 +35,14 @@ class UndefinedNumber : public HostTest {
       const double node = host::Scalar(x2[0].get());
       const double value = host::Scalar(x2[1].get());
       std::vector<Value> y;
+      const double z = op == 1 ? value + value : value * value;
       Value add(testhost::Row({4})), left(testhost::Row({node})),
-          plus(testhost::Row({1}));
+          plus(testhost::Row({double(op)}));
       if (kind == 1) {
-        Value xv(testhost::Row({value})), zv(testhost::Row({value + value}));
+        Value xv(testhost::Row({value})), zv(testhost::Row({z}));
         y = testhost::Call(1, {h, add.get(), left.get(), plus.get(),
                                left.get(), xv.get(), xv.get(), zv.get()});
-        Value out(testhost::Row({5})), yv(testhost::Row({value + value}));
+        Value out(testhost::Row({5})), yv(testhost::Row({z}));
         testhost::Call(1, {h, out.get(), y[0].get(), yv.get()});
       } else {
         y = testhost::Call(1, {h, add.get(), left.get(), plus.get(),
@@ -51,16 +54,19 @@ class UndefinedNumber : public HostTest {
   }
 
   // The identifier the evaluation failed with, or the number it gave.
-  std::string Outcome(int kind, int measure) {
-    Define(kind);
+  std::string Outcome(int kind, int measure, int op = 1, double x2 = 0.0,
+                      int precision = 0) {
+    Define(kind, op);
     Value h = NewHandle();
     Value choose(testhost::Row({1000})), names(testhost::Str("twice")),
         kind_arg(testhost::Row({double(kind)})), option(testhost::Row({1001})),
         four(testhost::Row({4})), code(testhost::Row({double(measure)})),
-        evaluate(testhost::Row({1003})), x(testhost::Row({0.0, 0.0})),
+        evaluate(testhost::Row({1003})), x(testhost::Row({0.0, x2})),
+        six(testhost::Row({6})), digits(testhost::Row({double(precision)})),
         destroy(testhost::Row({1006}));
     testhost::Call(0, {h.get(), choose.get(), names.get(), kind_arg.get()});
     testhost::Call(0, {h.get(), option.get(), four.get(), code.get()});
+    testhost::Call(0, {h.get(), option.get(), six.get(), digits.get()});
     std::string outcome;
     try {
       std::vector<Value> r = testhost::Call(1, {h.get(), evaluate.get(), x.get()});
@@ -97,6 +103,71 @@ TEST_F(UndefinedNumber, EveryKindFailsInsteadOfAnsweringNaN) {
       EXPECT_EQ(Outcome(row.kind, measure), row.failure)
           << "kind " << row.kind << ", measure " << measure;
     }
+  }
+}
+
+TEST_F(UndefinedNumber, OverflowedOutputsGiveAFailureOrANumber) {
+  // The classic normwise condition number divides Inf by Inf: its
+  // routine's failure.
+  EXPECT_EQ(Outcome(0, 7, 3, -1e300), "dravik:conditFailure");
+  for (int kind : {0, 1, 2}) {
+    for (int measure : {1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4}) {
+      for (int precision : {0, 1, 2}) {
+        if (kind != 0 && precision != 0) continue;
+        const std::string outcome =
+            Outcome(kind, measure, 3, -1e300, precision);
+        EXPECT_TRUE(outcome.rfind("dravik:", 0) == 0 ||
+                    outcome.find("nan") == std::string::npos)
+            << "kind " << kind << ", measure " << measure << ", precision "
+            << precision << ": " << outcome;
+      }
+    }
+  }
+}
+
+// 0 / 0 with both zeros constants: the rules that make 0 / x the constant 0
+// must not hide the division by the constant 0 (the algorithm's own value is
+// NaN).
+TEST_F(UndefinedNumber, ZeroByConstantZeroFails) {
+  for (int kind : {0, 1, 2}) {
+    testhost::Define("zero_by_zero", [kind](int, Array**, int, Array** in) {
+      const Array* h = in[0];
+      Value input(testhost::Row({2}));
+      std::vector<Value> x = testhost::Call(2, {h, input.get()});
+      Value constant(testhost::Row({1})), zero(testhost::Row({0.0}));
+      std::vector<Value> c = kind == 1
+                                 ? testhost::Call(1, {h, constant.get()})
+                                 : testhost::Call(1, {h, constant.get(), zero.get()});
+      Value binary(testhost::Row({4})), divide(testhost::Row({4})),
+          plus(testhost::Row({1})), nan(testhost::Row({std::nan("")}));
+      std::vector<Value> q =
+          kind == 1 ? testhost::Call(1, {h, binary.get(), c[0].get(), divide.get(),
+                                         c[0].get(), zero.get(), zero.get(), nan.get()})
+                    : testhost::Call(1, {h, binary.get(), c[0].get(), divide.get(),
+                                         c[0].get()});
+      std::vector<Value> y =
+          kind == 1 ? testhost::Call(1, {h, binary.get(), q[0].get(), plus.get(),
+                                         x[0].get(), nan.get(), x[1].get(), nan.get()})
+                    : testhost::Call(1, {h, binary.get(), q[0].get(), plus.get(),
+                                         x[0].get()});
+      Value out(testhost::Row({5}));
+      if (kind == 1) {
+        testhost::Call(1, {h, out.get(), y[0].get(), nan.get()});
+      } else {
+        testhost::Call(1, {h, out.get(), y[0].get()});
+      }
+    });
+    Value h = NewHandle();
+    testhost::Call(0, {h.get(), Num(1000).get(), Text("zero_by_zero").get(),
+                       Num(kind).get()});
+    std::string outcome = "no failure";
+    try {
+      testhost::Call(1, {h.get(), Num(1003).get(), Num(2.0).get()});
+    } catch (const testhost::HostError& e) {
+      outcome = e.id;
+    }
+    EXPECT_EQ(outcome, "dravik:divisionByConstantZero") << "kind " << kind;
+    testhost::Call(0, {h.get(), Num(1006).get()});
   }
 }
 
