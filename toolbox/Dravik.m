@@ -36,13 +36,14 @@ classdef Dravik < handle
   ## array); a point with a NaN or an infinite element is refused where a
   ## number is computed.
   ## @code{params}: the parameter vector the algorithm reads with
-  ## @code{dravik_param}.  @code{precision} (classic kind): how the number
-  ## is computed: @qcode{"double-double"} (default; the derivatives in
-  ## about 106 bits, the number of the computed values), @qcode{"double"}
-  ## (plain double derivatives: faster, safe only where no derivative
-  ## cancels) or @qcode{"exact"} (the values in double-double too: the
-  ## number of the exact data, smooth where the computed values are
-  ## erratic).  @code{d.accuracy ()} is the matrix kinds' estimate of the
+  ## @code{dravik_param}.  @code{precision}: how the number is computed:
+  ## @qcode{"double-double"} (default; the classic kind's derivatives in
+  ## about 106 bits, the number of the computed values; the matrix kinds
+  ## run again keeping the factors of their matrices where those
+  ## cancelled), @qcode{"double"} (plain double derivatives, the matrices
+  ## alone: faster, safe only where nothing cancels) or @qcode{"exact"}
+  ## (classic kind: the values in double-double too: the number of the
+  ## exact data, smooth where the computed values are erratic).  @code{d.accuracy ()} is the matrix kinds' estimate of the
   ## relative error of their last number (see the warning
   ## @qcode{dravik:matrixInaccurate}).  @code{box}: bounds [lower; upper]
   ## (2-by-n) that the searches of @code{maximize} stay in.
@@ -220,6 +221,16 @@ classdef Dravik < handle
       ##   "report"   print the closing report of each search (default
       ##              true): how it ended, its evaluations, failures by
       ##              name, forbidden points and points outside the box
+      ##   "objective" "measure" (default): the object's measure;
+      ##              "observed": the observed relative error of the outputs
+      ##              at x, the double evaluation against its replay in
+      ##              high precision (what confirm reports), times the
+      ##              constraints' penalty (value is the error itself);
+      ##              one algorithm, classic or
+      ##              graph-driven matrix kind; value is then that error at
+      ##              x, and the threshold (which belongs to the measure)
+      ##              does not apply
+      ##   "bits"     precision of that replay (default 256)
       ## info is the summary of the search (for a multi-start: the number
       ## of samples, every search's summary, the evaluations spent).
       proto = __dravik_codes__ ();
@@ -233,6 +244,11 @@ classdef Dravik < handle
       code = proto.method.(lower (label));
       start = Dravik.point (x0, "start point");
       o = obj.search_options (numel (start), args);
+      if (strcmp (o.objective, "observed"))
+        [value, xs, info] = obj.maximize_observed (start, code, label, o);
+        x = reshape (xs, size (x0));
+        return;
+      endif
       if (! isequal (obj.params, obj.sent_params))
         ## The search reads the parameters stored in the context; an
         ## evaluation at the start point hands them over.
@@ -422,6 +438,26 @@ classdef Dravik < handle
 
   endmethods
 
+  methods (Static, Access = private)
+
+    ## One local search of the observed-error objective f.
+    function [v, x, s] = observed_search (f, x0, code, budget, lower, upper)
+      [v, x, s] = dravik_truth ("maximize", f, x0(:)', code, budget, lower, upper);
+    endfunction
+
+    ## The penalized observed-error objective at a sample point, as a
+    ## search sees it; -Inf where it fails.
+    function v = observed_score (f, x)
+      try
+        [e, p] = f (x);
+        v = e * min (1, p);
+      catch
+        v = -Inf;
+      end_try_catch
+    endfunction
+
+  endmethods
+
   methods (Access = private)
 
     ## One local search of maximize with its budget and box.
@@ -445,14 +481,15 @@ classdef Dravik < handle
     ## The options of maximize, checked, with their defaults.
     function o = search_options (obj, n, args)
       o = struct ("budget", 200 * n, "box", obj.box, "starts", 1,
-                  "samples", [], "seed", 1, "report", true);
+                  "samples", [], "seed", 1, "report", true,
+                  "objective", "measure", "bits", 256);
       if (mod (numel (args), 2) != 0)
         error ("dravik:badOption", "Dravik: maximize options come in name, value pairs");
       endif
       for i = 1:2:numel (args)
         name = args{i};
         if (! ischar (name) || ! isfield (o, lower (name)))
-          error ("dravik:badOption", "Dravik: unknown maximize option; valid ones: budget, box, starts, samples, seed, report");
+          error ("dravik:badOption", "Dravik: unknown maximize option; valid ones: budget, box, starts, samples, seed, report, objective, bits");
         endif
         o.(lower (name)) = args{i+1};
       endfor
@@ -480,6 +517,44 @@ classdef Dravik < handle
       endif
       o.budget = double (o.budget);
       o.report = logical (o.report);
+      o.objective = Dravik.pick (o.objective, {"measure", "observed"}, "objective");
+      if (! (whole (o.bits) && o.bits >= 2))
+        error ("dravik:badOption", "Dravik: bits must be a whole number of bits, at least 2");
+      endif
+    endfunction
+
+    ## maximize over the observed relative error in high precision: the
+    ## module's search routines run in dravik_truth over that objective,
+    ## with the same budget, box, multi-start and report.
+    function [value, x, info] = maximize_observed (obj, start, code, label, o)
+      if (numel (obj.algorithms) != 1)
+        error ("dravik:observedPair", "Dravik: the observed-error objective is that of one algorithm, not of a compared pair");
+      endif
+      if (strcmp (obj.kind, "matrix"))
+        error ("dravik:observedKind", "Dravik: the observed-error objective replays the recorded graph: use the classic or the graph-driven matrix kind");
+      endif
+      label = [label " on the observed error"];
+      report = [];
+      if (o.report)
+        report = @(s) printf ("%s\n", __dravik_search_report__ (s, {}, label){:});
+      endif
+      measure = obj.measure;
+      obj.measure = 0;
+      unwind_protect
+        f = @(x) __dravik_observed__ (obj, x, o.bits);
+        search = @(x, b) Dravik.observed_search (f, x, code, b, o.lower, o.upper);
+        if (o.starts <= 1 && o.samples == 0)
+          [value, x, info] = search (start, o.budget);
+          if (! isempty (report))
+            report (info);
+          endif
+        else
+          o.report = report;
+          [value, x, info] = __dravik_multistart__ (search, @(x) Dravik.observed_score (f, x), start, o);
+        endif
+      unwind_protect_cleanup
+        obj.measure = measure;
+      end_unwind_protect
     endfunction
 
     function open (obj, alg)

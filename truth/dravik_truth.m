@@ -5,6 +5,7 @@
 ## @deftypefn  {} {@var{r} =} dravik_truth (@var{g}, @var{x})
 ## @deftypefnx {} {@var{r} =} dravik_truth (@var{g}, @var{x}, @var{bits})
 ## @deftypefnx {} {[@var{r}, @var{m}] =} dravik_truth (@var{g}, @var{x}, @var{bits}, @var{measure})
+## @deftypefnx {} {[@var{v}, @var{x}, @var{s}] =} dravik_truth ("maximize", @var{f}, @var{x0}, @var{method}, @var{budget}, @var{lower}, @var{upper})
 ## The observed rounding error of a recorded algorithm at one data point,
 ## beside its first-order figures.
 ##
@@ -61,6 +62,21 @@
 ## the data perturbations do not reach every output (the definition is
 ## infinite), NaN where the number is not defined (a zero denominator, the
 ## square root of 0).
+##
+## The @qcode{"maximize"} form runs one of the module's searches (@var{method}
+## 1 Rosenbrock, 2 multidirectional, 3 Nelder-Mead simplex) from @var{x0}
+## over an objective the caller computes: @code{[value, penalty] = f (x)}
+## for a row vector @var{x}, the search maximizing @code{value * min (1,
+## penalty)}; a penalty of 0 or less forbids the point, and a call that
+## raises an error (or gives NaN) is a failed evaluation that is never
+## returned.  The search spends at most @var{budget} evaluations and stays
+## in the box [@var{lower}; @var{upper}] (both empty: no box; the start must
+## lie in it).  @var{v} is the value at the best permitted point @var{x} it
+## evaluated, @var{s} the summary of the search with the fields of the
+## module's (@code{ended}, @code{evaluations}, @code{best_at},
+## @code{outside}, @code{forbidden}, @code{failures}, ...).  @code{maximize}
+## of a @code{Dravik} object with @qcode{"objective", "observed"} uses it
+## with the observed error of this replay.
 ##
 ## The three error figures are relative to |t| so that they compare
 ## directly.  A malformed graph (missing or extra fields, non-integer

@@ -8,6 +8,7 @@
 //   r = dravik_truth (g, x)
 //   r = dravik_truth (g, x, bits)
 //   [r, m] = dravik_truth (g, x, bits, measure)
+//   [v, x, s] = dravik_truth ("maximize", f, x0, method, budget, lower, upper)
 //
 // g is a graph as the module exports it (a 1x1 struct for one algorithm,
 // 1x2 for a compared pair), x the data point, bits the precision (default
@@ -19,8 +20,15 @@
 // code recomputed from its definition in multiple precision at the node
 // values of the double evaluation and at those of the replay.
 //
+// The "maximize" form runs one of the module's searches (method 1
+// Rosenbrock, 2 multidirectional, 3 simplex) over the host's objective
+// [value, penalty] = f (x), such as the observed error of the replay at x:
+// v is the best permitted value, x its point, s the summary of the search.
+//
 // The module reaches the host only through the adapter (host/host.h); its
 // mexFunction is in src/mex/truth_main.cpp.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -30,9 +38,11 @@
 
 #include "truth/truth_entry.h"
 
+#include "base/protocol.h"
 #include "host/host.h"
 #include "truth_graph.h"
 #include "truth_replay.h"
+#include "truth_search.h"
 
 namespace dravik::truth {
 namespace {
@@ -184,6 +194,113 @@ Array* MeasureStruct(int npick, const std::vector<MeasureRow>& rows) {
   return m;
 }
 
+// A real double vector of `count` elements (any count when count is 0),
+// every element finite.
+std::vector<double> FiniteVector(const Array* a, std::size_t count,
+                                 const std::string& what) {
+  if (!IsRealDouble(a) || !IsVectorShape(a) ||
+      (count != 0 && host::ElementCount(a) != count) ||
+      host::ElementCount(a) == 0) {
+    Refuse("searchArgument",
+           what + " must be a real double vector" +
+               (count != 0 ? " of " + std::to_string(count) + " elements"
+                           : std::string()));
+  }
+  std::vector<double> v(host::Data(a), host::Data(a) + host::ElementCount(a));
+  for (double e : v) {
+    if (!std::isfinite(e)) Refuse("searchArgument", what + " must be finite");
+  }
+  return v;
+}
+
+// A whole number in lo..hi.
+int WholeNumber(const Array* a, double lo, double hi, const std::string& what) {
+  const double v = IsRealDouble(a) && host::ElementCount(a) == 1
+                       ? host::Scalar(a)
+                       : std::nan("");
+  if (!(v >= lo && v <= hi) || v != std::floor(v)) {
+    Refuse("searchArgument", what + " must be a whole number in " +
+                                 std::to_string(static_cast<long long>(lo)) +
+                                 ".." +
+                                 std::to_string(static_cast<long long>(hi)));
+  }
+  return static_cast<int>(v);
+}
+
+// Keeps the module loaded while the host's objective runs.
+class ModuleLock {
+ public:
+  ModuleLock() { host::Lock(); }
+  ~ModuleLock() { host::Unlock(); }
+  ModuleLock(const ModuleLock&) = delete;
+  ModuleLock& operator=(const ModuleLock&) = delete;
+};
+
+const char* const kSummaryFields[] = {
+    "ended",    "evaluations", "best_at",        "outside",
+    "forbidden", "failures",   "failure_counts", "other_failures",
+    "permitted", "reevaluated"};
+constexpr int kSummaryFieldCount = 10;
+
+// [v, x, s] = dravik_truth ("maximize", f, x0, method, budget, lower,
+// upper): one search over the host's objective f; s has the fields of the
+// module's search summary (the failures of f are all "other" failures).
+void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
+  if (nrhs != 7) {
+    Refuse("usage", "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
+                    "method, budget, lower, upper)");
+  }
+  const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
+  HostSearchSettings settings;
+  settings.method = WholeNumber(prhs[3], kMethodRosen, kMethodNms,
+                                "the search method");
+  settings.budget = WholeNumber(prhs[4], 1, 2147483647.0, "the budget");
+  const bool boxed = host::ElementCount(prhs[5]) != 0 ||
+                     host::ElementCount(prhs[6]) != 0;
+  if (boxed) {
+    settings.lower = FiniteVector(prhs[5], x0.size(), "the lower bound");
+    settings.upper = FiniteVector(prhs[6], x0.size(), "the upper bound");
+    for (std::size_t i = 0; i < x0.size(); ++i) {
+      if (!(settings.lower[i] <= x0[i] && x0[i] <= settings.upper[i])) {
+        Refuse("startOutsideBox", "the start point must lie in the box");
+      }
+    }
+  }
+  HostSearchSummary summary;
+  {
+    const ModuleLock lock;
+    summary = MaximizeHostObjective(const_cast<Array*>(prhs[1]), x0, settings);
+  }
+  results[0] = host::CreateScalar(summary.value);
+  if (nlhs > 1) {
+    results[1] = host::CreateMatrix(1, summary.point.size());
+    std::copy(summary.point.begin(), summary.point.end(),
+              host::MutableData(results[1]));
+  }
+  if (nlhs > 2) {
+    Array* s = host::CreateStruct(1, 1, kSummaryFieldCount, kSummaryFields);
+    host::SetField(s, 0, "ended",
+                   host::CreateString(HostSearchEndName(summary.end)));
+    host::SetField(s, 0, "evaluations", host::CreateScalar(summary.evaluations));
+    host::SetField(s, 0, "best_at", host::CreateScalar(summary.bestAt));
+    host::SetField(s, 0, "outside", host::CreateScalar(summary.outside));
+    host::SetField(s, 0, "forbidden", host::CreateScalar(summary.forbidden));
+    host::SetField(s, 0, "failures", host::CreateScalar(summary.failures));
+    host::SetField(s, 0, "failure_counts", host::CreateMatrix(1, 0));
+    host::SetField(s, 0, "other_failures", host::CreateScalar(summary.failures));
+    host::SetField(s, 0, "permitted", host::CreateScalar(summary.permitted));
+    host::SetField(s, 0, "reevaluated", host::CreateScalar(0.0));
+    results[2] = s;
+  }
+}
+
+bool IsSearchCall(int nrhs, const Array** prhs) {
+  if (nrhs < 1 || !host::IsChar(prhs[0])) return false;
+  char mode[16];
+  if (host::GetString(prhs[0], mode, sizeof mode) != 0) return false;
+  return std::strcmp(mode, "maximize") == 0;
+}
+
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   if (nrhs < 2 || nrhs > 4) {
     Refuse("usage",
@@ -264,6 +381,10 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
 void Entry(int result_count, Array** results, int arg_count,
            const Array** args, HostError& error) {
   try {
+    if (IsSearchCall(arg_count, args)) {
+      RunSearch(result_count, arg_count, args, results);
+      return;
+    }
     Array* measure = nullptr;
     results[0] = Run(result_count, arg_count, args, &measure);
     if (result_count > 1) results[1] = measure;

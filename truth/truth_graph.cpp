@@ -97,8 +97,9 @@ Graph CheckGraph(const GraphFields& f, int algorithm,
         !IsRecordableOperator(static_cast<int>(magnitude))) {
       Refuse("operatorRange",
              Where("operator", i, algorithm) + " is " + Num(code) +
-                 "; operator codes are 1..6 and 8..30, negative for "
-                 "error-free operations");
+                 "; operator codes are " +
+                 OperatorCodeList(IsRecordableOperator, "and", "..") +
+                 ", negative for error-free operations");
     }
     const long long left = IntegerEntry(f.left, i, "left", algorithm);
     const long long right = IntegerEntry(f.right, i, "right", algorithm);

@@ -161,8 +161,8 @@ else
 endif
 kinds = {"classic", "matrix", "graph-matrix"};
 printf ("\n#### Elimination with partial pivoting at a new point (seconds; ratio to plain Octave)\n\n");
-printf ("| form | n | plain Octave | kind | first evaluation | new point, replayed | ratio | new point, recorded anew | ratio |\n");
-printf ("|---|---:|---:|---|---:|---:|---:|---:|---:|\n");
+printf ("| form | n | plain Octave | floor (empty methods) | ratio | kind | first evaluation | new point, replayed | ratio | new point, recorded anew | ratio |\n");
+printf ("|---|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n");
 budget = 5;  # seconds: a kind whose later evaluation took longer is not run at larger n
 for form = {"row", "block"}
   BENCH.form = form{1};
@@ -172,19 +172,29 @@ for form = {"row", "block"}
     A = A(randperm (n), :);
     b = rand (n, 1);
     x0 = [A(:); b]';
+    ## The floor: the same function on a class whose methods do only what
+    ## a recording method cannot avoid (bench_old).
+    Af = bench_old (A);
+    bf = bench_old (b);
     if (strcmp (form{1}, "row"))
       f = @() __ex_ge_solve__ (A, b, true);
+      ff = @() __ex_ge_solve__ (Af, bf, true);
     else
       f = @() bench_ge_block_solve (A, b);
+      ff = @() bench_ge_block_solve (Af, bf);
     endif
     t = zeros (1, 5);
+    tf = zeros (1, 5);
     for r = 1:5
       tic; f (); t(r) = toc;
+      tic; ff (); tf(r) = toc;
     endfor
     tp = median (t);
+    tf = median (tf);
     for k = 1:3
       if (slow(k))
-        printf ("| %s | %d | %.3g | %s | - | - | - | - | - |\n", form{1}, n, tp, kinds{k});
+        printf ("| %s | %d | %.3g | %.3g | %.3g | %s | - | - | - | - | - |\n", form{1}, n, tp, tf,
+                tf / tp, kinds{k});
         continue;
       endif
       ## A new point near x0 keeps the pivots: its guards hold and the
@@ -202,8 +212,8 @@ for form = {"row", "block"}
       tic; d.evaluate (x1); t3 = toc;
       clear d
       BENCH.mark = false;
-      printf ("| %s | %d | %.3g | %s | %.3g | %.3g | %.2g | %.3g | %.3g |\n", form{1}, n, tp,
-              kinds{k}, t1, t2, t2 / tp, t3, t3 / tp);
+      printf ("| %s | %d | %.3g | %.3g | %.3g | %s | %.3g | %.3g | %.2g | %.3g | %.3g |\n", form{1}, n,
+              tp, tf, tf / tp, kinds{k}, t1, t2, t2 / tp, t3, t3 / tp);
       slow(k) = t3 > budget;
     endfor
   endfor

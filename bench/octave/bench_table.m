@@ -177,6 +177,18 @@ for i = 1:numel (sw)
   endif
 endfor
 
+printf ("\nMatrix kinds, \"WKL\" of n x n elimination: the matrices alone (the plain setting; the default\n");
+printf ("wherever they lose nothing) vs a run keeping their factors (the default's second run where they\n");
+printf ("cancelled); us, min / median; bytes of the matrices and of the factors\n");
+for i = 1:numel (sw)
+  row = sw{i};
+  if (numel (row) >= 10 && strcmp (row{1}, "matrix"))
+    a = str2double (row(5:10));
+    printf ("  n %3s (%5s ops, %4s columns): matrices %10.2f / %10.2f  factors %10.2f / %10.2f  %s (median %s)  bytes %8d / %8d\n",
+            row{2}, row{3}, row{4}, a(1), a(2), a(3), a(4), ratio (a(3), a(1)), ratio (a(4), a(2)), a(5), a(6));
+  endif
+endfor
+
 r = find_row (oc, "memory");
 rt = [];
 if (! isempty (r))

@@ -26,6 +26,10 @@ class CAnalysisContext : public CMatrixContext {
   // A warning for the user with its identifier; dropped while a search or
   // an external objective drives the evaluations (reporting mode not 0).
   virtual void Warn(const char* id, const char* text) = 0;
+  // Whether the user asked to stop (an interrupt): asked between the stages
+  // of an evaluation and between the blocks of the classic sweep, so that a
+  // long evaluation ends soon after. Must not throw.
+  virtual bool StopRequested() = 0;
 
  protected:
   ~CAnalysisContext() = default;

@@ -4,6 +4,8 @@
 #include "analysis/measure_codes.h"
 
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 #include "base/exception.h"
 
@@ -13,14 +15,17 @@ namespace {
 struct Measure {
   int32_t code;
   const char* name;
+  const char* kind = nullptr;  // what a run of unnamed codes is, for lists
 };
 
 // The measures of one algorithm; 6 and 7 are condition numbers, -2 and -4
 // the sums of absolute values with the outputs perturbed as well.
-constexpr Measure kSingle[] = {{1, "JWE"},  {2, "WKE"}, {3, "JWL"}, {4, "WKL"},
-                               {5, "EXP"},  {6, nullptr}, {7, nullptr},
-                               {-1, "ERE"}, {-2, nullptr}, {-3, "ERL"},
-                               {-4, nullptr}};
+constexpr Measure kSingle[] = {
+    {1, "JWE"},  {2, "WKE"},  {3, "JWL"},
+    {4, "WKL"},  {5, "EXP"},  {6, nullptr, "condition numbers"},
+    {7, nullptr, "condition numbers"},
+    {-1, "ERE"}, {-2, nullptr}, {-3, "ERL"},
+    {-4, nullptr}};
 // The comparisons of two algorithms.
 constexpr Measure kPair[] = {
     {1, "JW1/2"}, {2, "JW2/1"}, {-1, "ER1/2"}, {-2, "ER2/1"}};
@@ -40,12 +45,33 @@ bool IsMeasureCode(int32_t code, int algorithms) {
   return algorithms == 2 ? Listed(kPair, code) : Listed(kSingle, code);
 }
 
-const char* MeasureCodeList(int algorithms) {
-  if (algorithms == 2) {
-    return "0 (no number), 1 JW1/2, 2 JW2/1, -1 ER1/2, -2 ER2/1";
+std::string MeasureCodeList(int algorithms) {
+  const Measure* table = algorithms == 2 ? kPair : kSingle;
+  const size_t count = algorithms == 2 ? std::size(kPair) : std::size(kSingle);
+  std::string list = "0 (no number)";
+  for (size_t i = 0; i < count; ++i) {
+    const Measure& m = table[i];
+    list += ", " + std::to_string(m.code);
+    if (m.name != nullptr) {
+      list += " ";
+      list += m.name;
+    } else if (m.kind != nullptr) {
+      // "6 and 7 (condition numbers)": the codes of one kind together.
+      size_t last = i;
+      while (last + 1 < count && table[last + 1].name == nullptr &&
+             table[last + 1].kind != nullptr &&
+             std::string(table[last + 1].kind) == m.kind) {
+        ++last;
+      }
+      for (size_t k = i + 1; k <= last; ++k) {
+        list += k == last ? " and " : ", ";
+        list += std::to_string(table[k].code);
+      }
+      list += " (" + std::string(m.kind) + ")";
+      i = last;
+    }
   }
-  return "0 (no number), 1 JWE, 2 WKE, 3 JWL, 4 WKL, 5 EXP, 6 and 7 "
-         "(condition numbers), -1 ERE, -2, -3 ERL, -4";
+  return list;
 }
 
 const char* MeasureName(int32_t code, char* buf, int size) {

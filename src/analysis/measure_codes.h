@@ -7,6 +7,7 @@
 #define DRAVIK_ANALYSIS_MEASURE_CODES_H
 
 #include <cstdint>
+#include <string>
 
 namespace dravik {
 
@@ -15,8 +16,9 @@ namespace dravik {
 // number, is valid for both.
 bool IsMeasureCode(int32_t code, int algorithms);
 
-// The valid codes with their names, for a message.
-const char* MeasureCodeList(int algorithms);
+// The valid codes with their names, for a message, made from the measure
+// tables ("0 (no number), 1 JWE, ...").
+std::string MeasureCodeList(int algorithms);
 
 // The name of a measure of one algorithm ("JWE", ...), or "measure N" text
 // in buf when the code has no name.

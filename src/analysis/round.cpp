@@ -12,6 +12,7 @@
 #include "numeric/round1_stream.h"
 #include "numeric/round2.h"
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "analysis/routine_failure.h"
 #include "base/exception.h"
 #include "base/memory.h"
@@ -113,6 +114,8 @@ void CRound::EnsureStreamBuffers(int32_t nodes, int64_t doubles) {
 
 double CRound::Evaluate(double* data, CAnalysisContext& context) {
   m_Graph.RecordPass(data, context);
+  // The run may have taken long; the sweep asks again between its blocks.
+  StopIfRequested(context);
   return EvaluateGraph(context);
 }
 
@@ -236,6 +239,7 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
   }
   if (error != 0) {
     m_dResult = 0.0;
+    if (error == kStreamStopped) ThrowInterrupted();
     throw CException(RoutineFailure(error));
   }
   return m_dResult;
@@ -275,11 +279,12 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
   m_nStreamUsed = work;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
+  const Round1Poll poll = PollOf(context);
   ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
                 m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
                 npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
                 to_copy ? A : &scratch, to_copy ? B : &scratch, m_pLink, nslot,
-                m_pDerivs, ldd, m_pStreamWork, mode, nullptr);
+                m_pDerivs, ldd, m_pStreamWork, mode, &poll);
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "analysis/analysis_context.h"
+#include "analysis/interruption.h"
 #include "base/exception.h"
 #include "base/memory.h"
 #include "store/brennik.h"
@@ -68,7 +69,8 @@ CRoundBrennik::CRoundBrennik(const CRoundBrennik& other)
       m_dValue(other.m_dValue),
       m_dAccuracy(other.m_dAccuracy),
       m_nAlgorithms(other.m_nAlgorithms),
-      m_bGraphDriven(other.m_bGraphDriven) {
+      m_bGraphDriven(other.m_bGraphDriven),
+      m_dFactorThreshold(other.m_dFactorThreshold) {
   m_first = other.m_first->Clone();
   if (other.m_second != nullptr) m_second = other.m_second->Clone();
 }
@@ -85,39 +87,50 @@ CBrennik* CRoundBrennik::Object(int32_t algorithm) const {
   return nullptr;
 }
 
+int32_t CRoundBrennik::RunObjects(double* data, CAnalysisContext& context,
+                                  bool factors) {
+  m_first->SetFactorForm(factors);
+  if (m_second != nullptr) m_second->SetFactorForm(factors);
+  if (m_nAlgorithms == 1) {
+    m_first->EvaluateAlgorithm(data, m_nMeasure, context, 1);
+    return m_first->GetOutSize();
+  }
+  EvaluateCompared(*m_first, data, context, 1,
+                   {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
+  const int32_t m = m_first->GetOutSize();
+  StopIfRequested(context);
+  EvaluateCompared(*m_second, data, context, 2,
+                   {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
+  if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
+  if (m_second->GetInputCount() != m_first->GetInputCount()) {
+    throw CException(kDifferentInputCounts);
+  }
+  return m;
+}
+
 double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const int32_t code = m_nMeasure;
   m_dValue = 0.0;
-  int32_t m = 0;
-  // The plain setting keeps the matrices alone, as the classic kind keeps
-  // its plain-double derivatives.
-  m_bFactorForm = !context.PlainDerivatives();
-  m_first->SetFactorForm(m_bFactorForm);
-  if (m_second != nullptr) m_second->SetFactorForm(m_bFactorForm);
-  if (m_nAlgorithms == 1) {
-    m_first->EvaluateAlgorithm(data, code, context, 1);
-    m = m_first->GetOutSize();
-  } else {
-    EvaluateCompared(*m_first, data, context, 1,
-                     {kInputSizeMismatch1, kNoOutput1, kNoOperation1});
-    m = m_first->GetOutSize();
-    EvaluateCompared(*m_second, data, context, 2,
-                     {kInputSizeMismatch2, kNoOutput2, kNoOperation2});
-    if (m_second->GetOutSize() != m) throw CException(kDifferentOutputCounts);
-    if (m_second->GetInputCount() != m_first->GetInputCount()) {
-      throw CException(kDifferentInputCounts);
-    }
+  int32_t m = RunObjects(data, context, false);
+  m_dAccuracy = m_first->CancellationEstimate();
+  if (m_nAlgorithms == 2) {
+    m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
   }
-  const bool from_factors = FromFactors(code);
+  // Where the matrices cancelled, the run is made again keeping the
+  // factors of the matrices, and the number comes from those (unless the
+  // user chose the plain setting, as for the classic kind's derivatives).
+  // Elsewhere the matrices alone give the number, at their cost.
+  const bool from_factors = !context.PlainDerivatives() &&
+                            FactorCode(code) &&
+                            m_dAccuracy > m_dFactorThreshold;
   if (from_factors) {
+    StopIfRequested(context);
+    m = RunObjects(data, context, true);
     GatherOutputs(m);
-    m_dAccuracy = 0.0;
-  } else {
-    m_dAccuracy = m_first->CancellationEstimate();
-    if (m_nAlgorithms == 2) {
-      m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
-    }
   }
+  // The runs (or the replays of the graph) are done; the measure of a large
+  // data point is the other long stage.
+  StopIfRequested(context);
   m_first->Compact();
   if (m_nAlgorithms == 1) {
     m_first->AddOutputPerturbation();
@@ -160,8 +173,8 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   return m_dValue;
 }
 
-bool CRoundBrennik::FromFactors(int32_t code) const {
-  if (!m_bFactorForm || code == 0) return false;
+bool CRoundBrennik::FactorCode(int32_t code) const {
+  if (code == 0) return false;
   if (m_nAlgorithms == 2) return code >= -2 && code <= 2;
   return code <= 5;
 }
@@ -290,6 +303,9 @@ void CRoundBrennik::GetGraphArrays(GraphArrays& arrays,
 int64_t CRoundBrennik::GetAllocatedBytes() const {
   int64_t bytes = m_first->GetAllocatedBytes();
   if (m_second != nullptr) bytes += m_second->GetAllocatedBytes();
+  // The factors exist once an evaluation has used them.
+  bytes += m_first->Factors().AllocatedBytes() + m_Factor.AllocatedBytes();
+  if (m_second != nullptr) bytes += m_second->Factors().AllocatedBytes();
   return bytes + CEigenWork::BytesFor(m_Work.Capacity());
 }
 

@@ -28,6 +28,9 @@ class CAnalysisContext;
 // Largest accuracy estimate at which the matrix kinds' number is given
 // without a warning.
 inline constexpr double kAccuracyLimit = 1e-3;
+// Largest accuracy estimate of the matrices alone at which their number is
+// taken; above it the evaluation runs again keeping the factors.
+inline constexpr double kFactorThreshold = 1e-9;
 
 class CRoundBrennik : public CRoundBase {
  public:
@@ -56,15 +59,22 @@ class CRoundBrennik : public CRoundBase {
   int64_t GetUsedBytes() const override;
   HostPtr<CRoundBase> Clone() const override;
   int32_t GetRequiredColumns(int32_t algorithm) const override;
+  // The accuracy estimate of the matrices alone above which an evaluation
+  // runs again with the factors (kFactorThreshold unless set; 0 takes the
+  // factors at every point, as the tests and benchmarks of the factors do).
+  void SetFactorThreshold(double threshold) { m_dFactorThreshold = threshold; }
 
  private:
   // The object of algorithm 1 or 2; null for any other number.
   CBrennik* Object(int32_t algorithm) const;
   // Asks the context for the two m x m extra results and fills them.
   void DeliverMatrices(int32_t m, CAnalysisContext& context);
-  // Whether the number of `code` comes from the factors (the square-root
-  // form) in this evaluation.
-  bool FromFactors(int32_t code) const;
+  // The runs of both objects at `data` (with the factors of their matrices
+  // when `factors`), with the comparison's checks; the number of outputs.
+  int32_t RunObjects(double* data, CAnalysisContext& context, bool factors);
+  // Whether the factors answer the measure `code` (they do for the codes
+  // of the generalized problem and the ratio codes).
+  bool FactorCode(int32_t code) const;
   // Before Compact: the outputs' columns, magnitudes and values of both
   // objects into m_Factor.
   void GatherOutputs(int32_t m);
@@ -83,7 +93,7 @@ class CRoundBrennik : public CRoundBase {
   bool m_bGraphDriven;
   CEigenWork m_Work;
   CFactorWork m_Factor;
-  bool m_bFactorForm = false;  // the runs of this evaluation keep factors
+  double m_dFactorThreshold = kFactorThreshold;
 };
 
 }  // namespace dravik

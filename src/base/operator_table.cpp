@@ -8,7 +8,7 @@
 namespace dravik {
 
 std::string OperatorCodeList(const std::function<bool(int)>& member,
-                             const char* last) {
+                             const char* last, const char* range) {
   std::vector<std::string> items;
   int code = 1;
   while (code <= kLastOperatorCode) {
@@ -25,7 +25,7 @@ std::string OperatorCodeList(const std::function<bool(int)>& member,
       ++end;
     }
     if (end - code >= 2) {
-      items.push_back(std::to_string(code) + "-" + std::to_string(end));
+      items.push_back(std::to_string(code) + range + std::to_string(end));
     } else {
       for (int k = code; k <= end; ++k) items.push_back(std::to_string(k));
     }

@@ -344,11 +344,12 @@ inline bool InsideDomain(Domain domain, double x, double y) {
 }
 
 // The codes for which `member` holds, as messages name them: runs of three
-// or more as "1-4", the others one by one, a run never joining an
-// elementary code to one below 8; the items joined by ", ", the last by
-// " <last> " ("5, 6 or 8-27").
+// or more as "1-4" (`range` between the ends), the others one by one, a run
+// never joining an elementary code to one below 8; the items joined by
+// ", ", the last by " <last> " ("5, 6 or 8-27").
 std::string OperatorCodeList(const std::function<bool(int)>& member,
-                             const char* last = "or");
+                             const char* last = "or",
+                             const char* range = "-");
 
 // The arithmetic codes of one arity as messages name them ("1-4", "5 or 6").
 std::string OperatorCodesOfArity(int arity);

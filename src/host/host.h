@@ -114,6 +114,19 @@ void Warning(const char* id, const char* text);
 // pending.
 bool InterruptPending();
 
+// Whether the process has been asked to end (SIGTERM) while the module is
+// loaded. The host may never get round to it: Octave drops the request when
+// it arrives inside a handle class's delete method (the matrix kind's values
+// have one), and its workspace dump fails on classdef objects. So the
+// module ends the process itself at its next step (EndProcess): at every
+// host call and at every evaluation of a search. The Octave backend learns
+// of it through Octave's signal hook (src/mex/interrupt_octave.cpp). A
+// MATLAB backend would answer false: MATLAB ends the process itself.
+bool TerminationPending();
+// Ends the process as the termination request asked (by the default action
+// of SIGTERM); output written so far is flushed. Never returns.
+[[noreturn]] void EndProcess();
+
 // Keeps the module loaded while a user algorithm runs; calls nest.
 void Lock();
 void Unlock();

@@ -28,7 +28,16 @@ inline DoubleDouble Negated(DoubleDouble a) { return {-a.hi, -a.lo}; }
 
 }  // namespace
 
-void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
+// The routines whose time matters are compiled twice, for processors with
+// a fused multiply-add instruction (the error-free product is then one
+// instruction, not a library call) and for the rest; the loader picks one.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define DRAVIK_FMA_CLONES __attribute__((target_clones("fma", "default")))
+#else
+#define DRAVIK_FMA_CLONES
+#endif
+
+DRAVIK_FMA_CLONES void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
                     const double* XL, const DoubleDouble& CJ,
                     const double* YH, const double* YL, double* ZH,
                     double* ZL, double& SQUARES) {
@@ -52,7 +61,7 @@ void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
   SQUARES = squares;
 }
 
-void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
+DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
                double* FL, const int& LDF, int& RANK) {
   RANK = 0;
   for (int p = 1; p <= NCOL; ++p) {
@@ -95,6 +104,58 @@ void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
     Store(FH, FL, At(r, c, LDF), alpha);
     for (int i = r + 1; i <= M; ++i) Store(FH, FL, At(i, c, LDF), {0.0, 0.0});
   }
+}
+
+DRAVIK_FMA_CLONES void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
+                  double* FL, const int& LDF, int* IWORK, int& USED) {
+  // IWORK(r): the number of listed columns that use row r, then (for a row
+  // used by one column) that column's first such row is marked by -1.
+  for (int r = 0; r < M; ++r) IWORK[r] = 0;
+  for (int p = 0; p < NCOL; ++p) {
+    const double* h = FH + At(1, LIST[p], LDF);
+    for (int r = 0; r < M; ++r) IWORK[r] += h[r] != 0.0 ? 1 : 0;
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* h = FH + At(1, LIST[p], LDF);
+    double* l = FL + At(1, LIST[p], LDF);
+    int first = -1;
+    DoubleDouble s{0.0, 0.0};
+    for (int r = 0; r < M; ++r) {
+      if (IWORK[r] != 1 || h[r] == 0.0) continue;
+      const DoubleDouble x{h[r], l[r]};
+      s = Sum(s, Product(x, x));
+      if (first < 0) {
+        first = r;
+      } else {
+        h[r] = l[r] = 0.0;
+        IWORK[r] = 0;
+      }
+    }
+    if (first < 0) continue;
+    const DoubleDouble length = SquareRoot(s);
+    h[first] = length.hi;
+    l[first] = length.lo;
+  }
+  // Rows still in use move up over the unused ones.
+  int used = 0;
+  for (int r = 0; r < M; ++r) {
+    if (IWORK[r] == 0) continue;
+    if (used != r) {
+      for (int p = 0; p < NCOL; ++p) {
+        double* h = FH + At(1, LIST[p], LDF);
+        double* l = FL + At(1, LIST[p], LDF);
+        h[used] = h[r];
+        l[used] = l[r];
+      }
+    }
+    ++used;
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* h = FH + At(1, LIST[p], LDF);
+    double* l = FL + At(1, LIST[p], LDF);
+    for (int r = used; r < M; ++r) h[r] = l[r] = 0.0;
+  }
+  USED = used;
 }
 
 int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,

@@ -40,6 +40,17 @@ void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
 void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
                double* FL, const int& LDF, int& RANK);
 
+// The cheap compression: every row (1..M) that is nonzero in exactly one of
+// the listed columns holds a direction of that column alone, so all such
+// rows of a column are rotated into one (their entries replaced by the
+// length of their part of the column, in double-double, in the first of
+// them), and the rows that are then zero in every listed column are
+// dropped: the remaining rows move up, keeping their order. Inner products
+// of the listed columns are kept; USED is the number of rows left. IWORK
+// holds M integers. Entries of columns not listed are not kept.
+void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
+                  double* FL, const int& LDF, int* IWORK, int& USED);
+
 // With U (KU x M, upper triangular in the leading rows, from FACTOR_QR of
 // the data functionals of M values) and V (KV x M, from FACTOR_QR of their
 // rounding functionals): overwrites V by X = V U^-1 in double-double, so

@@ -3,6 +3,7 @@
 
 #include "search/objective.h"
 
+#include "analysis/interruption.h"
 #include "analysis/round_base.h"
 #include "search/search_context.h"
 #include "base/exception.h"
@@ -24,6 +25,14 @@ double Penalized(Evaluate evaluate, int& stop, CSearchContext& context,
   try {
     value = evaluate(round, penalty);
   } catch (CException& failure) {
+    if (IsInterruption(failure)) {
+      // Not a failure of the point: the search ends, as on an interrupt
+      // between evaluations, and the point is not counted.
+      stop = 1;
+      context.SetStopped();
+      out.interrupted = true;
+      return 0.0;
+    }
     value = 0.0;
     penalty = 1.0;
     const int32_t code = failure.m_nCode;

@@ -20,6 +20,7 @@ struct EvaluationOutcome {
   int32_t failure = -1;      // failure code of the evaluation; -1 when none
   bool instability = false;  // the number passed the threshold
   bool limit = false;        // the call limit stopped the search
+  bool interrupted = false;  // the user stopped the evaluation part way
 };
 
 // The objective at x (the analysis object's data length of doubles, referred

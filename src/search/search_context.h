@@ -24,6 +24,10 @@ class CSearchContext : public CAnalysisContext {
   virtual int Report(CException& failure) = 0;
   virtual void SetStopped() = 0;
   virtual void SetFailed() = 0;
+  // While held, StopRequested answers false: the search's closing
+  // evaluation, which puts the analysis back at the point returned, runs
+  // to its end even when an interrupt is pending.
+  virtual void HoldStops(bool held) = 0;
 
  protected:
   ~CSearchContext() = default;

@@ -82,6 +82,9 @@ void SearchRecord::Keep(const double* x, double value, bool permitted) {
 double SearchRecord::Evaluate(double* x, int& stop) {
   stop = 0;
   CRoundBase& round = *m_Context.Round();
+  // A replayed search makes no host call for minutes: it ends the process
+  // itself when asked to (see host::TerminationPending).
+  if (host::TerminationPending()) host::EndProcess();
   if (host::InterruptPending()) {
     // The user asked to stop: the point is not evaluated, the search ends
     // with the best point so far.
@@ -112,6 +115,15 @@ double SearchRecord::Evaluate(double* x, int& stop) {
 
   EvaluationOutcome outcome;
   const double value = Objective(x, stop, m_Context, &outcome);
+  if (outcome.interrupted) {
+    // Stopped part way: as if the interrupt had come before it, except that
+    // the analysis holds the stopped evaluation's state now.
+    --m_Summary.evaluations;
+    m_Summary.end = SearchEnd::kStoppedByUser;
+    m_bEnded = true;
+    m_bLastIsBest = false;
+    return 0.0;
+  }
   m_bLastIsBest = false;
   if (outcome.failure >= 0) {
     ++m_Summary.failures;
@@ -144,6 +156,24 @@ double SearchRecord::Evaluate(double* x, int& stop) {
   return value;
 }
 
+namespace {
+
+// Holds the context's stops for as long as it lives.
+class StopsHeld {
+ public:
+  explicit StopsHeld(CSearchContext& context) : m_Context(context) {
+    m_Context.HoldStops(true);
+  }
+  ~StopsHeld() { m_Context.HoldStops(false); }
+  StopsHeld(const StopsHeld&) = delete;
+  StopsHeld& operator=(const StopsHeld&) = delete;
+
+ private:
+  CSearchContext& m_Context;
+};
+
+}  // namespace
+
 void SearchRecord::Finish(double* point, SearchEnd routineEnd) {
   if (!m_bEnded) m_Summary.end = routineEnd;
   // Without a successful evaluation the best array still holds the start.
@@ -154,6 +184,7 @@ void SearchRecord::Finish(double* point, SearchEnd routineEnd) {
   // it is not counted and spends no budget.
   CRoundBase& round = *m_Context.Round();
   m_Summary.reevaluated = true;
+  StopsHeld held(m_Context);
   try {
     double penalty = 1.0;
     round.EvaluatePenalized(point, penalty, m_Context);

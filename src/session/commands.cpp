@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analysis/interruption.h"
 #include "analysis/measure_codes.h"
 #include "analysis/round_base.h"
 #include "session/args.h"
@@ -56,9 +57,10 @@ void SetOption(CDravik& context, const Arguments& args) {
       // A change is judged on the value as given: 2.5 is not the code 2.
       const double value = args.Scalar(4, "measure code");
       if (!IsMeasureCode(measure, context.NameCount())) {
+        const std::string valid = MeasureCodeList(context.NameCount());
         throw CException::Printf("dravik:badMeasure",
                                  "%g is no measure code; valid ones: %s", value,
-                                 MeasureCodeList(context.NameCount()));
+                                 valid.c_str());
       }
       CRoundBase* round = context.Round();
       if (round == nullptr) {
@@ -174,9 +176,12 @@ void Evaluate(CDravik& context, const Arguments& args, HostCall& call) {
   context.SetOutputs(call.result_count - 1, call.results + 1);
   context.BeginRun();
   int stop = 0;
-  Objective(point, stop, context);
+  EvaluationOutcome outcome;
+  Objective(point, stop, context, &outcome);
   context.EndRun();
   context.ClearOutputs();
+  // Stopped part way, the evaluation has no number to return.
+  if (outcome.interrupted) ThrowInterrupted();
 
   CRoundBase& round = *context.Round();
   if (round.Measure() != 0) {

@@ -60,6 +60,11 @@ void CDravik::InstallRecorder(HostPtr<CGraphRecorder> recorder) {
   m_recorder = std::move(recorder);
 }
 
+bool CDravik::StopRequested() {
+  if (host::TerminationPending()) host::EndProcess();
+  return !m_bStopsHeld && host::InterruptPending();
+}
+
 void CDravik::Warn(const char* id, const char* text) {
   if (m_nMode == 0) host::Warning(id, text);
 }

@@ -122,6 +122,9 @@ class CDravik final : public CSearchContext {
 
   int32_t Mode() const { return m_nMode; }
   void Warn(const char* id, const char* text) override;
+  // A request to end the process ends it here; an interrupt answers true.
+  bool StopRequested() override;
+  void HoldStops(bool held) override { m_bStopsHeld = held; }
   void SetMode(int32_t mode) { m_nMode = mode; }
   bool Stopped() const { return m_bStopped; }
   bool Failed() const { return m_bFailed; }
@@ -175,6 +178,7 @@ class CDravik final : public CSearchContext {
   bool m_bPending = false;
   bool m_bRunning = false;
   CRunTags m_Tags;
+  bool m_bStopsHeld = false;
   bool m_bStopped = false;
   bool m_bFailed = false;
   int32_t m_nOutUsed = 0;

@@ -16,6 +16,9 @@ namespace dravik {
 
 void Entry(int result_count, host::Array** results, int arg_count,
            const host::Array** args, HostError& error) {
+  // The process was asked to end while the host was busy elsewhere (or
+  // inside a delete method, where it drops the request): end it now.
+  if (host::TerminationPending()) host::EndProcess();
   int slots = result_count > 0 ? result_count : 1;
   for (int i = 0; i < slots; ++i) results[i] = nullptr;
   try {

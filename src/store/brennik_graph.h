@@ -67,6 +67,7 @@ class CBrennikGraph : public virtual CBrennik {
   // Backward pass: last-use flags into m_nodeMap, the maximum live count.
   int32_t Liveness(int32_t nvary, int32_t operations, int32_t outputs);
 
+  // The recorded graph, and the replay's node and constant maps (owned).
   CBGraphManager m_Manager;
   HostArray<int32_t> m_nodeMap;
   int32_t m_nNodeMapCap = 0;

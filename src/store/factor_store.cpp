@@ -120,16 +120,35 @@ bool CFactorStore::HasRow(int32_t k) {
 }
 
 void CFactorStore::Compress(const int32_t* live, int32_t count) {
-  int rank = 0;
-  FACTOR_QR(m_nUsed, count, live, m_RH.get(), m_RL.get(), m_nWidth, rank);
-  // The rotations keep every length; their rounding moves each column by
-  // a few units of double-double roundoff per row of the basis.
-  const double growth = 4.0 * kUnitDD * static_cast<double>(m_nUsed);
+  // First the rows of one value each, merged per value: a pass over the
+  // columns. Only when that frees less than a quarter of the basis, the
+  // QR factorization (its cost grows with the square of the live values).
+  int used = 0;
+  int32_t* rows = RowBuffer();
+  FACTOR_MERGE(m_nUsed, count, live, m_RH.get(), m_RL.get(), m_nWidth, rows,
+               used);
+  const int before = m_nUsed;
+  m_nUsed = used;
+  if (4 * (m_nWidth - used) < m_nWidth) {
+    int rank = 0;
+    FACTOR_QR(used, count, live, m_RH.get(), m_RL.get(), m_nWidth, rank);
+    m_nUsed = rank;
+  }
+  // Both keep every length; their rounding moves each column by a few
+  // units of double-double roundoff per row of the basis.
+  const double growth = 4.0 * kUnitDD * static_cast<double>(before);
   for (int32_t p = 0; p < count; ++p) {
     double* b = Bound(live[p]);
     b[kErrorR] += growth * b[kLengthR];
   }
-  m_nUsed = rank;
+}
+
+int32_t* CFactorStore::RowBuffer() {
+  if (m_nWidth > m_nRowCap) {
+    m_Rows.Reset(static_cast<size_t>(m_nWidth));
+    m_nRowCap = m_nWidth;
+  }
+  return m_Rows.get();
 }
 
 void CFactorStore::NewRow(int32_t k, double local) {

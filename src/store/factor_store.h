@@ -91,6 +91,8 @@ class CFactorStore {
   // Room for columns up to k (and the basis that goes with it); keeps the
   // entries of the columns and rows in use.
   void Reserve(int32_t k);
+  // Work of m_nWidth integers for a compression.
+  int32_t* RowBuffer();
   // Writes the new rounding row of column k (zeros above it).
   void NewRow(int32_t k, double local);
   double* RH(int32_t k) const { return m_RH.get() + Offset(k, m_nWidth); }
@@ -108,6 +110,8 @@ class CFactorStore {
   HostArray<double> m_Bounds;    // kBounds x m_nColumns
   HostArray<int32_t> m_List;     // m_nListCap
   int32_t m_nListCap = 0;
+  HostArray<int32_t> m_Rows;     // m_nRowCap: work of a compression
+  int32_t m_nRowCap = 0;
   int32_t m_nColumns = 0;
   int32_t m_nWidth = 0;
   int32_t m_nUsed = 0;

@@ -131,6 +131,9 @@ TEST(OperatorTableTest, CodeListsOfTheMessagesComeFromTheRows) {
   for (const auto& c : cases) {
     EXPECT_EQ(OperatorCodeList(c.member, c.last), c.text);
   }
+  // The high-precision module writes ranges with "..".
+  EXPECT_EQ(OperatorCodeList(IsRecordableOperator, "and", ".."),
+            "1..6 and 8..30");
 }
 
 // One array holds every code: its rows are dense, each family's entry

@@ -42,6 +42,7 @@ struct State {
   int locks = 0;
   long interrupt_after = -1;  // checks answered "no" before "yes"; -1: never
   long interrupt_checks = 0;
+  bool termination = false;  // answered by TerminationPending
 };
 
 State& S() {
@@ -310,6 +311,10 @@ bool InterruptPending() {
   return false;
 }
 
+bool TerminationPending() { return S().termination; }
+
+void EndProcess() { throw testhost::ProcessEnded(); }
+
 void Lock() { ++S().locks; }
 void Unlock() { --S().locks; }
 
@@ -444,11 +449,13 @@ long OutstandingArrays() { return static_cast<long>(S().arrays.size()); }
 int LockDepth() { return S().locks; }
 
 void InterruptAfter(long checks) { S().interrupt_after = checks; }
+void RequestTermination(bool on) { S().termination = on; }
 long InterruptChecks() { return S().interrupt_checks; }
 
 void Reset() {
   S().locks = 0;
   S().interrupt_after = -1;
+  S().termination = false;
   S().interrupt_checks = 0;
   dravik::UnloadModule();
   S().functions.clear();

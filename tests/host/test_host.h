@@ -119,6 +119,10 @@ int LockDepth();
 void InterruptAfter(long checks);
 // How often the module has asked host::InterruptPending.
 long InterruptChecks();
+// host::TerminationPending answers `on` until Reset; host::EndProcess then
+// throws ProcessEnded (the real backend ends the process).
+void RequestTermination(bool on);
+struct ProcessEnded {};
 // Unloads the module, forgets functions and output; call between tests.
 void Reset();
 

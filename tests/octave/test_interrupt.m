@@ -24,7 +24,7 @@
 %!    line = fgets (out);
 %!    if (ischar (line))
 %!      text = [text line];
-%!      if (! sent && ! isempty (strfind (text, "evaluations,")))
+%!      if (signal > 0 && ! sent && ! isempty (strfind (text, "evaluations,")))
 %!        kill (pid, signal);
 %!        sent = true;
 %!      endif
@@ -41,16 +41,16 @@
 %!  endfor
 %!  fclose (out);
 %!  delete (file);
-%!  assert (sent, "the child printed no progress header:\n%s", text);
+%!  assert (sent || signal == 0, "the child printed no progress header:\n%s", text);
 %!endfunction
 
-%!function s = child_script (kind)
-%!  ## A search over 1500 data of a sum replayed from its graph (classic) or
+%!function s = child_script (kind, n = 1500, prelude = "")
+%!  ## A search over n data of a sum replayed from its graph (classic) or
 %!  ## run at every point (matrix): tens of thousands of evaluations.
-%!  s = sprintf (["addpath ('%s', '%s', '%s');\n" ...
+%!  s = sprintf (["addpath ('%s', '%s', '%s');\n" prelude "\n" ...
 %!                "d = Dravik (@(h) dravik_output (sum (dravik_input (h))), '%s');\n" ...
 %!                "unwind_protect\n" ...
-%!                "  [v, x] = d.maximize (1:1500);\n" ...
+%!                "  [v, x] = d.maximize (1:%d);\n" ...
 %!                "  disp ('NOT INTERRUPTED');\n" ...
 %!                "unwind_protect_cleanup\n" ...
 %!                "  [bv, bx] = d.best ();\n" ...
@@ -58,7 +58,7 @@
 %!                "  printf ('AGAIN %%d\\n', d.evaluate (bx) == bv);\n" ...
 %!                "end_unwind_protect\n"],
 %!               fileparts (which ("dravik")), fileparts (which ("Dravik")),
-%!               fileparts (which ("alg_product")), kind);
+%!               fileparts (which ("alg_product")), kind, n);
 %!endfunction
 
 %!test
@@ -70,3 +70,33 @@
 %! assert (isempty (strfind (text, "NOT INTERRUPTED")), text);
 %! assert (! isempty (strfind (text, "BEST 1500 1")), text);
 %! assert (! isempty (strfind (text, "AGAIN 1")), text);
+
+%!test
+%! ## SIGTERM ends the process promptly in every kind, whether Octave dumps
+%! ## its workspace first (that fails on classdef objects, and the error
+%! ## used to end only the algorithm's run) or not (inside a handle class's
+%! ## delete method, which the matrix kind's values have, Octave dropped the
+%! ## request): the child dies of the signal before its search returns.
+%! for kind = {"classic", 1500; "matrix", 300; "graph-matrix", 300}'
+%!   for dump = {"", "sigterm_dumps_octave_core (false);"}
+%!     [text, status] = run_child (child_script (kind{1}, kind{2}, dump{1}), 15);
+%!     what = sprintf ("%s %s:\n%s", kind{1}, dump{1}, text);
+%!     assert (WIFSIGNALED (status) && WTERMSIG (status) == 15, what);
+%!     assert (isempty (strfind (text, "NOT INTERRUPTED")), what);
+%!   end
+%! end
+
+%!test
+%! ## exit inside the algorithm, during a search, ends the process with its
+%! ## status in every kind.
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   script = sprintf (["addpath ('%s', '%s', '%s');\n" ...
+%!                      "d = Dravik (@(h) dravik_output (alg_exit_at (dravik_input (h), 50)), '%s');\n" ...
+%!                      "[v, x] = d.maximize (1:30);\n" ...
+%!                      "disp ('NOT EXITED');\n"],
+%!                     fileparts (which ("dravik")), fileparts (which ("Dravik")),
+%!                     fileparts (which ("alg_product")), kind{1});
+%!   [text, status] = run_child (script, 0);
+%!   assert (WIFEXITED (status) && WEXITSTATUS (status) == 3, "%s:\n%s", kind{1}, text);
+%!   assert (isempty (strfind (text, "NOT EXITED")), "%s:\n%s", kind{1}, text);
+%! end

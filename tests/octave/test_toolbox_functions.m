@@ -158,6 +158,17 @@
 %!  d = -(x(2) * u);
 %!endfunction
 
+%!function y = hand_mod (x)
+%!  ## mod records the quotient, which only the guards on its whole part
+%!  ## read (they keep it in the graph: here two comparisons against the
+%!  ## whole parts and the next ones), then x - k * 3 with k from the values.
+%!  q = x ./ 3;
+%!  k = floor (double (q));
+%!  q >= k;
+%!  q < k + 1;
+%!  y = (x - k * 3) * 2;
+%!endfunction
+
 %!function g = graph_of (f, x)
 %!  d = Dravik (@(h) dravik_output (f (dravik_input (h, numel (x)))), "measure", 0);
 %!  d.evaluate (x);
@@ -171,7 +182,6 @@
 %! M = @(x) reshape (x(1:9), 3, 3);
 %! hand_trace = @(x) (x(1) + x(5)) + x(9);
 %! hand_kron = @(x) [x(1) * x(3), x(1) * x(4), x(2) * x(3), x(2) * x(4)];
-%! hand_mod = @(x) (x - floor (double (x) / 3) * 3) * 2;
 %! cases = {
 %!   @(x) M(x) \ x(10:12)(:), @(x) hand_gepp_solve(M(x), x(10:12)(:)), [A 1 2 3];
 %!   @(x) cumsum(x) * 2,       @(x) hand_running(x, @plus) * 2,  [1 -2 3.5];
@@ -179,7 +189,7 @@
 %!   @(x) trace(M(x)),        hand_trace,   A;
 %!   @(x) kron(x(1:2), x(3:4)), hand_kron,   [1 2 3 4];
 %!   @(x) var(x(1:3)),         @hand_var,    [1 2 4];
-%!   @(x) mod(x, 3) * 2,       hand_mod,     [7.5 -1];
+%!   @(x) mod(x, 3) * 2,       @hand_mod,    [7.5 -1];
 %!   @(x) det(reshape(x, 2, 2)), @hand_det, [0 1 2 3];
 %!   @(x) std(x(1:3)),         @(x) sqrt(hand_var(x)), [1 2 4];
 %!   @(x) norm(x, 1),          @(x) hand_sum3(abs(x)), [3 -4 1];

@@ -142,3 +142,130 @@
 %!   endfor
 %! endfor
 %! clear -global guard_form_runs
+
+%!function y = whole_form (form, x)
+%!  ## An algorithm under one piecewise-constant function.
+%!  switch (form)
+%!    case {"floor", "ceil", "round", "fix"}
+%!      y = sum ((feval (form, x) + 0.5) .* x);
+%!    case "mod"
+%!      y = sum (mod (x, 0.7) .* x);
+%!    case "rem of two"
+%!      y = sum (rem (x(1:2), x(4)) .* x(1:2)) * x(3);
+%!  endswitch
+%!endfunction
+
+%!function s = whole_signature (form, x)
+%!  ## The whole parts a form takes, with the sign of each zero.
+%!  switch (form)
+%!    case {"floor", "ceil", "round", "fix"}
+%!      k = feval (form, x);
+%!    case "mod"
+%!      k = floor (x / 0.7);
+%!    case "rem of two"
+%!      k = fix (x(1:2) / x(4));
+%!  endswitch
+%!  s = [k(:); signbit(k(:))];
+%!endfunction
+
+%!function y = whole_run (form, marked, h)
+%!  global guard_form_runs
+%!  guard_form_runs += 1;
+%!  x = dravik_input (h, 4);
+%!  if (marked)
+%!    double (x(1));
+%!  endif
+%!  dravik_output (whole_form (form, x));
+%!endfunction
+
+%!test
+%! ## round, floor, ceil, fix, mod and rem guard the interval between jumps
+%! ## where each element lies: the graph, current or kept, is reused where
+%! ## every whole part is one a run took before (halves, zeros from below,
+%! ## values beyond 2^52, Inf and NaN among them), and the numbers are those
+%! ## of running the algorithm at every point, bit for bit.
+%! global guard_form_runs
+%! points = [1.5 -2.5 3.25 0.7;
+%!           1.6 -2.4 3.3 0.85;
+%!           2.5 -2.5 3.25 0.7;
+%!           1.5 -2.5 3.25 0.7;
+%!           -0.3 2^53 -Inf 1.2;
+%!           -0.4 2^53 -Inf 1.4;
+%!           -0.3 2^53+2 -Inf 1.2;
+%!           NaN 3 -1.5 0.25;
+%!           NaN 3.5 -1.25 0.3;
+%!           1.6 -2.4 3.3 0.85;
+%!           -0.3 2^53 -Inf 1.2];
+%! for f = {"floor", "ceil", "round", "fix", "mod", "rem of two"}
+%!   for kind = {"classic", "graph-matrix"}
+%!     ## The measure at the finite points (it needs finite data); the
+%!     ## outputs (measure 0) at all, against the plain function too.
+%!     for measure = {"WKL", 0}
+%!       where = sprintf ("%s, %s, measure %s", f{1}, kind{1}, num2str (measure{1}));
+%!       g = Dravik (@(h) whole_run (f{1}, false, h), kind{1}, "measure", measure{1});
+%!       m = Dravik (@(h) whole_run (f{1}, true, h), kind{1}, "measure", measure{1});
+%!       at = 1:rows (points);
+%!       if (! isequal (measure{1}, 0))
+%!         at = at(all (isfinite (points), 2));
+%!       endif
+%!       seen = {};
+%!       for p = at
+%!         x = points(p, :);
+%!         guard_form_runs = 0;
+%!         vg = g.evaluate (x);
+%!         runs = guard_form_runs;
+%!         vm = m.evaluate (x);
+%!         assert (isequaln (vg, vm), "%s at %d: %s against %s", where, p, ...
+%!                 mat2str (vg, 17), mat2str (vm, 17));
+%!         if (isequal (measure{1}, 0))
+%!           ## Octave's own rem and mod round differently from x - k * y.
+%!           want = whole_form (f{1}, x);
+%!           assert (isequaln (vg, want) || abs (vg - want) <= 8 * eps * abs (want), ...
+%!                   "%s at %d: %.17g, plain %.17g", where, p, vg, want);
+%!         endif
+%!         signature = whole_signature (f{1}, x);
+%!         if (! isempty (seen))
+%!           fresh = ! any (cellfun (@(t) isequaln (t, signature), seen));
+%!           assert (runs == fresh, "%s at point %d: %d runs", where, p, runs);
+%!         endif
+%!         seen{end + 1} = signature;
+%!       endfor
+%!     endfor
+%!   endfor
+%! endfor
+%! clear -global guard_form_runs
+
+%!function extremum_run (h, f, vector_form, column)
+%!  ## max or min of six recorded values, as a vector (the vector path) or
+%!  ## along its one non-singleton dimension (the general path).
+%!  x = dravik_input (h, 6);
+%!  if (column)
+%!    x = x(:);
+%!  endif
+%!  if (vector_form)
+%!    [m, i] = f (x);
+%!  else
+%!    [m, i] = f (x, [], 1 + ! column);
+%!  endif
+%!  dravik_output (m * x(i) + x(1));
+%!endfunction
+
+%!test
+%! ## The vector path of max and min records exactly the guards (and the
+%! ## operations) of the general path: chosen element first, in the middle
+%! ## with equals before and after it, last, and with a NaN.
+%! points = [3 1 3 2 3 0; 1 5 2 5 4 0; 0 1 2 3 4 5; 2 NaN 1 2 0 2; 4 4 4 4 4 4];
+%! for f = {@max, @min}
+%!   for column = [false true]
+%!     for p = 1:rows (points)
+%!       x = points(p, :);
+%!       where = sprintf ("%s, column %d, %s", func2str (f{1}), column, mat2str (x));
+%!       v = Dravik (@(h) extremum_run (h, f{1}, true, column), "measure", 0);
+%!       g = Dravik (@(h) extremum_run (h, f{1}, false, column), "measure", 0);
+%!       assert (isequaln (v.evaluate (x), g.evaluate (x)), where);
+%!       gv = v.graph ();
+%!       assert (! isempty (gv.guard), where);
+%!       assert (isequal (gv, g.graph ()), where);
+%!     endfor
+%!   endfor
+%! endfor

@@ -154,7 +154,8 @@ TEST_F(MatrixAccuracy, PlainMatricesAgreeWithTheDefinitionOrWarn) {
 }
 
 // At ordinary points nothing cancels: no warning, a small estimate, and the
-// number of its definition, with the factors and with the matrices alone.
+// number of its definition, by default the very number of the matrices
+// alone (the plain setting).
 TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
   const std::vector<ExtremeCase> ordinary = {
       {"elimination", EliminationNoPivot, {2, 1, 1, 3, 3, 5}, 4},
@@ -166,17 +167,39 @@ TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
     const Graph g = c.build();
     const double want = Measure(g, testing::EvaluateReference(g, c.x), c.npick);
     for (int kind : {1, 2}) {
+      double number[2] = {0.0, 0.0};
       for (bool plain : {false, true}) {
         MatrixSession s({Replaying(g, kind == 2)}, c.npick, g.nvary, kind);
         s.context().SetPlainDerivatives(plain);
         testhost::ClearOutput();
         const double got = s.Evaluate(c.x);
+        number[plain ? 1 : 0] = got;
         EXPECT_NEAR(got, want, 1e3 * 0x1p-52 * want)
             << c.name << " kind " << kind << " plain " << plain;
         EXPECT_LT(s.round().GetAccuracyEstimate(), 1e-10) << c.name;
         EXPECT_TRUE(testhost::Warnings().empty()) << c.name;
       }
+      // The number of the matrices alone, to the last bit: a search that
+      // stays at such points takes the path it took before the factors.
+      EXPECT_EQ(number[0], number[1]) << c.name << " kind " << kind;
     }
+  }
+}
+
+// The factors are made only where they are used, and then counted in the
+// allocated bytes (query 17).
+TEST_F(MatrixAccuracy, FactorsAreMadeWhereUsedAndCounted) {
+  const Graph g = EliminationNoPivot();
+  for (int kind : {1, 2}) {
+    MatrixSession s({Replaying(g, kind == 2)}, 4, g.nvary, kind);
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    const int64_t ordinary = s.round().GetAllocatedBytes();
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    EXPECT_EQ(s.round().GetAllocatedBytes(), ordinary);
+    s.Evaluate({1e-9, 4, 3, -3, 3, -3});
+    // At least the data columns: a double-double entry for each of the 6
+    // inputs in each of the ten columns or more the factors keep.
+    EXPECT_GE(s.round().GetAllocatedBytes(), ordinary + 16 * 6 * 10) << kind;
   }
 }
 
@@ -218,6 +241,8 @@ TEST_F(MatrixAccuracy, FactorsMatchTheMatricesAtOrdinaryPoints) {
         for (const Graph* g : c.graphs) algorithms.push_back(Replaying(*g, kind == 2));
         MatrixSession s(algorithms, c.code, 6, kind);
         s.context().SetPlainDerivatives(plain);
+        // The factors at this point although the matrices lose nothing.
+        s.round().SetFactorThreshold(0.0);
         testhost::ClearOutput();
         number[plain ? 1 : 0] = s.Evaluate(x);
         EXPECT_TRUE(testhost::Warnings().empty());

@@ -94,6 +94,24 @@ TEST_F(DispatcherTest, AnalysisKindFollowsCommand1000) {
   Command(h, 1006);
 }
 
+// Once the process has been asked to end, the next host call ends it before
+// it does anything (the test host throws where the real backend ends the
+// process); the context is untouched when the request is withdrawn.
+TEST_F(DispatcherTest, ATerminationRequestEndsTheProcessAtTheNextCall) {
+  Value h = NewHandle();
+  Value option = Num(1001), mode = Num(3), two = Num(2);
+  testhost::RequestTermination(true);
+  EXPECT_THROW(
+      testhost::Call(0, {h.get(), option.get(), mode.get(), two.get()}),
+      testhost::ProcessEnded);
+  EXPECT_THROW(testhost::Call(1, {}), testhost::ProcessEnded);
+  testhost::RequestTermination(false);
+  EXPECT_EQ(Query(h, 19), 0.0);  // the reporting mode was not set
+  testhost::Call(0, {h.get(), option.get(), mode.get(), two.get()});
+  EXPECT_EQ(Query(h, 19), 2.0);
+  Command(h, 1006);
+}
+
 TEST_F(DispatcherTest, InvalidCodesAndMissingArguments) {
   Value h = NewHandle();
   for (double code : {999.0, 1012.0, -1.0, 1e300}) {

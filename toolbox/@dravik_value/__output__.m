@@ -13,10 +13,7 @@
 ## @end deftypefn
 
 function __output__ (y)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   if (! isempty (y.n))
     dravik (y.h, proto.record.output_array, y.n(:), y.v(:));
   endif

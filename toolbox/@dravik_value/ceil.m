@@ -5,8 +5,10 @@
 ## @deftypefn {} {@var{y} =} ceil (@var{x})
 ## The values ceil (@var{x}) as plain doubles.  The function is constant
 ## between its jumps, so it carries no rounding error and nothing is
-## recorded; where the data crosses a jump its value changes, so the run is
-## marked data-dependent.
+## recorded; that each element stays between the same two jumps is recorded
+## as guards, so the graph is reused where every value is the same and the
+## algorithm runs anew where one changes (an element that is exactly 0, whose
+## result has the sign of the zero, marks the run data-dependent).
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (dravik_input (h, 1) * ceil (dravik_input (h, 1))), "measure", 0);

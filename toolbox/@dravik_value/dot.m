@@ -14,10 +14,7 @@
 ## @end deftypefn
 
 function s = dot (x, y)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   [h, t, rc] = __context__ (x, y);
   x = __lift__ (x, h, t, rc);
   y = __lift__ (y, h, t, rc);

@@ -35,9 +35,10 @@
 ## for whole k, @code{cumsum}, @code{cumprod}, @code{diag}, @code{triu},
 ## @code{tril}, @code{trace}, @code{kron}, @code{var} and @code{std} (the
 ## two-pass formula), @code{norm} (1, 2, Inf, -Inf, @qcode{"fro"}; matrices
-## 1, Inf, @qcode{"fro"}), and, marking the run data-dependent, @code{sort},
-## @code{round}, @code{floor}, @code{ceil}, @code{fix} (plain doubles:
-## piecewise constant, no rounding), @code{mod} and @code{rem}.  Functions
+## 1, Inf, @qcode{"fro"}), and, with the branches they take recorded as
+## guards, @code{sort}, @code{round}, @code{floor}, @code{ceil}, @code{fix}
+## (plain doubles: piecewise constant, no rounding), @code{mod} and
+## @code{rem}.  Functions
 ## the class does not record (@code{lu}, @code{qr}, @code{chol}, @code{eig},
 ## @code{svd}, @code{median}, the matrix 2-norm, non-square @code{\}) raise
 ## dravik:unsupported with the way around.

@@ -36,6 +36,15 @@ function z = mtimes (x, y)
       z.n(:) = dravik (x.h, array, xn, op, yn);
       return;
     endif
+    ## Two matrices whose inner sizes agree: one host call records the
+    ## triple loop and computes its values, an m x r array each.
+    sx = size (xn);
+    sy = size (yn);
+    if (numel (sx) == 2 && numel (sy) == 2 && sx(2) == sy(1) && sx(1) > 0 && sy(2) > 0)
+      z = x;
+      [z.n, z.v] = dravik (x.h, proto.record.matrix_product, xn, yn, x.v, y.v);
+      return;
+    endif
   endif
   if (isa (x, "dravik_value"))
     scalar = isscalar (x.v);

@@ -7,9 +7,11 @@
 ## @code{k = fix (@var{x} ./ @var{y})} taken from the values, as Octave
 ## defines rem (NaN where @var{y} is 0).  k is constant between
 ## the points where @var{x} ./ @var{y} crosses a whole number: it is a plain
-## double, and the run is marked data-dependent.  The product and the
-## subtraction are recorded (they are exact when @var{y} is a small whole
-## number).
+## double, and the quotient @var{x} ./ @var{y} is recorded with guards that
+## it stays between the same two whole numbers, so that the graph is reused
+## where every k is the same (where @var{y} or the quotient is 0, the run is
+## marked data-dependent instead).  The product and the subtraction are
+## recorded (they are exact when @var{y} is a small whole number).
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (rem (dravik_input (h, 1), 3) * 2), "measure", 0);
@@ -19,10 +21,10 @@
 ## @end deftypefn
 
 function r = rem (x, y)
-  __mark__ (x, y);
   xv = __size__ (x);
   yv = __size__ (y);
   k = fix (xv ./ yv);
+  __whole_part__ ("fix", x, y, k);
   r = x - k .* y;
 endfunction
 

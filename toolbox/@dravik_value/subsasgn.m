@@ -17,23 +17,25 @@
 ## @end deftypefn
 
 function x = subsasgn (x, s, y)
-  ## A recorded value assigned into a recorded array of graph mode, within
-  ## its bounds, is what an algorithm does most: done here in a few
-  ## statements, since each costs a microsecond or two.
-  if (isa (y, "dravik_value") && ! x.rc && strcmp ([s.type], "()"))
-    count = numel (x.n);
-    x.n(s.subs{:}) = y.n;
-    if (numel (x.n) == count)
-      x.v(s.subs{:}) = y.v;
-      return;
-    endif
-    x.v(s.subs{:}) = y.v;
-    ## Elements that growth created without a value hold node 0, which
-    ## names no value; they become recorded zeros.
-    gap = find (x.n == 0);
-    z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
-    x.n(gap) = z.n;
-    return;
+  ## A recorded value assigned into a recorded array of graph mode is what
+  ## an algorithm does most: done here in a few statements, since each
+  ## costs a microsecond or two.
+  if (isa (y, "dravik_value") && ! x.rc)
+    switch ([s.type])
+      case "()"
+        x.n(s.subs{:}) = y.n;
+        ## Nodes assigned beyond the bounds grew x.n past x.v.
+        grown = ! size_equal (x.n, x.v);
+        x.v(s.subs{:}) = y.v;
+        if (grown)
+          ## Elements that growth created without a value hold node 0,
+          ## which names no value; they become recorded zeros.
+          gap = find (x.n == 0);
+          z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
+          x.n(gap) = z.n;
+        endif
+        return;
+    endswitch
   endif
   if (numel (s) != 1 || ! strcmp (s(1).type, "()"))
     error ("dravik:badIndex", "dravik_value: only () assignment is supported");

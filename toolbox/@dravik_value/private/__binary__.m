@@ -5,10 +5,7 @@
 ## hypot) with broadcasting, recorded in one host call.  The module expands a scalar operand itself; other
 ## broadcasts (a row with a matrix) expand the node arrays here.
 function z = __binary__ (op, a, b)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   [h, t, rc] = __context__ (a, b);
   a = __lift__ (a, h, t, rc);
   b = __lift__ (b, h, t, rc);

@@ -29,6 +29,32 @@ function [m, i] = __extremum__ (f, nargs, x, y, dim)
     m = subsasgn (x, substruct ("()", {find(pick)}), __select__ (y, pick, [nnz(pick), 1]));
     return;
   endif
+  if (nargs < 3 && ! x.rc && isvector (x.v))
+    ## A vector in graph mode, the pivot search of an elimination: the
+    ## guards of __choice_guards__ written out for one slice, without its
+    ## index bookkeeping.  The chosen element is beyond those before it and
+    ## at least as far as those after it (the first of equals wins), and no
+    ## element is NaN.
+    [~, i] = f (x.v);
+    xv = x.v(:);
+    xn = x.n(:);
+    __guard_nodes__ (x, "isnan", x.n, 0, isnan (x.v));
+    if (is_max)
+      before = "gt";
+      after = "ge";
+    else
+      before = "lt";
+      after = "le";
+    endif
+    b = 1:i-1;
+    __guard_nodes__ (x, before, xn(i), xn(b), __relation__ (before, xv(i), xv(b)));
+    a = i+1:numel (xv);
+    __guard_nodes__ (x, after, xn(i), xn(a), __relation__ (after, xv(i), xv(a)));
+    m = x;
+    m.n = xn(i);
+    m.v = xv(i);
+    return;
+  endif
   if (nargs < 3)
     [~, i] = f (x.v);
     dim = find (size (x.v) != 1, 1);

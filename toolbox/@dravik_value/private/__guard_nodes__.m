@@ -7,10 +7,7 @@
 ## x, a recorded value of the run, gives the context; in the matrix analysis
 ## the run is marked data-dependent instead.
 function __guard_nodes__ (x, rel, an, bn, tf)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   if (x.rc)
     __mark__ (x);
     return;

@@ -4,10 +4,7 @@
 ## __lift__: a recorded value for x; plain doubles become recorded constants,
 ## all of them in one host call.
 function x = __lift__ (x, h, t, rc)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   if (isa (x, "dravik_value"))
     return;
   endif

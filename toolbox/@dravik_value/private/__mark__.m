@@ -5,10 +5,7 @@
 ## run (recording code 6), because the caller is about to let a value steer
 ## the computation.
 function __mark__ (varargin)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   for i = 1:numel (varargin)
     x = varargin{i};
     if (isa (x, "dravik_value"))

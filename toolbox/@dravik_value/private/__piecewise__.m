@@ -2,10 +2,10 @@
 % SPDX-License-Identifier: GPL-3.0-or-later
 
 ## __piecewise__: a function of the values that is constant between jumps
-## (round, floor, ...): its value as plain doubles, which record no rounding
-## error, after marking the run data-dependent, since the value changes
-## where the data crosses a jump.
+## (round, floor, ceil, fix): its value as plain doubles, which record no
+## rounding error. Where each element lies between the jumps is recorded as
+## guards (__bracket__), since the value changes where the data crosses one.
 function y = __piecewise__ (f, x)
-  __mark__ (x);
   y = f (x.v);
+  __bracket__ (func2str (f), x, y);
 endfunction

@@ -6,10 +6,7 @@
 ## that also computes the values in that order; empty runs give the constant
 ## 0 or 1.
 function z = __reduce__ (x, op, dim)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   sz = size (x.v);
   if (nargin < 3 || isempty (dim))
     dim = find (sz != 1, 1);

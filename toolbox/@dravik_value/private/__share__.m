@@ -6,10 +6,7 @@
 ## counts one more reference for each element, in one host call, and a keeper
 ## of the new value holds them.
 function x = __share__ (h, t, rc, n, v)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   if (rc && ! isempty (n))
     dravik (h, proto.record.reference_array, n);
   endif

@@ -4,10 +4,7 @@
 ## __unary__: an elementwise unary operation (5 square root, 6 negation, 8-27
 ## the elementary functions of one operand), recorded in one host call.
 function z = __unary__ (op, a)
-  persistent proto;
-  if (isempty (proto))
-    proto = __dravik_codes__ ();
-  endif
+  persistent proto = __dravik_codes__ ();
   v = __value__ (op, a.v, 0);
   if (isempty (v))
     n = zeros (size (v));

@@ -1,0 +1,14 @@
+% Copyright (C) 2026 The dravik developers
+% SPDX-License-Identifier: GPL-3.0-or-later
+
+## -*- texinfo -*-
+## @deftypefn {} {} sx_one_minus_sqrt (@var{h})
+## An expression of the benchmark suite of the observed-error searches:
+## 1 - sqrt(1 - x): cancellation for small x.
+## @end deftypefn
+
+function sx_one_minus_sqrt (h)
+  x = dravik_input (h, 1);
+  y = 1 - sqrt (1 - x);
+  dravik_output (y);
+endfunction

@@ -1,0 +1,227 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "truth_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+
+#include "base/catalogue.h"
+#include "base/protocol.h"
+#include "numeric/maxim.h"
+
+namespace dravik::truth {
+namespace {
+
+// The header of the progress lines: the module's columns, of the host's
+// objective.
+constexpr char kObservedProgressHeader[] =
+    "\n Column 1 gives the number of evaluations,\n column 2 gives the current "
+    "value of the objective (the observed relative error).\n";
+
+// The routines' termination messages go to the host's command window.
+class CommandWindow final : public LineSink {
+ public:
+  void PrintLine(const char* text) override { host::PrintLine(text); }
+};
+
+// The objective the search routines call: one call of the host function per
+// trial point, with the bookkeeping of the best point, the box, the budget
+// and the progress lines (every 5 n evaluations, as the module prints them).
+class HostObjective final : public SearchObjective {
+ public:
+  HostObjective(host::Array* f, std::size_t n, const HostSearchSettings& s,
+                HostSearchSummary& summary)
+      : f_(f), n_(n), settings_(s), summary_(summary) {}
+
+  double Evaluate(double* x, int& stop) override {
+    stop = 0;
+    if (host::InterruptPending()) {
+      summary_.end = HostSearchEnd::kStoppedByUser;
+      ended_ = true;
+      stop = 1;
+      return 0.0;
+    }
+    if (summary_.evaluations >= settings_.budget) {
+      host::PrintLine(kCallLimitReport);
+      summary_.end = HostSearchEnd::kEvaluationLimit;
+      ended_ = true;
+      stop = 1;
+      return 0.0;
+    }
+    ++summary_.evaluations;
+    if (!Inside(x)) {
+      ++summary_.outside;
+      return -(1.0 + Excess(x));
+    }
+    double value = 0.0;
+    double penalty = 1.0;
+    double objective = 0.0;
+    if (!Call(x, value, penalty)) {
+      ++summary_.failures;
+    } else {
+      // The penalty scales the value the routine sees, as the module's
+      // objective does; the value kept is the host's own.
+      objective = value * std::min(1.0, penalty);
+      const bool permitted = penalty > 0.0;
+      if (!permitted) ++summary_.forbidden;
+      Keep(x, value, objective, permitted);
+    }
+    Progress(objective);
+    return objective;
+  }
+
+  bool Ended() const { return ended_; }
+
+ private:
+  // [value, penalty] = f (x); false when the call raised an error or did
+  // not give a real number.
+  bool Call(const double* x, double& value, double& penalty) {
+    host::Array* point = host::CreateMatrix(1, n_);
+    std::copy(x, x + n_, host::MutableData(point));
+    host::Array* in[2] = {f_, point};
+    host::Array* out[2] = {nullptr, nullptr};
+    const int status = host::CallFunction(2, out, 2, in, "feval");
+    host::Destroy(point);
+    bool ok = status == 0 && Real(out[0]) && Real(out[1]);
+    if (ok) {
+      value = host::Scalar(out[0]);
+      penalty = host::Scalar(out[1]);
+      ok = !std::isnan(value);
+    }
+    for (host::Array* a : out) {
+      if (a != nullptr) host::Destroy(a);
+    }
+    return ok;
+  }
+
+  static bool Real(const host::Array* a) {
+    return a != nullptr && host::IsDouble(a) && !host::IsComplex(a) &&
+           host::ElementCount(a) == 1;
+  }
+
+  bool Inside(const double* x) const {
+    if (settings_.lower.empty()) return true;
+    for (std::size_t i = 0; i < n_; ++i) {
+      if (!(x[i] >= settings_.lower[i] && x[i] <= settings_.upper[i])) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // How far x lies outside the box, in units of the box's edges.
+  double Excess(const double* x) const {
+    double excess = 0.0;
+    for (std::size_t i = 0; i < n_; ++i) {
+      const double lo = settings_.lower[i];
+      const double hi = settings_.upper[i];
+      const double width = hi > lo ? hi - lo : 1.0;
+      double out = 0.0;
+      if (x[i] < lo) out = (lo - x[i]) / width;
+      if (x[i] > hi) out = (x[i] - hi) / width;
+      if (std::isnan(x[i])) out = 1.0;
+      excess += std::min(out, 1e300);
+    }
+    return excess;
+  }
+
+  // A permitted point beats every forbidden one; among points of the same
+  // kind the larger objective wins, the earlier one on a tie.
+  void Keep(const double* x, double value, double objective, bool permitted) {
+    const bool better = !have_ || (permitted && !summary_.permitted) ||
+                        (permitted == summary_.permitted && objective > best_);
+    if (!better) return;
+    summary_.point.assign(x, x + n_);
+    summary_.value = value;
+    best_ = objective;
+    summary_.permitted = permitted;
+    summary_.bestAt = summary_.evaluations;
+    have_ = true;
+  }
+
+  void Progress(double value) {
+    const int32_t period = static_cast<int32_t>(5 * n_);
+    if (period <= 0 || summary_.evaluations % period != 0) return;
+    if (first_) host::PrintLine(kObservedProgressHeader);
+    first_ = false;
+    char line[64];
+    std::snprintf(line, sizeof line, kProgressLine, summary_.evaluations,
+                  value);
+    host::PrintLine(line);
+  }
+
+  host::Array* f_;
+  std::size_t n_;
+  const HostSearchSettings& settings_;
+  HostSearchSummary& summary_;
+  bool have_ = false;
+  double best_ = 0.0;  // the objective at the kept point
+  bool ended_ = false;
+  bool first_ = true;
+};
+
+}  // namespace
+
+const char* HostSearchEndName(HostSearchEnd end) {
+  switch (end) {
+    case HostSearchEnd::kNoProgress:
+      return "no progress";
+    case HostSearchEnd::kStageLimit:
+      return "stage limit";
+    case HostSearchEnd::kEvaluationLimit:
+      return "evaluation limit";
+    case HostSearchEnd::kStoppedByUser:
+      return "stopped by the user";
+  }
+  return "no progress";
+}
+
+HostSearchSummary MaximizeHostObjective(host::Array* objective,
+                                        const std::vector<double>& x,
+                                        const HostSearchSettings& settings) {
+  const std::size_t n = x.size();
+  HostSearchSummary summary;
+  summary.point = x;  // the start, should nothing be evaluated
+  std::vector<double> point = x;
+  HostObjective f(objective, n, settings, summary);
+  CommandWindow window;
+  const int nn = static_cast<int>(n);
+  HostSearchEnd routine_end = HostSearchEnd::kNoProgress;
+  switch (settings.method) {
+    case kMethodRosen: {
+      std::vector<double> work(n * (n + 4));
+      double* p = work.data();
+      double* del = p + n * n;
+      double* dold = del + n;
+      double* dsave = dold + n;
+      double* bigdel = dsave + n;
+      if (ROSEN_FOR(point.data(), nn, p, del, dold, dsave, bigdel, f, window) ==
+          kRosenStageLimit) {
+        routine_end = HostSearchEnd::kStageLimit;
+      }
+      break;
+    }
+    case kMethodMds: {
+      std::vector<double> work(2 * n * (n + 1));
+      MDS_FOR(point.data(), nn, work.data(), work.data() + n * (n + 1), f,
+              window);
+      break;
+    }
+    default: {
+      std::vector<double> work(n * n + 5 * n + 3);
+      std::vector<int> order(n + 1);
+      double* vbar = work.data();
+      double* fcur = vbar + n;
+      double* v = fcur + n + 3;
+      NMS_FOR(point.data(), nn, fcur, v, vbar, order.data(), f, window);
+      break;
+    }
+  }
+  if (!f.Ended()) summary.end = routine_end;
+  return summary;
+}
+
+}  // namespace dravik::truth
