@@ -20,6 +20,7 @@
 #include "generated_graph.h"
 #include "numeric/round1.h"
 #include "numeric/round1_acc.h"
+#include "numeric/round1_stream.h"
 
 namespace {
 
@@ -79,7 +80,48 @@ struct Evaluation {
   }
 };
 
-double Seconds(Evaluation& e, long batch) {
+// The same evaluation streamed, as the classic analysis runs it.
+struct StreamEvaluation {
+  const GeneratedGraph& g;
+  int nfind;
+  int mode;
+  int ldd;
+  int nslot;
+  std::vector<double> value, d, wl, wr, work;
+  std::vector<int> iwork, ndcol;
+  double result = 0.0;
+  int nerr = 0;
+  StreamEvaluation(const GeneratedGraph& graph, int outputs, bool acc)
+      : g(graph), nfind(outputs),
+        mode(acc ? dravik::kStreamAccurate : dravik::kStreamPlain),
+        ldd(static_cast<int>(dravik::Round1StreamRows(graph.nvary, outputs))),
+        value(static_cast<std::size_t>(graph.nodes)),
+        d(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(outputs)),
+        wl(static_cast<std::size_t>(graph.nodes)),
+        wr(static_cast<std::size_t>(graph.nodes)),
+        iwork(2 * static_cast<std::size_t>(graph.nodes) + 2),
+        ndcol(static_cast<std::size_t>(outputs)) {
+    nslot = dravik::ROUND1_SLOTS(g.nodes, g.nlop.data(), g.noper.data(),
+                                 g.nrop.data(), g.ndxout.data(), g.nvary,
+                                 nfind, iwork.data());
+    work.resize(static_cast<std::size_t>(
+        dravik::Round1StreamWork(g.nodes, nslot, nfind, mode)));
+  }
+  void operator()() {
+    const double cons[1] = {0.0};
+    const int no_split = 0, no_copy = 0;
+    std::copy(g.data.begin(), g.data.end(), value.begin());
+    dravik::ROUND1_STREAM(value.data(), cons, result, g.nodes, g.nlop.data(),
+                          g.noper.data(), g.nrop.data(), g.ndxout.data(),
+                          g.nvary, nfind, kWkl, no_split, nerr, wl.data(),
+                          wr.data(), ndcol.data(), no_copy, nullptr, nullptr,
+                          nslot, iwork.data(), d.data(), ldd, work.data(), mode,
+                          nullptr);
+  }
+};
+
+template <class E>
+double Seconds(E& e, long batch) {
   const auto t0 = std::chrono::steady_clock::now();
   for (long i = 0; i < batch; ++i) e();
   const auto t1 = std::chrono::steady_clock::now();
@@ -119,6 +161,24 @@ int main(int argc, char** argv) {
                   *std::min_element(tp.begin(), tp.end()) * 1e6, Median(tp) * 1e6,
                   *std::min_element(ta.begin(), ta.end()) * 1e6, Median(ta) * 1e6,
                   plain.nerr, acc.nerr);
+      // Streamed, on this graph ("wkls") and on one without dead
+      // operations ("wklsl": every left operand the node before).
+      const GeneratedGraph live = Generate(ops, nfind, 1);
+      for (const GeneratedGraph* g : {&go, &live}) {
+        StreamEvaluation sp(*g, nfind, false), sa(*g, nfind, true);
+        const double t1 = std::max(Seconds(sp, 1), 1e-7);
+        const long b = std::max(1L, static_cast<long>(batch_ms * 1e-3 / t1));
+        std::vector<double> up, ua;
+        for (int r = 0; r < reps; ++r) {
+          up.push_back(Seconds(sp, b));
+          ua.push_back(Seconds(sa, b));
+        }
+        std::printf("%s\t%d\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\n",
+                    g == &go ? "wkls" : "wklsl", ops, nfind,
+                    *std::min_element(up.begin(), up.end()) * 1e6, Median(up) * 1e6,
+                    *std::min_element(ua.begin(), ua.end()) * 1e6, Median(ua) * 1e6,
+                    sp.nerr, sa.nerr);
+      }
     }
   }
   return 0;

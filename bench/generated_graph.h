@@ -31,7 +31,11 @@ struct GeneratedGraph {
   std::vector<double> data;
 };
 
-inline GeneratedGraph Generate(int operations, int outputs) {
+// `window` (default kOperandWindow): left operands are drawn from this many
+// most recent nodes; with 1 every operation uses the one before it, so no
+// operation is dead (with the default, most operations reach no output).
+inline GeneratedGraph Generate(int operations, int outputs,
+                               int window_size = kOperandWindow) {
   GeneratedGraph g;
   std::mt19937 rng(12345u + static_cast<unsigned>(operations));
   std::uniform_int_distribution<int> op_code(1, 4);
@@ -46,7 +50,7 @@ inline GeneratedGraph Generate(int operations, int outputs) {
   std::vector<double> v(g.data);
   v.resize(static_cast<std::size_t>(g.nodes), 0.0);
   for (int i = kInputs + 1; i <= g.nodes; ++i) {
-    const int window = std::min(kOperandWindow, i - 1);
+    const int window = std::min(window_size, i - 1);
     std::uniform_int_distribution<int> back(1, window);
     const int left = i - back(rng);
     const int right = input(rng);

@@ -22,6 +22,15 @@
 //
 // Usage: bench_sweep [--ops N,N,..] [--outputs N,N,..] [--reps R]
 //                    [--batch-ms T] [--floor N,N,..] [--workdir DIR]
+//                    [--reference-max OPS] [--measure-max OPS*OUTPUTS]
+//                    [--window W]
+// The streamed sweep (ROUND1_STREAM, rows stream0/acc0, with code 2
+// stream2/acc2) runs at every size; the reference kernel only up to
+// --reference-max operations, code 2 only up to --measure-max
+// operations*outputs. --window 1 draws every left operand from the node
+// just before, so that every operation reaches the last output (the default
+// graph leaves most operations dead, and the streamed sweep passes dead
+// operations by while ADOL-C's reverse sweep runs over them).
 //        bench_sweep --emit OPS,OUTPUTS FILE
 //        bench_sweep --graph FILE REPS BATCH_MS
 // --emit writes the graph of that size as text for the Octave benchmarks:
@@ -139,7 +148,7 @@ struct Stream {
   int ldd;
   int nslot = 0;
   std::vector<double> value, d, wgtlft, wgtrgt, work;
-  std::vector<int> link, iwork, ndcol;
+  std::vector<int> iwork, ndcol;
   double result = 0.0;
   int nerr = 0;
 
@@ -152,8 +161,7 @@ struct Stream {
     wgtrgt.assign(nodes, 0.0);
     d.assign(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(nfind),
              0.0);
-    link.assign(3 * nodes, 0);
-    iwork.assign(2 * nodes, 0);
+    iwork.assign(2 * nodes + 2, 0);
     ndcol.assign(static_cast<std::size_t>(nfind), 0);
     Slots();
     work.assign(static_cast<std::size_t>(
@@ -161,10 +169,12 @@ struct Stream {
                 0.0);
   }
 
+  // The count of slots (done once per graph, as the analysis keeps it from
+  // one evaluation to the next).
   void Slots() {
     nslot = dravik::ROUND1_SLOTS(g.nodes, g.nlop.data(), g.noper.data(),
                                  g.nrop.data(), g.ndxout.data(), g.nvary,
-                                 nfind, link.data(), iwork.data());
+                                 nfind, iwork.data());
   }
 
   // Bytes the evaluation works in beyond the graph itself.
@@ -172,20 +182,19 @@ struct Stream {
     return 8LL * static_cast<long long>(value.size() + wgtlft.size() +
                                         wgtrgt.size() + d.size() +
                                         work.size()) +
-           4LL * static_cast<long long>(link.size() + iwork.size());
+           4LL * dravik::Round1StreamIntWork(g.nodes, nslot);
   }
 
   void operator()() {
     static const double cons[1] = {0.0};
     const int no_split = 0;
     const int no_copy = 0;
-    Slots();
     std::copy(g.data.begin(), g.data.end(), value.begin());
     dravik::ROUND1_STREAM(value.data(), cons, result, g.nodes, g.nlop.data(),
                           g.noper.data(), g.nrop.data(), g.ndxout.data(),
                           g.nvary, nfind, npick, no_split, nerr, wgtlft.data(),
                           wgtrgt.data(), ndcol.data(), no_copy, nullptr,
-                          nullptr, link.data(), nslot, d.data(), ldd,
+                          nullptr, nslot, iwork.data(), d.data(), ldd,
                           work.data(), mode, nullptr);
   }
 };
@@ -400,6 +409,8 @@ int main(int argc, char** argv) {
   // Above these sizes the reference kernel (a node x output matrix) and the
   // measured rows (code 2, ops x outputs) are left out.
   int reference_max = 1000000;
+  // Left operands from this many most recent nodes (1: no dead operation).
+  int window = dravik::bench::kOperandWindow;
   long long measure_max = 10000000;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string key = argv[a];
@@ -410,12 +421,13 @@ int main(int argc, char** argv) {
     else if (key == "--floor") floors = ParseList(argv[a + 1]);
     else if (key == "--workdir") workdir = argv[a + 1];
     else if (key == "--reference-max") reference_max = std::atoi(argv[a + 1]);
+    else if (key == "--window") window = std::atoi(argv[a + 1]);
     else if (key == "--measure-max") measure_max = std::atoll(argv[a + 1]);
   }
   short tag = 1;
   for (int ops : sizes) {
     for (int nfind : outputs) {
-      const GeneratedGraph g = dravik::bench::Generate(ops, nfind);
+      const GeneratedGraph g = dravik::bench::Generate(ops, nfind, window);
       const bool reference = ops <= reference_max;
       const bool measured =
           static_cast<long long>(ops) * nfind <= measure_max;
@@ -439,7 +451,8 @@ int main(int argc, char** argv) {
       }
       std::printf("check\t%d\t%d\t%.3g\n", ops, nfind,
                   scale > 0.0 ? diff / scale : diff);
-      if (nfind == 1) {
+      const bool live = window != dravik::bench::kOperandWindow;
+      if (nfind == 1 && !live) {
         size_t stats[STAT_SIZE];
         tapestats(ad.tag, stats);
         std::printf("tape\t%d\t%zu\t%zu\t%zu\t%zu\t%.3f\n", ops,
@@ -450,13 +463,17 @@ int main(int argc, char** argv) {
       }
       // Working bytes per operation of the streamed evaluation beyond the
       // graph (12 bytes per operation), plain and double-double stage.
-      std::printf("streammem\t%d\t%d\t%.2f\t%.2f\t%d\n", ops, nfind,
-                  static_cast<double>(st0.Bytes()) / ops,
-                  static_cast<double>(acc0.Bytes()) / ops, st0.nslot);
+      if (!live) {
+        std::printf("streammem\t%d\t%d\t%.2f\t%.2f\t%d\n", ops, nfind,
+                    static_cast<double>(st0.Bytes()) / ops,
+                    static_cast<double>(acc0.Bytes()) / ops, st0.nslot);
+      }
       const double per = 1e9 / (static_cast<double>(ops) * nfind);
+      // Rows of a graph without dead operations carry the suffix "_live".
+      const char* suffix = live ? "_live" : "";
       auto row = [&](const char* what, const std::vector<double>& t, int nerr) {
-        std::printf("sweep\t%d\t%d\t%s\t%.4f\t%.4f\t%d\n", ops, nfind, what,
-                    Min(t) * per, Median(t) * per, nerr);
+        std::printf("sweep\t%d\t%d\t%s%s\t%.4f\t%.4f\t%d\n", ops, nfind,
+                    what, suffix, Min(t) * per, Median(t) * per, nerr);
       };
       // The contenders in turn inside every repetition.
       struct Contender {
@@ -479,6 +496,8 @@ int main(int argc, char** argv) {
           all.push_back({names[r], [sw]() { (*sw)(); }, &sw->nerr, 1, {}});
         }
       }
+      // The count of slots alone (once per graph).
+      all.push_back({"slots", [&st0]() { st0.Slots(); }, nullptr, 1, {}});
       all.push_back({"stream0", [&st0]() { st0(); }, &st0.nerr, 1, {}});
       all.push_back({"acc0", [&acc0]() { acc0(); }, &acc0.nerr, 1, {}});
       if (measured) {

@@ -37,6 +37,22 @@ function s = ratio (a, b)
   s = sprintf ("%6.2fx", a / b);
 endfunction
 
+function s = ifelse_live (name)
+  if (strcmp (name, "wklsl"))
+    s = " live";
+  else
+    s = "     ";
+  endif
+endfunction
+
+function s = cell_or_dash (r)
+  if (isempty (r))
+    s = "-";
+  else
+    s = sprintf ("%8.3f", str2double (r{5}));
+  endif
+endfunction
+
 sw = read_lines (sweep_file);
 oc = read_lines (oct_file);
 ops_list = [];
@@ -119,6 +135,77 @@ if (numel (fit_x) >= 2)
   endfor
 endif
 
+## The streamed sweep the classic analysis runs (plain and double-double
+## derivative stage), beside ADOL-C in the same run; then the same on graphs
+## without dead operations (rows "_live": every operation reaches the last
+## output, where the generated graphs above leave most of them dead and the
+## streamed sweep passes those by).
+for suffix = {"", "_live"}
+  sx = suffix{1};
+  if (isempty (find_row (sw, "sweep", "1000000", "1", ["stream0" sx]))
+      && isempty (find_row (sw, "sweep", "100000", "1", ["stream0" sx]))
+      && isempty (find_row (sw, "sweep", "1000", "1", ["stream0" sx])))
+    continue;
+  endif
+  if (isempty (sx))
+    printf ("\nStreamed sweep (ns per operation*output, min of repetitions; code 0 = sweep only, 2 = WKE)\n");
+  else
+    printf ("\nStreamed sweep, graphs without dead operations (same columns; \"code 0\" of the reference kernel in the last column)\n");
+  endif
+  printf ("%8s %4s | %8s %8s %8s %8s | %8s | %8s %7s %8s | %8s\n", "ops", "outs",
+          "plain 0", "dd 0", "plain 2", "dd 2", "ADOL-C", "plain/AD", "dd/AD",
+          "dd/plain", isempty (sx) * "slots  " + ! isempty (sx) * "code 0 ");
+  per_op = containers.Map ("KeyType", "char", "ValueType", "double");
+  for ops = ops_list
+    for outs = out_list
+      k = num2str (ops); o = num2str (outs);
+      rs = find_row (sw, "sweep", k, o, ["stream0" sx]);
+      ra = find_row (sw, "sweep", k, o, ["adolc" sx]);
+      if (isempty (rs) || isempty (ra))
+        continue;
+      endif
+      v = @(r, c) str2double (r{c});
+      rd = find_row (sw, "sweep", k, o, ["acc0" sx]);
+      r2 = find_row (sw, "sweep", k, o, ["stream2" sx]);
+      rd2 = find_row (sw, "sweep", k, o, ["acc2" sx]);
+      if (isempty (sx))
+        rl = find_row (sw, "sweep", k, o, "slots");
+      else
+        rl = find_row (sw, "sweep", k, o, "npick0_live");
+      endif
+      printf ("%8d %4d | %8.3f %8.3f %8s %8s | %8.3f | %8s %7s %8s | %8s\n",
+              ops, outs, v (rs, 5), v (rd, 5), cell_or_dash (r2),
+              cell_or_dash (rd2), v (ra, 5), ratio (v (rs, 5), v (ra, 5)),
+              ratio (v (rd, 5), v (ra, 5)), ratio (v (rd, 5), v (rs, 5)),
+              cell_or_dash (rl));
+      per_op(sprintf ("%d %d plain", ops, outs)) = v (rs, 5);
+      per_op(sprintf ("%d %d dd", ops, outs)) = v (rd, 5);
+      per_op(sprintf ("%d %d adolc", ops, outs)) = v (ra, 5);
+    endfor
+  endfor
+  for outs = out_list
+    for stage = {"plain", "dd", "adolc"}
+      a = sprintf ("%d %d %s", 100000, outs, stage{1});
+      b = sprintf ("%d %d %s", 1000000, outs, stage{1});
+      if (isKey (per_op, a) && isKey (per_op, b))
+        printf ("cost per operation from 1e5 to 1e6 ops, %3d outputs, %-5s: %5.2fx\n",
+                outs, stage{1}, per_op(b) / per_op(a));
+      endif
+    endfor
+  endfor
+endfor
+for i = 1:numel (sw)
+  if (strcmp (sw{i}{1}, "streammem") && strcmp (sw{i}{3}, "1"))
+    t = find_row (sw, "tape", sw{i}{2});
+    tape = NaN;
+    if (! isempty (t))
+      tape = (str2double (t{3}) + str2double (t{4}) + str2double (t{5}) + str2double (t{6})) / str2double (sw{i}{2});
+    endif
+    printf ("memory at %s ops, 1 output: streamed %.1f (plain) / %.1f (dd) bytes per operation + 12 of graph; ADOL-C tape + locations + values + kept Taylor values %.1f\n",
+            sw{i}{2}, str2double (sw{i}{4}), str2double (sw{i}{5}), tape);
+  endif
+endfor
+
 printf ("\nOctave calls (us per call; min / median of repetitions)\n");
 function call_row (oc, key, label, c1, c2)
   r = find_row (oc, key);
@@ -174,6 +261,16 @@ for i = 1:numel (sw)
     a = str2double (row(4:7));
     printf ("  %7s ops %3s outputs: plain %9.2f / %9.2f  double-double %9.2f / %9.2f  %s (median %s)\n",
             row{2}, row{3}, a(1), a(2), a(3), a(4), ratio (a(3), a(1)), ratio (a(4), a(2)));
+  endif
+endfor
+printf ("  streamed, as the analysis runs it (\"live\": a graph without dead operations):\n");
+for i = 1:numel (sw)
+  row = sw{i};
+  if (numel (row) >= 7 && any (strcmp (row{1}, {"wkls", "wklsl"})))
+    a = str2double (row(4:7));
+    printf ("  %7s ops %3s outputs%s: plain %9.2f / %9.2f  double-double %9.2f / %9.2f  %s (median %s)\n",
+            row{2}, row{3}, ifelse_live (row{1}), a(1), a(2), a(3), a(4),
+            ratio (a(3), a(1)), ratio (a(4), a(2)));
   endif
 endfor
 

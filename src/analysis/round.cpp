@@ -100,11 +100,17 @@ void CRound::EnsureBuffers(int32_t rows, int32_t columns,
   m_nOutCap = width;
 }
 
-void CRound::EnsureStreamBuffers(int32_t nodes, int64_t doubles) {
-  if (nodes > m_nLinkCap) {
-    m_pLink.Reset(Count(3 * static_cast<int64_t>(nodes)));
-    m_pSlotWork.Reset(Count(2 * static_cast<int64_t>(nodes)));
-    m_nLinkCap = nodes;
+void CRound::EnsureStreamBuffers(int32_t nodes, int32_t slots,
+                                 int64_t doubles) {
+  // The sweep's slot bookkeeping (a slot per node and a stack of free
+  // slots), which also serves the count of ROUND1_SLOTS (two per node).
+  const int64_t ints =
+      Round1StreamIntWork(nodes, slots) > 2 * static_cast<int64_t>(nodes)
+          ? Round1StreamIntWork(nodes, slots)
+          : 2 * static_cast<int64_t>(nodes);
+  if (ints > m_nSlotWorkCap) {
+    m_pSlotWork.Reset(Count(ints));
+    m_nSlotWorkCap = ints;
   }
   if (doubles > m_nStreamCap) {
     m_pStreamWork.Reset(Count(doubles));
@@ -194,7 +200,7 @@ int64_t CRound::GetAllocatedBytes() const {
          4 * static_cast<int64_t>(m_nOutCap) +
          8 * algorithms * m_nNodeCap * 3 +
          8 * algorithms * static_cast<int64_t>(m_nDerivRows) * m_nOutCap +
-         4 * 5 * static_cast<int64_t>(m_nLinkCap) + 8 * m_nStreamCap;
+         4 * m_nSlotWorkCap + 8 * m_nStreamCap;
 }
 
 int64_t CRound::GetUsedBytes() const {
@@ -205,12 +211,13 @@ int64_t CRound::GetUsedBytes() const {
     return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
            8 * (a + b) * (nfind + 3);
   }
-  // One algorithm: values and local derivatives per node, the slot table,
-  // the reduced matrix and the streamed sweep's work (slots x outputs, one
-  // block of rows, and the double-double partials of the accurate stage).
+  // One algorithm: values and local derivatives per node, the slot
+  // bookkeeping, the reduced matrix and the streamed sweep's work (slots x
+  // outputs, one block of rows, and the double-double partials of the
+  // accurate stage).
   int64_t nodes = a + m_Graph.InputCount();
   return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
-         8 * 3 * nodes + 4 * 5 * nodes +
+         8 * 3 * nodes + 4 * Round1StreamIntWork(nodes, m_nSlots) +
          8 * Round1StreamRows(m_Graph.InputCount(), nfind) * nfind +
          8 * m_nStreamUsed;
 }
@@ -267,24 +274,31 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
   const int32_t ldd = static_cast<int32_t>(Round1StreamRows(nvary, nfind));
   EnsureBuffers(nodes, nfind, ldd);
   CopyDoubles(m_pValue, m_Graph.Data(), nvary);
-  EnsureStreamBuffers(nodes, 0);
-  const int nslot = ROUND1_SLOTS(nodes, m_Graph.Left(), m_Graph.Oper(),
-                                 m_Graph.Right(), m_Graph.Out(), nvary, nfind,
-                                 m_pLink, m_pSlotWork);
   const int mode = context.ExactData()          ? kStreamExactData
                    : context.PlainDerivatives() ? kStreamPlain
                                                 : kStreamAccurate;
-  const int64_t work = Round1StreamWork(nodes, nslot, nfind, mode);
-  EnsureStreamBuffers(nodes, work);
-  m_nStreamUsed = work;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
   const Round1Poll poll = PollOf(context);
-  ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
-                m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
-                npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
-                to_copy ? A : &scratch, to_copy ? B : &scratch, m_pLink, nslot,
-                m_pDerivs, ldd, m_pStreamWork, mode, &poll);
+  // The sweep hands out slots as it goes; the work space keeps the number
+  // the last graph needed. When a graph needs more, the sweep says so at
+  // once and the slots are counted before it runs again.
+  int nslot = Max(m_nSlots, nvary + 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EnsureStreamBuffers(nodes, nslot,
+                        Round1StreamWork(nodes, nslot, nfind, mode));
+    ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
+                  m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
+                  npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
+                  to_copy ? A : &scratch, to_copy ? B : &scratch, nslot,
+                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, &poll);
+    m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, mode);
+    m_nSlots = nslot;
+    if (error != kStreamSlots) break;
+    nslot = ROUND1_SLOTS(nodes, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                         m_Graph.Out(), nvary, nfind, m_pSlotWork);
+  }
+  Require(error != kStreamSlots, "EvaluateOne: slot count too small");
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
 }
 

@@ -51,9 +51,9 @@ class CRound final : public CRoundBase {
   // sensitivity buffer to derivative_rows x columns per algorithm (contents
   // not kept).
   void EnsureBuffers(int32_t rows, int32_t columns, int32_t derivative_rows);
-  // Grows the slot table of the streamed sweep to `nodes` nodes and its
-  // work space to `doubles` (contents not kept).
-  void EnsureStreamBuffers(int32_t nodes, int64_t doubles);
+  // Grows the streamed sweep's slot bookkeeping to `nodes` nodes and
+  // `slots` slots and its work space to `doubles` (contents not kept).
+  void EnsureStreamBuffers(int32_t nodes, int32_t slots, int64_t doubles);
   // One evaluation of the stored graph; returns the result.
   double EvaluateGraph(CAnalysisContext& context);
   void EvaluateOne(CAnalysisContext& context, int& error);
@@ -69,11 +69,11 @@ class CRound final : public CRoundBase {
   HostArray<double> m_pWgtRgt;
   HostArray<int32_t> m_pNdcol;
   int32_t m_nDerivRows = 0;  // row capacity of m_pDerivs per column
-  // The streamed sweep of one algorithm: the slot table (three per node),
-  // the work of its construction (two per node) and the sweep's work space.
-  int32_t m_nLinkCap = 0;
-  HostArray<int32_t> m_pLink;
+  // The streamed sweep of one algorithm: its slot bookkeeping, its work
+  // space, and the number of slots the last graph needed.
+  int64_t m_nSlotWorkCap = 0;
   HostArray<int32_t> m_pSlotWork;
+  int32_t m_nSlots = 0;
   int64_t m_nStreamCap = 0;
   HostArray<double> m_pStreamWork;
   int64_t m_nStreamUsed = 0;  // doubles of work the last evaluation used

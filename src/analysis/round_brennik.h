@@ -30,7 +30,7 @@ class CAnalysisContext;
 inline constexpr double kAccuracyLimit = 1e-3;
 // Largest accuracy estimate of the matrices alone at which their number is
 // taken; above it the evaluation runs again keeping the factors.
-inline constexpr double kFactorThreshold = 1e-9;
+inline constexpr double kFactorThreshold = 1e-6;
 
 class CRoundBrennik : public CRoundBase {
  public:

@@ -27,50 +27,33 @@ namespace dravik {
 
 int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
-                 const int& NFIND, int* LINK, int* IWORK) {
+                 const int& NFIND, int* IWORK) {
   const int nodes = NODES;
   const int nvary = NVARY;
-  // One scan from the last node down, in the order of the sweep: an
-  // operand met for the first time meets its highest user and takes a slot
-  // there; a node gives its slot back once it is swept itself (after its
-  // operands have taken theirs, so never to one of them).
-  int* slot_of = IWORK;                 // slot of node i at slot_of[i - 1]
-  int* free_slots = IWORK + nodes;      // stack of slots given back
+  // The scan of the sweep, from the last node down, counting: an operand
+  // met for the first time meets its highest user and takes a slot there; a
+  // node gives its slot back once it is swept (after its operands have
+  // taken theirs); a node no one uses is passed by. With a stack of free
+  // slots a new number is taken only when all are held, so the count is the
+  // largest number of slots the first pass holds at once (a second pass
+  // holds a subset of them).
+  int* slot_of = IWORK;             // slot of node i at slot_of[i - 1]
+  int* free_slots = IWORK + nodes;  // stack of slots given back
   for (int i = 1; i <= nodes; ++i) slot_of[i - 1] = i <= nvary ? i : 0;
   int nslot = nvary;
   int top = 0;
-  // Outputs are seeded before the sweep starts: their slots stay theirs.
   for (int j = 0; j < NFIND; ++j) {
     const int k = NDXOUT[j];
     if (k > nvary && k <= nodes && slot_of[k - 1] == 0) slot_of[k - 1] = ++nslot;
   }
-  for (int i = 1; i <= nvary && i <= nodes; ++i) {
-    LINK[3 * (i - 1)] = i;
-    LINK[3 * (i - 1) + 1] = 0;
-    LINK[3 * (i - 1) + 2] = 0;
-  }
   for (int i = nodes; i > nvary; --i) {
-    int* link = LINK + 3 * static_cast<std::ptrdiff_t>(i - 1);
-    int own = slot_of[i - 1];
-    const bool unused = own == 0;
-    if (unused) own = top > 0 ? free_slots[--top] : ++nslot;
-    link[0] = unused ? -own : own;
-    const int left = NLOP[i - 1];
-    const int right = ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0;
-    const int refs[2] = {left, right};
-    for (int q = 0; q < 2; ++q) {
-      const int ref = refs[q];
-      if (ref <= 0 || ref >= i) {
-        link[1 + q] = 0;
-      } else if (ref <= nvary) {
-        link[1 + q] = ref;
-      } else if (slot_of[ref - 1] == 0) {
-        const int slot = top > 0 ? free_slots[--top] : ++nslot;
-        slot_of[ref - 1] = slot;
-        link[1 + q] = -slot;
-      } else {
-        link[1 + q] = slot_of[ref - 1];
-      }
+    const int own = slot_of[i - 1];
+    if (own == 0) continue;  // no node uses node i: the sweep passes it by
+    const int refs[2] = {NLOP[i - 1],
+                         ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0};
+    for (int ref : refs) {
+      if (ref <= nvary || ref >= i || slot_of[ref - 1] != 0) continue;
+      slot_of[ref - 1] = top > 0 ? free_slots[--top] : ++nslot;
     }
     free_slots[top++] = own;
   }
@@ -89,9 +72,11 @@ DRAVIK_DD_INLINE DoubleDouble RoundedDD(DoubleDouble d, int code,
                                  : dv;
 }
 
-// Everything one backward pass reads and writes.
+// Everything one backward pass reads and writes. The slots are handed out
+// while sweeping: slot_of(i) is node i's slot (0: none yet), taken by its
+// highest user (by the seeding, for an output) and given back to the stack
+// of free slots once node i is swept.
 struct Sweep {
-  const int* link;
   const int* nlop;
   const int* noper;
   const int* nrop;
@@ -103,6 +88,7 @@ struct Sweep {
   const double* value_lo;  // low parts of the values, or null
   int nvary;
   int nodes;
+  int capacity;  // slots the work space holds
   int m;  // outputs
   int ntop;
   double* adj;  // m (plain) or 2m (double-double) doubles per slot
@@ -116,13 +102,37 @@ struct Sweep {
   double* sums;   // m, or null
   double* comp;   // m
   const Round1Poll* poll;
+  // Slot bookkeeping of the pass.
+  int* slot_of;     // node-indexed, node 1 first
+  int* free_slots;  // stack
+  int top;
+  int used;         // slots handed out so far (numbers 1..used)
+  bool exhausted;   // more slots needed than the capacity
 };
 
+// The slot of operand `ref` of the node being swept, taken from the stack
+// (or a new number) when the node is its highest user; 0 for a constant
+// (and for a reference that is no node below node i). A
+// slot beyond the capacity marks the pass exhausted and reads as slot 1
+// (the pass is then abandoned and its numbers not used).
+DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
+  if (ref <= 0 || ref >= i) return 0;
+  int slot = s.slot_of[ref - 1];
+  if (slot != 0) return slot;
+  slot = s.top > 0 ? s.free_slots[--s.top] : ++s.used;
+  if (slot > s.capacity) {
+    s.exhausted = true;
+    slot = 1;
+  }
+  s.slot_of[ref - 1] = slot;
+  return slot;
+}
+
 DRAVIK_DD_INLINE double* SlotPlain(const Sweep& s, int slot) {
-  return s.adj + (static_cast<std::ptrdiff_t>(std::abs(slot)) - 1) * s.m;
+  return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * s.m;
 }
 DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
-  return s.adj + (static_cast<std::ptrdiff_t>(std::abs(slot)) - 1) * 2 * s.m;
+  return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * 2 * s.m;
 }
 
 // Householder update of the m x m upper triangular factor R (R(k, j) at
@@ -151,12 +161,20 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
       rkk = std::sqrt(sum);
       continue;
     }
-    double ss = (alpha / scale) * (alpha / scale);
-    for (int p = 0; p < count; ++p) {
-      const double t = w[k + p * ld] / scale;
-      ss += t * t;
+    // The squares need no scaling unless they could overflow or underflow.
+    double norm = 0.0;
+    if (scale > 1e-140 && scale < 1e140) {
+      double ss = alpha * alpha;
+      for (int p = 0; p < count; ++p) ss += w[k + p * ld] * w[k + p * ld];
+      norm = std::sqrt(ss);
+    } else {
+      double ss = (alpha / scale) * (alpha / scale);
+      for (int p = 0; p < count; ++p) {
+        const double t = w[k + p * ld] / scale;
+        ss += t * t;
+      }
+      norm = scale * std::sqrt(ss);
     }
-    const double norm = scale * std::sqrt(ss);
     const double beta = alpha >= 0.0 ? -norm : norm;
     const double tau = (beta - alpha) / beta;
     const double f = 1.0 / (alpha - beta);
@@ -181,8 +199,9 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
   }
 }
 
-// The rows of nodes lo..lo+count-1 (column i - lo of the block) go to the
-// host matrix and are folded into the factor or the sums.
+// The `count` rows of the block are folded into the factor or the sums;
+// with the host matrix they are those of nodes lo..lo+count-1 (column
+// i - lo of the block) and are copied there too.
 void Flush(const Sweep& s, int lo, int count) {
   const std::ptrdiff_t m = s.m;
   if (s.A != nullptr) {
@@ -207,14 +226,12 @@ void Flush(const Sweep& s, int lo, int count) {
   }
 }
 
-// Starts the slots node i's link marks: its own when no node uses it, and
-// those of the operands whose highest user it is.
-DRAVIK_DD_INLINE void StartSlots(const Sweep& s, const int* link, int width) {
-  for (int q = 0; q < 3; ++q) {
-    if (link[q] >= 0) continue;
-    double* p = s.adj + (static_cast<std::ptrdiff_t>(-link[q]) - 1) * width;
-    for (int k = 0; k < width; ++k) p[k] = 0.0;
-  }
+// Every slot is zero when a node takes it: all slots are cleared when a
+// pass starts and a node clears its own slot once it is swept. So an
+// operand's slot only ever receives additions (0 + w * d, as in ROUND1_FOR's
+// cleared columns), and the sweep makes no choice per operand.
+DRAVIK_DD_INLINE void Clear(double* __restrict p, int width) {
+  for (int k = 0; k < width; ++k) p[k] = 0.0;
 }
 
 // One node of the first pass in double (the rules of ROUND1_FOR's
@@ -223,54 +240,50 @@ DRAVIK_DD_INLINE void StartSlots(const Sweep& s, const int* link, int width) {
 // operation). A zero sensitivity passes nothing on; when the partials and
 // the value are finite that needs no test (adding w * 0 changes nothing but
 // the sign of a zero).
-DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
+DRAVIK_DD_INLINE void FirstNodePlain(Sweep& s, int i, double* row) {
   const int m = s.m;
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    // No node uses node i and it is no output: its sensitivities are 0.
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
   const int code = s.noper[i - 1];
+  int link[3] = {own, OperandSlot(s, s.nlop[i - 1], i),
+                 ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0};
   const double wl = s.wgtlft[i - 1];
   const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
-  if (link[0] > 0 && std::isfinite(wl) && std::isfinite(wr) &&
-      std::isfinite(v)) {
-    // A slot that starts here takes w * d at once (0 + w * d is w * d).
-    const double* __restrict d = SlotPlain(s, link[0]);
+  double* __restrict d = SlotPlain(s, link[0]);
+  s.free_slots[s.top++] = own;
+  if (std::isfinite(wl) && std::isfinite(wr) && std::isfinite(v)) {
     if (m == 1) {
       const double d0 = d[0];
-      if (link[1] != 0) {
-        double* left = SlotPlain(s, link[1]);
-        left[0] = link[1] < 0 ? wl * d0 : left[0] + wl * d0;
-      }
-      if (link[2] != 0) {
-        double* right = SlotPlain(s, link[2]);
-        right[0] = link[2] < 0 ? wr * d0 : right[0] + wr * d0;
-      }
+      d[0] = 0.0;
+      if (link[1] != 0) s.adj[link[1] - 1] += wl * d0;
+      if (link[2] != 0) s.adj[link[2] - 1] += wr * d0;
       if (row != nullptr) row[0] = exact ? 0.0 : d0 * v;
       return;
     }
-    if (link[1] < 0) {
-      double* __restrict left = SlotPlain(s, link[1]);
-      for (int k = 0; k < m; ++k) left[k] = wl * d[k];
-    } else if (link[1] > 0) {
+    if (link[1] != 0) {
       double* __restrict left = SlotPlain(s, link[1]);
       for (int k = 0; k < m; ++k) left[k] += wl * d[k];
     }
-    if (link[2] < 0) {
-      double* __restrict right = SlotPlain(s, link[2]);
-      for (int k = 0; k < m; ++k) right[k] = wr * d[k];
-    } else if (link[2] > 0) {
-      double* __restrict right = SlotPlain(s, link[2]);
+    if (link[2] != 0) {
+      // The left and right operand may be one node (x * x): then this adds
+      // to what the left one added, entry by entry in the same order.
+      double* right = SlotPlain(s, link[2]);
       for (int k = 0; k < m; ++k) right[k] += wr * d[k];
     }
     if (row != nullptr) {
       for (int k = 0; k < m; ++k) row[k] = exact ? 0.0 : d[k] * v;
     }
+    Clear(d, m);
     return;
   }
-  // Unused nodes, and partials or values that are not finite: a zero
-  // sensitivity passes nothing on, as in ROUND1_FOR.
-  StartSlots(s, link, m);
-  const double* d = SlotPlain(s, link[0]);
+  // Partials or values that are not finite: a zero sensitivity passes
+  // nothing on, as in ROUND1_FOR.
   double* left = link[1] != 0 ? SlotPlain(s, link[1]) : nullptr;
   double* right = link[2] != 0 ? SlotPlain(s, link[2]) : nullptr;
   for (int k = 0; k < m; ++k) {
@@ -283,6 +296,7 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
     if (right != nullptr) right[k] += wr * dk;
     if (row != nullptr) row[k] = exact ? 0.0 : dk * v;
   }
+  Clear(d, m);
 }
 
 // One node of the second pass of a composed graph in double (ROUND1_FOR's
@@ -290,174 +304,236 @@ DRAVIK_DD_INLINE void FirstNodePlain(const Sweep& s, int i, double* row) {
 // nothing on; an error-free one passes it on to operands at or above the
 // split and has the row 0; below the split the row is the sensitivity
 // itself (the seed of an output there).
-DRAVIK_DD_INLINE void SecondNodePlain(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, s.m);
+DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
   const int m = s.m;
-  const double* __restrict d = SlotPlain(s, link[0]);
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
+  double* __restrict d = SlotPlain(s, own);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
       for (int k = 0; k < m; ++k) row[k] = d[k];
     }
-    return;
-  }
-  if (code > 0) {
-    if (row == nullptr) return;
-    const double v = RoundedValue(code, s.value[i - 1]);
-    if (std::isfinite(v)) {
-      for (int k = 0; k < m; ++k) row[k] = d[k] * v;
-    } else {
-      // Column k is swept from its output node down only.
-      for (int k = 0; k < m; ++k) row[k] = i <= s.ndxout[k] ? d[k] * v : 0.0;
+  } else if (code > 0) {
+    if (row != nullptr) {
+      const double v = RoundedValue(code, s.value[i - 1]);
+      if (std::isfinite(v)) {
+        for (int k = 0; k < m; ++k) row[k] = d[k] * v;
+      } else {
+        // Column k is swept from its output node down only.
+        for (int k = 0; k < m; ++k) {
+          row[k] = i <= s.ndxout[k] ? d[k] * v : 0.0;
+        }
+      }
     }
-    return;
+  } else {
+    // Operands below the split (data items among them) receive nothing.
+    const int l = s.nlop[i - 1];
+    const int r = ReadsRightOperand(code) ? s.nrop[i - 1] : 0;
+    const int ls = l >= s.ntop ? OperandSlot(s, l, i) : 0;
+    const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
+    double* left = ls != 0 ? SlotPlain(s, ls) : nullptr;
+    double* right = rs != 0 ? SlotPlain(s, rs) : nullptr;
+    const double wl = s.wgtlft[i - 1];
+    const double wr = s.wgtrgt[i - 1];
+    for (int k = 0; k < m; ++k) {
+      const double dk = d[k];
+      if (dk == 0.0) continue;
+      if (left != nullptr) left[k] += wl * dk;
+      if (right != nullptr) right[k] += wr * dk;
+    }
+    if (row != nullptr) {
+      for (int k = 0; k < m; ++k) row[k] = 0.0;
+    }
   }
-  double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop ? SlotPlain(s, link[1])
-                                                          : nullptr;
-  double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                      ? SlotPlain(s, link[2])
-                      : nullptr;
-  const double wl = s.wgtlft[i - 1];
-  const double wr = s.wgtrgt[i - 1];
-  for (int k = 0; k < m; ++k) {
-    const double dk = d[k];
-    if (dk == 0.0) continue;
-    if (left != nullptr) left[k] += wl * dk;
-    if (right != nullptr) right[k] += wr * dk;
-  }
-  if (row != nullptr) {
-    for (int k = 0; k < m; ++k) row[k] = 0.0;
-  }
+  // Given back only now: an operand taking a slot above must not get it.
+  s.free_slots[s.top++] = own;
+  Clear(d, m);
 }
 
 // The same two nodes in double-double (ROUND1_ACC's FirstPassNode and
 // SecondPassColumn for every column); the row receives the rounded high
-// parts.
-DRAVIK_DD_INLINE void FirstNodeDD(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, 2 * s.m);
+// parts. A slot holds the m high parts, then the m low parts, so that the
+// loops over the outputs are element by element. With finite partials and
+// value a zero sensitivity needs no test: its products are zero pairs,
+// and adding a zero pair leaves a normalised pair as it is.
+DRAVIK_DD_INLINE void AddProducts(double* to_hi, double* to_lo,
+                                  const double* d_hi, const double* d_lo,
+                                  DoubleDouble w, int m) {
+  for (int k = 0; k < m; ++k) {
+    const DoubleDouble t = Sum({to_hi[k], to_lo[k]},
+                               Product(DoubleDouble{d_hi[k], d_lo[k]}, w));
+    to_hi[k] = t.hi;
+    to_lo[k] = t.lo;
+  }
+}
+
+DRAVIK_DD_INLINE void AddProduct(double* to, int k, int m, DoubleDouble dk,
+                                 DoubleDouble w) {
+  const DoubleDouble t = Sum({to[k], to[m + k]}, Product(dk, w));
+  to[k] = t.hi;
+  to[m + k] = t.lo;
+}
+
+DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   const int m = s.m;
-  const double* __restrict d = SlotPairs(s, link[0]);
-  double* left = link[1] != 0 ? SlotPairs(s, link[1]) : nullptr;
-  double* right = link[2] != 0 ? SlotPairs(s, link[2]) : nullptr;
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
   const int code = s.noper[i - 1];
+  const int ls = OperandSlot(s, s.nlop[i - 1], i);
+  const int rs = ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0;
+  s.free_slots[s.top++] = own;
+  double* d = SlotPairs(s, own);
+  double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
+  double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
   const bool negate = OperatorMagnitude(code) == kOpNegate;
   const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
   const DoubleDouble wl{p[0], p[1]};
   const DoubleDouble wr{p[2], p[3]};
   const DoubleDouble v{s.value[i - 1],
                        s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
+  const long long magnitude = OperatorMagnitude(code);
+  const bool elementary = IsElementary(magnitude);
+  const double multiple = elementary ? RoundingMultiple(magnitude) : 1.0;
+  if (std::isfinite(wl.hi) && std::isfinite(wr.hi) && std::isfinite(v.hi) &&
+      std::isfinite(multiple)) {
+    if (left != nullptr) AddProducts(left, left + m, d, d + m, wl, m);
+    if (right != nullptr) AddProducts(right, right + m, d, d + m, wr, m);
+    if (row != nullptr) {
+      if (negate) {
+        for (int k = 0; k < m; ++k) row[k] = 0.0;
+      } else if (elementary) {
+        for (int k = 0; k < m; ++k) {
+          row[k] =
+              Product(Product(DoubleDouble{d[k], d[m + k]}, v), multiple).hi;
+        }
+      } else {
+        for (int k = 0; k < m; ++k) {
+          row[k] = Product(DoubleDouble{d[k], d[m + k]}, v).hi;
+        }
+      }
+    }
+    Clear(d, 2 * m);
+    return;
+  }
   for (int k = 0; k < m; ++k) {
-    const DoubleDouble dk{d[2 * k], d[2 * k + 1]};
+    const DoubleDouble dk{d[k], d[m + k]};
     if (dk.hi == 0.0) {
       if (row != nullptr) row[k] = 0.0;
       continue;
     }
-    if (left != nullptr) {
-      const DoubleDouble t =
-          Sum({left[2 * k], left[2 * k + 1]}, Product(dk, wl));
-      left[2 * k] = t.hi;
-      left[2 * k + 1] = t.lo;
-    }
-    if (right != nullptr) {
-      const DoubleDouble t =
-          Sum({right[2 * k], right[2 * k + 1]}, Product(dk, wr));
-      right[2 * k] = t.hi;
-      right[2 * k + 1] = t.lo;
-    }
+    if (left != nullptr) AddProduct(left, k, m, dk, wl);
+    if (right != nullptr) AddProduct(right, k, m, dk, wr);
     if (row != nullptr) row[k] = negate ? 0.0 : RoundedDD(dk, code, v).hi;
   }
+  Clear(d, 2 * m);
 }
 
-DRAVIK_DD_INLINE void SecondNodeDD(const Sweep& s, int i, double* row) {
-  const int* link = s.link + 3 * static_cast<std::ptrdiff_t>(i - 1);
-  StartSlots(s, link, 2 * s.m);
+DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
   const int m = s.m;
-  const double* __restrict d = SlotPairs(s, link[0]);
+  const int own = s.slot_of[i - 1];
+  if (own == 0) {
+    if (row != nullptr) Clear(row, m);
+    return;
+  }
+  double* d = SlotPairs(s, own);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
-      for (int k = 0; k < m; ++k) row[k] = d[2 * k];
+      for (int k = 0; k < m; ++k) row[k] = d[k];
     }
-    return;
-  }
-  if (code > 0) {
-    if (row == nullptr) return;
-    const DoubleDouble v{s.value[i - 1],
-                         s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
-    const bool finite = std::isfinite(v.hi);
+  } else if (code > 0) {
+    if (row != nullptr) {
+      const DoubleDouble v{s.value[i - 1],
+                           s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
+      const bool finite = std::isfinite(v.hi);
+      for (int k = 0; k < m; ++k) {
+        row[k] = finite || i <= s.ndxout[k]
+                     ? RoundedDD({d[k], d[m + k]}, code, v).hi
+                     : 0.0;
+      }
+    }
+  } else {
+    const int l = s.nlop[i - 1];
+    const int r = ReadsRightOperand(code) ? s.nrop[i - 1] : 0;
+    const int ls = l >= s.ntop ? OperandSlot(s, l, i) : 0;
+    const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
+    double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
+    double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
+    const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
+    const DoubleDouble wl{p[0], p[1]};
+    const DoubleDouble wr{p[2], p[3]};
     for (int k = 0; k < m; ++k) {
-      row[k] = finite || i <= s.ndxout[k]
-                   ? RoundedDD({d[2 * k], d[2 * k + 1]}, code, v).hi
-                   : 0.0;
+      const DoubleDouble dk{d[k], d[m + k]};
+      if (dk.hi == 0.0) continue;
+      if (left != nullptr) AddProduct(left, k, m, dk, wl);
+      if (right != nullptr) AddProduct(right, k, m, dk, wr);
     }
-    return;
-  }
-  double* left = link[1] != 0 && s.nlop[i - 1] >= s.ntop ? SlotPairs(s, link[1])
-                                                          : nullptr;
-  double* right = link[2] != 0 && s.nrop[i - 1] >= s.ntop
-                      ? SlotPairs(s, link[2])
-                      : nullptr;
-  const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-  const DoubleDouble wl{p[0], p[1]};
-  const DoubleDouble wr{p[2], p[3]};
-  for (int k = 0; k < m; ++k) {
-    const DoubleDouble dk{d[2 * k], d[2 * k + 1]};
-    if (dk.hi == 0.0) continue;
-    if (left != nullptr) {
-      const DoubleDouble t =
-          Sum({left[2 * k], left[2 * k + 1]}, Product(dk, wl));
-      left[2 * k] = t.hi;
-      left[2 * k + 1] = t.lo;
-    }
-    if (right != nullptr) {
-      const DoubleDouble t =
-          Sum({right[2 * k], right[2 * k + 1]}, Product(dk, wr));
-      right[2 * k] = t.hi;
-      right[2 * k + 1] = t.lo;
+    if (row != nullptr) {
+      for (int k = 0; k < m; ++k) row[k] = 0.0;
     }
   }
-  if (row != nullptr) {
-    for (int k = 0; k < m; ++k) row[k] = 0.0;
-  }
+  // Given back only now: an operand taking a slot above must not get it.
+  s.free_slots[s.top++] = own;
+  Clear(d, 2 * m);
 }
 
-// Seeds every output's slot: 1 in its own column, 0 elsewhere (`width`
-// doubles per slot, the high part first).
-void Seed(const Sweep& s, int width) {
+// Starts a pass: no operation has a slot, data item i has slot i, and every
+// output takes a slot seeded with 1 in its own column (`width` doubles per
+// slot, the high parts first). The slots are cleared, all of them in the
+// first pass and all but the data slots (which keep the first pass's
+// derivatives) in the second. Returns false when the outputs alone need
+// more slots than the capacity.
+bool Seed(Sweep& s, int width, bool second) {
+  for (int i = 1; i <= s.nodes; ++i) s.slot_of[i - 1] = i <= s.nvary ? i : 0;
+  s.top = 0;
+  s.used = s.nvary;
+  s.exhausted = false;
   for (int j = 0; j < s.m; ++j) {
-    const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
-    std::memset(s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * width, 0,
-                sizeof(double) * static_cast<std::size_t>(width));
+    const int k = s.ndxout[j];
+    if (k > s.nvary && s.slot_of[k - 1] == 0) s.slot_of[k - 1] = ++s.used;
   }
-  const int per = width / s.m;
+  if (s.used > s.capacity) return false;
+  const std::ptrdiff_t from = second ? s.nvary : 0;
+  std::memset(s.adj + from * width, 0,
+              sizeof(double) * static_cast<std::size_t>(s.capacity - from) *
+                  static_cast<std::size_t>(width));
   for (int j = 0; j < s.m; ++j) {
-    const int slot = std::abs(s.link[3 * (s.ndxout[j] - 1)]);
-    s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width +
-          static_cast<std::ptrdiff_t>(j) * per] = 1.0;
+    const int slot = s.slot_of[s.ndxout[j] - 1];
+    s.adj[(static_cast<std::ptrdiff_t>(slot) - 1) * width + j] = 1.0;
   }
+  return true;
 }
+
+// How a pass ended.
+enum PassEnd : int { kPassDone = 0, kPassStopped = 1, kPassExhausted = 2 };
 
 // One backward pass, first (second = false) or second, in blocks of
 // kStreamBlock nodes; `emit` says whether its rows are the ones wanted.
-// Returns false when the poll stopped it.
 template <bool kDoubleDouble>
-bool Pass(const Sweep& s, bool second, bool emit) {
-  const int width = kDoubleDouble ? 2 * s.m : s.m;
-  if (!second) {
-    std::memset(s.adj, 0,
-                sizeof(double) * static_cast<std::size_t>(s.nvary) *
-                    static_cast<std::size_t>(width));
-  }
-  Seed(s, width);
+DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
+  if (!Seed(s, kDoubleDouble ? 2 * s.m : s.m, second)) return kPassExhausted;
   const bool rows = emit && s.rows;
+  // Without the host matrix the rows are only folded, and the rows of nodes
+  // the sweep passes by (all zero) are left out of the blocks.
+  const bool compact = rows && s.A == nullptr;
+  int filled = 0;
   for (int hi = s.nodes; hi > s.nvary; hi -= kStreamBlock) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
                                                    : s.nvary + 1;
     for (int i = hi; i >= lo; --i) {
-      double* row =
-          rows ? s.block + static_cast<std::ptrdiff_t>(i - lo) * s.m : nullptr;
+      if (compact && s.slot_of[i - 1] == 0) continue;
+      double* row = nullptr;
+      if (rows) {
+        row = s.block +
+              static_cast<std::ptrdiff_t>(compact ? filled : i - lo) * s.m;
+      }
       if (kDoubleDouble) {
         if (second) {
           SecondNodeDD(s, i, row);
@@ -469,38 +545,62 @@ bool Pass(const Sweep& s, bool second, bool emit) {
       } else {
         FirstNodePlain(s, i, row);
       }
+      if (s.exhausted) return kPassExhausted;
+      if (compact && ++filled == kStreamBlock) {
+        Flush(s, lo, filled);
+        filled = 0;
+      }
     }
-    if (rows) Flush(s, lo, hi - lo + 1);
-    if (s.poll != nullptr && s.poll->go_on(s.poll->state) == 0) return false;
+    if (rows && !compact) Flush(s, lo, hi - lo + 1);
+    if (s.poll != nullptr && s.poll->go_on(s.poll->state) == 0) {
+      return kPassStopped;
+    }
   }
-  return true;
+  if (compact && filled > 0) Flush(s, s.nvary + 1, filled);
+  return kPassDone;
 }
 
-// Both passes the graph needs. Compiled twice for double-double: once for
-// processors with a fused multiply-add instruction and once for the rest.
+// Both passes the graph needs. Compiled for the processor at hand where it
+// has 256-bit vectors (and for double-double a fused multiply-add): the
+// loops over the outputs are element by element and vectorise. The plain
+// stage is compiled without fused multiply-add, so that its numbers stay
+// those of ROUND1_FOR.
 template <bool kDoubleDouble>
-DRAVIK_DD_INLINE bool SweepBody(const Sweep& s) {
+DRAVIK_DD_INLINE int SweepBody(Sweep& s) {
   if (s.ntop == kNoSplit) return Pass<kDoubleDouble>(s, false, true);
-  if (!Pass<kDoubleDouble>(s, false, false)) return false;
-  if (s.ntop == kNoRoundedOperation) return true;
+  const int first = Pass<kDoubleDouble>(s, false, false);
+  if (first != kPassDone || s.ntop == kNoRoundedOperation) return first;
   return Pass<kDoubleDouble>(s, true, true);
 }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("fma"))) bool SweepFma(const Sweep& s) {
+__attribute__((target("avx2,fma"))) int SweepDDWide(Sweep& s) {
   return SweepBody<true>(s);
+}
+__attribute__((target("fma"))) int SweepDDFma(Sweep& s) {
+  return SweepBody<true>(s);
+}
+__attribute__((target("avx2"))) int SweepPlainWide(Sweep& s) {
+  return SweepBody<false>(s);
 }
 bool HasFma() {
   static const bool has = __builtin_cpu_supports("fma");
   return has;
 }
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
 #else
-bool SweepFma(const Sweep& s) { return SweepBody<true>(s); }
+int SweepDDWide(Sweep& s) { return SweepBody<true>(s); }
+int SweepDDFma(Sweep& s) { return SweepBody<true>(s); }
+int SweepPlainWide(Sweep& s) { return SweepBody<false>(s); }
 bool HasFma() { return false; }
+bool HasAvx2() { return false; }
 #endif
 
-bool SweepDD(const Sweep& s) { return SweepBody<true>(s); }
-bool SweepPlain(const Sweep& s) { return SweepBody<false>(s); }
+int SweepDD(Sweep& s) { return SweepBody<true>(s); }
+int SweepPlain(Sweep& s) { return SweepBody<false>(s); }
 
 constexpr int kExperimentalCode = 5;
 constexpr int kFirstConditionCode = 6;
@@ -512,8 +612,8 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
                    const int* NROP, const int* NDXOUT, const int& NVARY,
                    const int& NFIND, const int& NPICK, const int& NTOP,
                    int& NERR, double* WGTLFT, double* WGTRGT, int* NDCOL,
-                   const int& ToCopy, double* A, double* B, const int* LINK,
-                   const int& NSLOT, double* D, const int& LDD, double* WORK,
+                   const int& ToCopy, double* A, double* B, const int& NSLOT,
+                   int* IWORK, double* D, const int& LDD, double* WORK,
                    const int& MODE, const Round1Poll* POLL) {
   const int nvary = NVARY;
   const int nfind = NFIND;
@@ -569,7 +669,6 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
     comp[k] = 0.0;
   }
   Sweep s{};
-  s.link = LINK;
   s.nlop = NLOP;
   s.noper = NOPER;
   s.nrop = NROP;
@@ -581,6 +680,9 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.value_lo = value_lo;
   s.nvary = nvary;
   s.nodes = nodes;
+  s.capacity = NSLOT;
+  s.slot_of = IWORK;
+  s.free_slots = IWORK + nodes;
   s.m = nfind;
   s.ntop = NTOP;
   s.adj = adj;
@@ -594,25 +696,25 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.poll = POLL;
   s.rows = s.A != nullptr || s.factor != nullptr || s.sums != nullptr;
 
-  bool done = false;
+  int end = kPassDone;
   if (!dd) {
-    done = SweepPlain(s);
+    end = HasAvx2() ? SweepPlainWide(s) : SweepPlain(s);
   } else if (HasFma()) {
-    done = SweepFma(s);
+    end = HasAvx2() ? SweepDDWide(s) : SweepDDFma(s);
   } else {
-    done = SweepDD(s);
+    end = SweepDD(s);
   }
-  if (!done) {
-    NERR = kStreamStopped;
+  if (end != kPassDone) {
+    NERR = end == kPassStopped ? kStreamStopped : kStreamSlots;
     RESULT = 0.0;
     return;
   }
 
   // Data derivatives from the data slots (the high parts).
-  const int per = dd ? 2 : 1;
+  const std::ptrdiff_t width = dd ? 2 * m : m;
   for (int j = 1; j <= nfind; ++j) {
     for (int i = 1; i <= nvary; ++i) {
-      d(i, j) = adj[((static_cast<std::ptrdiff_t>(i) - 1) * m + (j - 1)) * per];
+      d(i, j) = adj[(static_cast<std::ptrdiff_t>(i) - 1) * width + (j - 1)];
     }
   }
   if (ToCopy != 0) {

@@ -7,9 +7,10 @@
 // The backward sweep runs over all outputs at once, node by node from the
 // last one down. A node's sensitivities live in a slot from the moment its
 // highest user is swept until the sweep reaches the node itself; slots are
-// handed out by ROUND1_SLOTS from the graph alone, so the sensitivities
-// take (number of slots) x NFIND doubles, the graph's width times the
-// outputs, not its length. Each swept node yields one row of rounding-error
+// handed out during the sweep from a stack of free ones (ROUND1_SLOTS
+// counts how many a graph needs), so the sensitivities take (number of
+// slots) x NFIND doubles, the graph's width times the outputs, not its
+// length. Each swept node yields one row of rounding-error
 // sensitivities (one entry per output); rows are gathered into blocks of
 // kStreamBlock nodes and each block is folded at once into what the
 // measures need and dropped:
@@ -51,6 +52,9 @@ inline constexpr int kStreamBlock = 64;
 // Failure number of an evaluation the poll stopped.
 inline constexpr int kStreamStopped = nerr::kStopped;
 
+// Failure number of a sweep whose work space holds too few slots.
+inline constexpr int kStreamSlots = nerr::kSlots;
+
 // The hook between two blocks of the sweep: go_on(state) is called after
 // every kStreamBlock nodes of a backward pass; a return of 0 ends the
 // evaluation at once with NERR = kStreamStopped and RESULT = 0.0. The
@@ -68,24 +72,26 @@ enum Round1StreamMode : int {
   kStreamExactData = 2,   // double-double values too, as ROUND1_EXACT
 };
 
-// ROUND1_SLOTS: the slots of the streamed sweep (round1_stream.cpp).
+// ROUND1_SLOTS: the number of slots the streamed sweep of a graph needs
+// (round1_stream.cpp). A node's slot is its own from its highest user (or
+// from the start, for an output) down to the node itself; data item I has
+// slot I.
 //   NODES              in    NVARY + number of operations
 //   NLOP, NOPER, NROP  in    the graph, node-indexed, as for ROUND1_FOR
 //   NDXOUT(NFIND)      in    output nodes
 //   NVARY, NFIND       in
-//   LINK(3*NODES)      out   for node I > NVARY: LINK(3I-2) its slot,
-//                            negated when no node uses it and it is no
-//                            output (its sensitivities are 0);
-//                            LINK(3I-1), LINK(3I) the slots of its left and
-//                            right operands: 0 for a constant or an operand
-//                            not read, negated when node I is the operand's
-//                            highest user (the sweep starts the operand's
-//                            slot there). Data item I has slot I.
 //   IWORK(2*NODES)     work
-// Returns the number of slots NSLOT (NVARY <= NSLOT <= NODES).
+// Returns NSLOT (NVARY <= NSLOT <= NODES), the number of slots
+// ROUND1_STREAM holds at once on this graph (its first pass).
 int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
-                 const int& NFIND, int* LINK, int* IWORK);
+                 const int& NFIND, int* IWORK);
+
+// Ints of IWORK ROUND1_STREAM needs for NODES nodes and NSLOT slots.
+inline constexpr long long Round1StreamIntWork(long long nodes,
+                                               long long nslot) {
+  return nodes + nslot + 2;
+}
 
 // Doubles of WORK ROUND1_STREAM needs for NODES nodes, NSLOT slots, NFIND
 // outputs and the given mode.
@@ -117,8 +123,11 @@ inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
 //   NDCOL(NFIND)       work
 //   ToCopy             in      nonzero: fill A and B as ROUND1_FOR does
 //   A(NFIND, NODES-NVARY), B(NFIND, NVARY)  out  as ROUND1_FOR
-//   LINK(3*NODES)      in      from ROUND1_SLOTS for this graph
-//   NSLOT              in      its return value
+//   NSLOT              in      slots WORK holds: ROUND1_SLOTS's count, or
+//                              any capacity; when the sweep needs more it
+//                              ends with NERR = kStreamSlots and RESULT 0.0
+//                              (call again with ROUND1_SLOTS's count)
+//   IWORK(Round1StreamIntWork(NODES, NSLOT))  work
 //   D(LDD, NFIND)      out     rows 1..NVARY the data derivatives (D(I, J) =
 //                              dy_J/dx_I); work space of the measures after;
 //                              LDD >= Round1StreamRows(NVARY, NFIND)
@@ -131,8 +140,8 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
                    const int* NROP, const int* NDXOUT, const int& NVARY,
                    const int& NFIND, const int& NPICK, const int& NTOP,
                    int& NERR, double* WGTLFT, double* WGTRGT, int* NDCOL,
-                   const int& ToCopy, double* A, double* B, const int* LINK,
-                   const int& NSLOT, double* D, const int& LDD, double* WORK,
+                   const int& ToCopy, double* A, double* B, const int& NSLOT,
+                   int* IWORK, double* D, const int& LDD, double* WORK,
                    const int& MODE, const Round1Poll* POLL);
 
 // The part of OMEGA1 after the reduction of the rounding block (omega1.cpp).

@@ -35,6 +35,8 @@ enum : int {
   kSquareRootOfZero = 9,
   // ROUND1_STREAM: the caller's poll asked the sweep to stop.
   kStopped = 10,
+  // ROUND1_STREAM: its work space holds fewer slots than the sweep needs.
+  kSlots = 11,
 };
 
 // The failure number of an operation evaluated outside its domain.

@@ -74,23 +74,25 @@ Outcome RunReference(const Graph& g, const std::vector<double>& x, int npick,
 }
 
 struct StreamSetup {
-  std::vector<int> link, iwork;
+  std::vector<int> iwork;
   int nslot = 0;
-  explicit StreamSetup(const Graph& g)
-      : link(3 * std::size_t(g.Nodes())), iwork(2 * std::size_t(g.Nodes())) {
+  explicit StreamSetup(const Graph& g) : iwork(2 * std::size_t(g.Nodes())) {
     const int nodes = g.Nodes(), nfind = g.Nfind();
     nslot = ROUND1_SLOTS(nodes, g.nlop.data(), g.noper.data(), g.nrop.data(),
-                         g.outputs.data(), g.nvary, nfind, link.data(),
-                         iwork.data());
+                         g.outputs.data(), g.nvary, nfind, iwork.data());
   }
 };
 
+// The streamed evaluation with work space for `nslot` slots (by default
+// the count of ROUND1_SLOTS).
 Outcome RunStream(const Graph& g, const std::vector<double>& x, int npick,
                   int ntop, int mode, int to_copy,
-                  const Round1Poll* poll = nullptr) {
+                  const Round1Poll* poll = nullptr, int nslot = 0) {
   Outcome o;
-  const StreamSetup setup(g);
+  StreamSetup setup(g);
+  if (nslot > 0) setup.nslot = nslot;
   const int nodes = g.Nodes(), nfind = g.Nfind();
+  std::vector<int> iwork(Round1StreamIntWork(nodes, setup.nslot));
   o.value.assign(nodes, 0.0);
   std::copy(x.begin(), x.end(), o.value.begin());
   const int ldd = static_cast<int>(Round1StreamRows(g.nvary, nfind));
@@ -103,9 +105,8 @@ Outcome RunStream(const Graph& g, const std::vector<double>& x, int npick,
   ROUND1_STREAM(o.value.data(), cons, o.result, nodes, g.nlop.data(),
                 g.noper.data(), g.nrop.data(), g.outputs.data(), g.nvary,
                 nfind, npick, ntop, o.nerr, wl.data(), wr.data(),
-                ndcol.data(), to_copy, o.a.data(), o.b.data(),
-                setup.link.data(), setup.nslot, d.data(), ldd, work.data(),
-                mode, poll);
+                ndcol.data(), to_copy, o.a.data(), o.b.data(), setup.nslot,
+                iwork.data(), d.data(), ldd, work.data(), mode, poll);
   return o;
 }
 
@@ -405,6 +406,33 @@ TEST(Round1Stream, PollIsAskedEveryBlockAndStops) {
     EXPECT_EQ(o.nerr, kStreamStopped);
     EXPECT_EQ(o.result, 0.0);
     EXPECT_EQ(stop.calls, 5);
+  }
+}
+
+// A work space of fewer slots than the sweep needs ends the evaluation with
+// kStreamSlots and RESULT 0.0 (never a write outside it); ROUND1_SLOTS's
+// count is enough, on plain and composed graphs, in both stages.
+TEST(Round1Stream, TooFewSlotsAreReportedAndTheCountSuffices) {
+  const Graph plain = RandomGraph(4, 500, 3, 91u, false, 0, true);
+  const Graph composed = RandomGraph(4, 500, 3, 92u, true, 20, true);
+  for (const Graph* g : {&plain, &composed}) {
+    const int ntop = g == &composed ? SplitNode(*g) : 0;
+    const StreamSetup setup(*g);
+    const std::vector<double> x = DataPoint(*g, g == &plain ? 91u : 92u);
+    for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+      const Outcome ref = RunReference(*g, x, 4, ntop, mode, 0);
+      const Outcome enough = RunStream(*g, x, 4, ntop, mode, 0);
+      EXPECT_EQ(enough.nerr, 0);
+      EXPECT_NEAR(enough.result, ref.result, 1e3 * kEps * ref.result);
+      // The data items and the outputs alone exceed the first capacity; the
+      // others fail later, in the middle of the sweep: the count is exact.
+      for (int cap : {g->nvary + 1, setup.nslot / 2 + 1, setup.nslot - 1}) {
+        if (cap >= setup.nslot) continue;
+        const Outcome few = RunStream(*g, x, 4, ntop, mode, 0, nullptr, cap);
+        EXPECT_EQ(few.nerr, kStreamSlots) << cap;
+        EXPECT_EQ(few.result, 0.0);
+      }
+    }
   }
 }
 
