@@ -54,8 +54,10 @@
 ## recomputed| / |recomputed|), @code{computed} and @code{exact} (the
 ## definition at the computed values and at the replay's values) and
 ## @code{message} (why the module refused, or empty) and @code{at}
-## (@qcode{"computed values"} or @qcode{"exact data"}).  A compared pair and
-## the measure code 0 have no recomputed number (NaN).
+## (@qcode{"computed values"} or @qcode{"exact data"}).  For a compared pair
+## the comparison number is recomputed (the ratio of the two algorithms'
+## rounding sensitivities, from both replays); the measure code 0 has no
+## recomputed number (NaN).
 ##
 ## @example
 ## d = Dravik ("ge2_nopivot", "measure", "WKL");
@@ -126,7 +128,7 @@ function [r, m] = dravik_confirm (d, x, varargin)
            "dravik_confirm: the context holds no graph; use the classic or the graph-driven matrix analysis");
   endif
 
-  if (code != 0 && numel (g) == 1)
+  if (code != 0)
     [figures, mp] = dravik_truth (g, x, bits, code);
   else
     figures = dravik_truth (g, x, bits);
@@ -243,7 +245,7 @@ endfunction
 
 function line = recomputed_line (c)
   if (isnan (c.recomputed))
-    line = "recomputed in high precision: no number (not defined at x, or a compared pair)";
+    line = "recomputed in high precision: no number (not defined at x)";
   elseif (isinf (c.recomputed))
     line = "recomputed in high precision: infinite at x (the data perturbations do not reach every output)";
   elseif (isnan (c.module))

@@ -48,8 +48,8 @@
 ## algorithm is allowed at @var{x}.
 ## @end table
 ##
-## With a measure code (one algorithm only; @var{bits} may be @code{[]}
-## for the default), @var{m} is a struct with the fields @code{measure}
+## With a measure code (@var{bits} may be @code{[]} for the default),
+## @var{m} is a struct with the fields @code{measure}
 ## (the code), @code{computed} and @code{exact}: the error-measuring number
 ## of that code recomputed from its definition in multiple precision (at
 ## @var{bits} bits, 256 at least): local partial derivatives by each
@@ -61,7 +61,11 @@
 ## at those of the multiple-precision replay (the exact data).  Inf where
 ## the data perturbations do not reach every output (the definition is
 ## infinite), NaN where the number is not defined (a zero denominator, the
-## square root of 0).
+## square root of 0).  For a compared pair the code is the comparison's
+## (1 @qcode{"JW1/2"}, 2 @qcode{"JW2/1"}, -1 @qcode{"ER1/2"}, -2
+## @qcode{"ER2/1"}): with more than one output and a positive code the
+## largest generalized singular value of the two algorithms' matrices of
+## rounding sensitivities, otherwise the ratio of their Frobenius norms.
 ##
 ## The @qcode{"maximize"} form runs one of the module's searches (@var{method}
 ## 1 Rosenbrock, 2 multidirectional, 3 Nelder-Mead simplex) from @var{x0}

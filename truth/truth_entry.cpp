@@ -14,8 +14,9 @@
 // 1x2 for a compared pair), x the data point, bits the precision (default
 // 256). r is a 1x1 struct of column vectors, a row per output (the rows of
 // both algorithms of a pair one after the other): algorithm, output, value,
-// truth, observed, rounding_bound, data_scale. With a measure code (one
-// algorithm only; bits may be [] for the default), m is a 1x1 struct with
+// truth, observed, rounding_bound, data_scale. With a measure code (bits
+// may be [] for the default; for a compared pair the comparison's code), m
+// is a 1x1 struct with
 // the fields measure, computed and exact: the error-measuring number of that
 // code recomputed from its definition in multiple precision at the node
 // values of the double evaluation and at those of the replay.
@@ -27,6 +28,8 @@
 //
 // The module reaches the host only through the adapter (host/host.h); its
 // mexFunction is in src/mex/truth_main.cpp.
+#include "truth/truth_entry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -35,8 +38,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-#include "truth/truth_entry.h"
 
 #include "base/protocol.h"
 #include "host/host.h"
@@ -67,8 +68,7 @@ const char* const kResultFields[] = {"algorithm", "output",   "value",
 constexpr int kResultFieldCount = 7;
 
 [[noreturn]] void Refuse(const char* id, const std::string& message) {
-  throw Failure{std::string("dravik_truth:") + id,
-                message};
+  throw Failure{std::string("dravik_truth:") + id, message};
 }
 
 bool IsRealDouble(const Array* a) {
@@ -119,9 +119,9 @@ GraphFields Fields(const Array* g, std::size_t index, int algorithm) {
                (names.empty() ? std::string("none") : names));
   }
   auto field = [&](const char* name) {
-    return View(host::GetField(g, index, name),
-                std::string("field \"") + name + "\" of algorithm " +
-                    std::to_string(algorithm));
+    return View(host::GetField(g, index, name), std::string("field \"") + name +
+                                                    "\" of algorithm " +
+                                                    std::to_string(algorithm));
   };
   GraphFields f;
   f.constant = field("constant");
@@ -237,9 +237,8 @@ class ModuleLock {
 };
 
 const char* const kSummaryFields[] = {
-    "ended",    "evaluations", "best_at",        "outside",
-    "forbidden", "failures",   "failure_counts", "other_failures",
-    "permitted", "reevaluated"};
+    "ended",    "evaluations",    "best_at",        "outside",   "forbidden",
+    "failures", "failure_counts", "other_failures", "permitted", "reevaluated"};
 constexpr int kSummaryFieldCount = 10;
 
 // [v, x, s] = dravik_truth ("maximize", f, x0, method, budget, lower,
@@ -247,16 +246,17 @@ constexpr int kSummaryFieldCount = 10;
 // module's search summary (the failures of f are all "other" failures).
 void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   if (nrhs != 7) {
-    Refuse("usage", "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
-                    "method, budget, lower, upper)");
+    Refuse("usage",
+           "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
+           "method, budget, lower, upper)");
   }
   const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
   HostSearchSettings settings;
-  settings.method = WholeNumber(prhs[3], kMethodRosen, kMethodNms,
-                                "the search method");
+  settings.method =
+      WholeNumber(prhs[3], kMethodRosen, kMethodNms, "the search method");
   settings.budget = WholeNumber(prhs[4], 1, 2147483647.0, "the budget");
-  const bool boxed = host::ElementCount(prhs[5]) != 0 ||
-                     host::ElementCount(prhs[6]) != 0;
+  const bool boxed =
+      host::ElementCount(prhs[5]) != 0 || host::ElementCount(prhs[6]) != 0;
   if (boxed) {
     settings.lower = FiniteVector(prhs[5], x0.size(), "the lower bound");
     settings.upper = FiniteVector(prhs[6], x0.size(), "the upper bound");
@@ -281,13 +281,15 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
     Array* s = host::CreateStruct(1, 1, kSummaryFieldCount, kSummaryFields);
     host::SetField(s, 0, "ended",
                    host::CreateString(HostSearchEndName(summary.end)));
-    host::SetField(s, 0, "evaluations", host::CreateScalar(summary.evaluations));
+    host::SetField(s, 0, "evaluations",
+                   host::CreateScalar(summary.evaluations));
     host::SetField(s, 0, "best_at", host::CreateScalar(summary.bestAt));
     host::SetField(s, 0, "outside", host::CreateScalar(summary.outside));
     host::SetField(s, 0, "forbidden", host::CreateScalar(summary.forbidden));
     host::SetField(s, 0, "failures", host::CreateScalar(summary.failures));
     host::SetField(s, 0, "failure_counts", host::CreateMatrix(1, 0));
-    host::SetField(s, 0, "other_failures", host::CreateScalar(summary.failures));
+    host::SetField(s, 0, "other_failures",
+                   host::CreateScalar(summary.failures));
     host::SetField(s, 0, "permitted", host::CreateScalar(summary.permitted));
     host::SetField(s, 0, "reevaluated", host::CreateScalar(0.0));
     results[2] = s;
@@ -307,8 +309,9 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
   }
   if (nlhs > 1 && nrhs < 4) {
-    Refuse("usage", "the second result needs a measure code: [r, m] = "
-                    "dravik_truth (graph, x, bits, measure)");
+    Refuse("usage",
+           "the second result needs a measure code: [r, m] = "
+           "dravik_truth (graph, x, bits, measure)");
   }
   const Array* g = prhs[0];
   if (!host::IsStruct(g)) Refuse("notStruct", "the graph must be a struct");
@@ -319,49 +322,57 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
            "compared pair), not " +
                std::to_string(algorithms));
   }
-  const long bits = nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
+  const long bits =
+      nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
   const bool with_measure = nrhs == 4;
   const int npick = with_measure ? MeasureCode(prhs[3]) : 0;
-  if (with_measure && algorithms != 1) {
-    Refuse("pairMeasure", "the measure is recomputed for one algorithm only, "
-                          "not for a compared pair");
-  }
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {
     const int algorithm = static_cast<int>(k) + 1;
-    graphs.push_back(CheckGraph(
-        Fields(g, k, algorithm), algorithm,
-        algorithms == 2));
+    graphs.push_back(
+        CheckGraph(Fields(g, k, algorithm), algorithm, algorithms == 2));
   }
   if (algorithms == 2) {
     if (graphs[0].nvary != graphs[1].nvary) {
-      Refuse("dataSize", "the two algorithms of a pair must have the same "
-                         "data_size");
+      Refuse("dataSize",
+             "the two algorithms of a pair must have the same "
+             "data_size");
     }
     if (graphs[0].outputs.size() != graphs[1].outputs.size()) {
-      Refuse("outputCount", "the two algorithms of a pair must have the same "
-                            "number of outputs");
+      Refuse("outputCount",
+             "the two algorithms of a pair must have the same "
+             "number of outputs");
     }
   }
 
   const Array* x = prhs[1];
-  if (!IsRealDouble(x)) Refuse("dataType", "the data point must be real double");
+  if (!IsRealDouble(x))
+    Refuse("dataType", "the data point must be real double");
   const std::size_t n = static_cast<std::size_t>(graphs[0].nvary);
   if (host::ElementCount(x) != n) {
-    Refuse("dataLength", "the data point has " +
-                             std::to_string(host::ElementCount(x)) +
-                             " elements; the graph has " + std::to_string(n) +
-                             " inputs");
+    Refuse("dataLength",
+           "the data point has " + std::to_string(host::ElementCount(x)) +
+               " elements; the graph has " + std::to_string(n) + " inputs");
   }
   const double none = 0.0;
   const double* xp = n == 0 ? &none : host::Data(x);
 
   std::vector<Row> rows;
   std::vector<MeasureRow> measures;
-  for (std::size_t k = 0; k < algorithms; ++k) {
-    Replay(graphs[k], static_cast<int>(k) + 1, xp, bits, rows, npick,
+  if (algorithms == 1) {
+    Replay(graphs[0], 1, xp, bits, rows, npick,
            with_measure ? &measures : nullptr);
+  } else {
+    NodeValues values[2];
+    for (std::size_t k = 0; k < 2; ++k) {
+      Replay(graphs[k], static_cast<int>(k) + 1, xp, bits, rows, 0, nullptr,
+             with_measure ? &values[k] : nullptr);
+    }
+    if (with_measure) {
+      measures.push_back(
+          PairMeasure(graphs[0], values[0], graphs[1], values[1], npick, bits));
+    }
   }
 
   Array* r = host::CreateStruct(1, 1, kResultFieldCount, kResultFields);
@@ -378,8 +389,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
 
 }  // namespace
 
-void Entry(int result_count, Array** results, int arg_count,
-           const Array** args, HostError& error) {
+void Entry(int result_count, Array** results, int arg_count, const Array** args,
+           HostError& error) {
   try {
     if (IsSearchCall(arg_count, args)) {
       RunSearch(result_count, arg_count, args, results);

@@ -402,6 +402,45 @@ std::vector<int> DataNodes(const Graph& g) {
   return nodes;
 }
 
+// The largest generalized singular value of the pair (x, y) given the
+// rows of x (m x p, row J at J * p) and the Gram matrix y y^T in the lower
+// part of l (destroyed): with L L^T = y y^T, the largest singular value of
+// L^-1 x. +Inf when y y^T is not positive definite.
+double RatioOverGram(Square& l, const MpArray& num, std::size_t m,
+                     std::size_t ops, long bits) {
+  MpArray w(2, bits);
+  mpfr_ptr t = w[0];
+  mpfr_ptr product = w[1];
+  // Cholesky factor L (lower part of l), row by row.
+  for (std::size_t a = 0; a < m; ++a) {
+    for (std::size_t b = 0; b <= a; ++b) {
+      for (std::size_t k = 0; k < b; ++k) {
+        mpfr_mul(t, l(a, k), l(b, k), MPFR_RNDN);
+        mpfr_sub(l(a, b), l(a, b), t, MPFR_RNDN);
+      }
+      if (b < a) {
+        mpfr_div(l(a, b), l(a, b), l(b, b), MPFR_RNDN);
+      } else {
+        if (mpfr_sgn(l(a, a)) <= 0) return kInf;
+        mpfr_sqrt(l(a, a), l(a, a), MPFR_RNDN);
+      }
+    }
+  }
+  // W = L^-1 S, column by column of S (an operation at a time).
+  MpArray x(m * ops, bits);
+  for (std::size_t k = 0; k < ops; ++k) {
+    for (std::size_t a = 0; a < m; ++a) {
+      mpfr_set(t, num[a * ops + k], MPFR_RNDN);
+      for (std::size_t b = 0; b < a; ++b) {
+        mpfr_mul(product, l(a, b), x[b * ops + k], MPFR_RNDN);
+        mpfr_sub(t, t, product, MPFR_RNDN);
+      }
+      mpfr_div(x[a * ops + k], t, l(a, a), MPFR_RNDN);
+    }
+  }
+  return LargestSingularValue(x, m, ops, bits);
+}
+
 // Codes 1..4: rounding effects against data (and output) perturbations.
 double GeneralizedMeasure(const Graph& g, const MpArray& v,
                           const Sensitivities& s, int npick, long bits) {
@@ -439,35 +478,7 @@ double GeneralizedMeasure(const Graph& g, const MpArray& v,
       mpfr_add(l(a, a), l(a, a), t, MPFR_RNDN);
     }
   }
-  // Cholesky factor L (lower part of l), row by row.
-  for (std::size_t a = 0; a < m; ++a) {
-    for (std::size_t b = 0; b <= a; ++b) {
-      for (std::size_t k = 0; k < b; ++k) {
-        mpfr_mul(t, l(a, k), l(b, k), MPFR_RNDN);
-        mpfr_sub(l(a, b), l(a, b), t, MPFR_RNDN);
-      }
-      if (b < a) {
-        mpfr_div(l(a, b), l(a, b), l(b, b), MPFR_RNDN);
-      } else {
-        if (mpfr_sgn(l(a, a)) <= 0) return kInf;
-        mpfr_sqrt(l(a, a), l(a, a), MPFR_RNDN);
-      }
-    }
-  }
-  // W = L^-1 S, column by column of S (an operation at a time).
-  MpArray x(m * ops, bits);
-  mpfr_ptr product = w[1];  // max|y| is no longer needed
-  for (std::size_t k = 0; k < ops; ++k) {
-    for (std::size_t a = 0; a < m; ++a) {
-      mpfr_set(t, s.rounding[a * ops + k], MPFR_RNDN);
-      for (std::size_t b = 0; b < a; ++b) {
-        mpfr_mul(product, l(a, b), x[b * ops + k], MPFR_RNDN);
-        mpfr_sub(t, t, product, MPFR_RNDN);
-      }
-      mpfr_div(x[a * ops + k], t, l(a, a), MPFR_RNDN);
-    }
-  }
-  return LargestSingularValue(x, m, ops, bits);
+  return RatioOverGram(l, s.rounding, m, ops, bits);
 }
 
 // Negative codes: worst-case sums of absolute values.
@@ -560,6 +571,63 @@ double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
     return GeneralizedMeasure(g, nodes, s, npick, bits);
   if (npick < 0) return WorstCaseMeasure(g, nodes, s, npick, bits);
   return ConditionMeasure(g, nodes, s, npick, bits);
+}
+
+double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
+                            const Graph& second, const MpArray& second_nodes,
+                            int npick, long bits) {
+  const std::size_t m = first.outputs.size();
+  if (m == 0 || m != second.outputs.size()) return kNaN;
+  // The sensitivities of each algorithm by one reverse sweep: a compared
+  // pair has no error-free operations.
+  Graph g[2] = {first, second};
+  const MpArray* nodes[2] = {&first_nodes, &second_nodes};
+  g[0].split = 0;
+  g[1].split = 0;
+  Sensitivities first_s(g[0], bits);
+  Sensitivities second_s(g[1], bits);
+  Sensitivities* s[2] = {&first_s, &second_s};
+  for (int k = 0; k < 2; ++k) {
+    LocalPartials partials(g[k], *nodes[k], bits);
+    if (!partials.Compute()) return kNaN;
+    Sweep(g[k], *nodes[k], partials, *s[k], bits);
+  }
+  // The algorithm the measure names first, and the reference.
+  const long long kind = npick < 0 ? -static_cast<long long>(npick) : npick;
+  const int num = kind == 2 ? 1 : 0;
+  const int den = 1 - num;
+  const std::size_t ops[2] = {static_cast<std::size_t>(g[0].operations),
+                              static_cast<std::size_t>(g[1].operations)};
+  if (npick > 0 && m > 1) {
+    // The largest generalized singular value of the two sensitivity
+    // matrices: max over output weightings of the ratio of the norms.
+    Square gram(static_cast<int>(m), bits);
+    const MpArray& r = s[den]->rounding;
+    const std::size_t q = ops[den];
+    for (std::size_t a = 0; a < m; ++a) {
+      for (std::size_t b = 0; b <= a; ++b) {
+        for (std::size_t k = 0; k < q; ++k) {
+          mpfr_fma(gram(a, b), r[a * q + k], r[b * q + k], gram(a, b),
+                   MPFR_RNDN);
+        }
+      }
+    }
+    return RatioOverGram(gram, s[num]->rounding, m, ops[num], bits);
+  }
+  // The ratio of the Frobenius norms.
+  MpArray sum(2, bits);
+  for (int k = 0; k < 2; ++k) {
+    const MpArray& r = s[k]->rounding;
+    for (std::size_t e = 0; e < r.size(); ++e) {
+      mpfr_fma(sum[static_cast<std::size_t>(k)], r[e], r[e],
+               sum[static_cast<std::size_t>(k)], MPFR_RNDN);
+    }
+  }
+  if (mpfr_zero_p(sum[static_cast<std::size_t>(den)])) return kNaN;
+  mpfr_div(sum[0], sum[static_cast<std::size_t>(num)],
+           sum[static_cast<std::size_t>(den)], MPFR_RNDN);
+  mpfr_sqrt(sum[0], sum[0], MPFR_RNDN);
+  return mpfr_get_d(sum[0], MPFR_RNDN);
 }
 
 }  // namespace dravik::truth

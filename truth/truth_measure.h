@@ -40,6 +40,17 @@ namespace dravik::truth {
 double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
                         long bits);
 
+// The comparison number of a compared pair (codes 1 "JW1/2", 2 "JW2/1",
+// -1 "ER1/2", -2 "ER2/1"; the magnitude 2 names the second algorithm
+// first) at the node values of both algorithms: with more than one output
+// and a positive code the largest generalized singular value of the two
+// matrices of rounding sensitivities, otherwise the ratio of their
+// Frobenius norms. +Inf where the reference's matrix does not have full
+// row rank, NaN where its norm is 0 or the outputs do not match.
+double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
+                            const Graph& second, const MpArray& second_nodes,
+                            int npick, long bits);
+
 }  // namespace dravik::truth
 
 #endif  // DRAVIK_TRUTH_TRUTH_MEASURE_H

@@ -9,16 +9,17 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/elementary.h"
 #include "base/operator_table.h"
+#include "mp_array.h"
 #include "numeric/index.h"
 #include "numeric/round1.h"
 #include "numeric/round1_stages.h"
 #include "numeric/round_failure.h"
-#include "mp_array.h"
 #include "truth_measure.h"
 
 namespace dravik::truth {
@@ -57,26 +58,46 @@ class DoubleRange {
 // r = f(a) for an elementary unary code, correctly rounded to nearest.
 int ApplyUnary(mpfr_ptr r, long long op, mpfr_srcptr a) {
   switch (op) {
-    case kOpExp: return mpfr_exp(r, a, MPFR_RNDN);
-    case kOpExpm1: return mpfr_expm1(r, a, MPFR_RNDN);
-    case kOpLog: return mpfr_log(r, a, MPFR_RNDN);
-    case kOpLog1p: return mpfr_log1p(r, a, MPFR_RNDN);
-    case kOpLog2: return mpfr_log2(r, a, MPFR_RNDN);
-    case kOpLog10: return mpfr_log10(r, a, MPFR_RNDN);
-    case kOpSin: return mpfr_sin(r, a, MPFR_RNDN);
-    case kOpCos: return mpfr_cos(r, a, MPFR_RNDN);
-    case kOpTan: return mpfr_tan(r, a, MPFR_RNDN);
-    case kOpAsin: return mpfr_asin(r, a, MPFR_RNDN);
-    case kOpAcos: return mpfr_acos(r, a, MPFR_RNDN);
-    case kOpAtan: return mpfr_atan(r, a, MPFR_RNDN);
-    case kOpSinh: return mpfr_sinh(r, a, MPFR_RNDN);
-    case kOpCosh: return mpfr_cosh(r, a, MPFR_RNDN);
-    case kOpTanh: return mpfr_tanh(r, a, MPFR_RNDN);
-    case kOpAsinh: return mpfr_asinh(r, a, MPFR_RNDN);
-    case kOpAcosh: return mpfr_acosh(r, a, MPFR_RNDN);
-    case kOpAtanh: return mpfr_atanh(r, a, MPFR_RNDN);
-    case kOpCbrt: return mpfr_cbrt(r, a, MPFR_RNDN);
-    default: return mpfr_abs(r, a, MPFR_RNDN);  // kOpAbs
+    case kOpExp:
+      return mpfr_exp(r, a, MPFR_RNDN);
+    case kOpExpm1:
+      return mpfr_expm1(r, a, MPFR_RNDN);
+    case kOpLog:
+      return mpfr_log(r, a, MPFR_RNDN);
+    case kOpLog1p:
+      return mpfr_log1p(r, a, MPFR_RNDN);
+    case kOpLog2:
+      return mpfr_log2(r, a, MPFR_RNDN);
+    case kOpLog10:
+      return mpfr_log10(r, a, MPFR_RNDN);
+    case kOpSin:
+      return mpfr_sin(r, a, MPFR_RNDN);
+    case kOpCos:
+      return mpfr_cos(r, a, MPFR_RNDN);
+    case kOpTan:
+      return mpfr_tan(r, a, MPFR_RNDN);
+    case kOpAsin:
+      return mpfr_asin(r, a, MPFR_RNDN);
+    case kOpAcos:
+      return mpfr_acos(r, a, MPFR_RNDN);
+    case kOpAtan:
+      return mpfr_atan(r, a, MPFR_RNDN);
+    case kOpSinh:
+      return mpfr_sinh(r, a, MPFR_RNDN);
+    case kOpCosh:
+      return mpfr_cosh(r, a, MPFR_RNDN);
+    case kOpTanh:
+      return mpfr_tanh(r, a, MPFR_RNDN);
+    case kOpAsinh:
+      return mpfr_asinh(r, a, MPFR_RNDN);
+    case kOpAcosh:
+      return mpfr_acosh(r, a, MPFR_RNDN);
+    case kOpAtanh:
+      return mpfr_atanh(r, a, MPFR_RNDN);
+    case kOpCbrt:
+      return mpfr_cbrt(r, a, MPFR_RNDN);
+    default:
+      return mpfr_abs(r, a, MPFR_RNDN);  // kOpAbs
   }
 }
 
@@ -86,16 +107,36 @@ int Apply(mpfr_ptr r, int code, mpfr_srcptr a, mpfr_srcptr b,
           bool subnormalize) {
   int t = 0;
   switch (OperatorMagnitude(code)) {
-    case kOpPow: t = mpfr_pow(r, a, b, MPFR_RNDN); break;
-    case kOpAtan2: t = mpfr_atan2(r, a, b, MPFR_RNDN); break;
-    case kOpHypot: t = mpfr_hypot(r, a, b, MPFR_RNDN); break;
-    case kOpAdd: t = mpfr_add(r, a, b, MPFR_RNDN); break;
-    case kOpSubtract: t = mpfr_sub(r, a, b, MPFR_RNDN); break;
-    case kOpMultiply: t = mpfr_mul(r, a, b, MPFR_RNDN); break;
-    case kOpDivide: t = mpfr_div(r, a, b, MPFR_RNDN); break;
-    case kOpSqrt: t = mpfr_sqrt(r, a, MPFR_RNDN); break;
-    case kOpNegate: t = mpfr_neg(r, a, MPFR_RNDN); break;
-    default: t = ApplyUnary(r, OperatorMagnitude(code), a); break;
+    case kOpPow:
+      t = mpfr_pow(r, a, b, MPFR_RNDN);
+      break;
+    case kOpAtan2:
+      t = mpfr_atan2(r, a, b, MPFR_RNDN);
+      break;
+    case kOpHypot:
+      t = mpfr_hypot(r, a, b, MPFR_RNDN);
+      break;
+    case kOpAdd:
+      t = mpfr_add(r, a, b, MPFR_RNDN);
+      break;
+    case kOpSubtract:
+      t = mpfr_sub(r, a, b, MPFR_RNDN);
+      break;
+    case kOpMultiply:
+      t = mpfr_mul(r, a, b, MPFR_RNDN);
+      break;
+    case kOpDivide:
+      t = mpfr_div(r, a, b, MPFR_RNDN);
+      break;
+    case kOpSqrt:
+      t = mpfr_sqrt(r, a, MPFR_RNDN);
+      break;
+    case kOpNegate:
+      t = mpfr_neg(r, a, MPFR_RNDN);
+      break;
+    default:
+      t = ApplyUnary(r, OperatorMagnitude(code), a);
+      break;
   }
   if (subnormalize) t = mpfr_subnormalize(r, t, MPFR_RNDN);
   return t;
@@ -121,8 +162,7 @@ double Operand(const Graph& g, const std::vector<double>& value, int ref) {
                               " of algorithm " + std::to_string(algorithm);
     if (op == kOpDivide && Operand(g, value, g.right[At(node)]) == 0.0) {
       throw Failure{"dravik_truth:divisionByZero",
-                    where +
-                        " divides by zero at this point"};
+                    where + " divides by zero at this point"};
     }
     if (op == kOpSqrt && Operand(g, value, g.left[At(node)]) < 0.0) {
       throw Failure{"dravik_truth:sqrtNonPositive",
@@ -146,8 +186,7 @@ double Operand(const Graph& g, const std::vector<double>& value, int ref) {
       }
       if (status == ElementaryStatus::kOverflow) {
         throw Failure{"dravik_truth:overflow",
-                      where + " overflows in " + rule->name +
-                          " at this point"};
+                      where + " overflows in " + rule->name + " at this point"};
       }
     }
   }
@@ -167,8 +206,7 @@ std::vector<char> InexactOperations(const Graph& g,
     const std::size_t at = At(g.nvary + i);
     mpfr_set_d(v[0], Operand(g, value, g.left[at]), MPFR_RNDN);
     const bool binary = ReadsRightOperand(g.oper[at]);
-    mpfr_set_d(v[1], binary ? Operand(g, value, g.right[at]) : 0.0,
-               MPFR_RNDN);
+    mpfr_set_d(v[1], binary ? Operand(g, value, g.right[at]) : 0.0, MPFR_RNDN);
     inexact[at] = Apply(v[2], g.oper[at], v[0], v[1], true) != 0 ? 1 : 0;
   }
   return inexact;
@@ -190,7 +228,7 @@ long MaxPrecision() { return 1L << 16; }
 
 void Replay(const Graph& g, int algorithm, const double* x, long precision,
             std::vector<Row>& rows, int npick,
-            std::vector<MeasureRow>* measures) {
+            std::vector<MeasureRow>* measures, NodeValues* values) {
   const int n = g.nvary;
   const int nodes = n + g.operations;
   const int nfind = static_cast<int>(g.outputs.size());
@@ -314,6 +352,14 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
     rows.push_back(row);
   }
 
+  if (values != nullptr) {
+    values->computed.assign(value.begin(), value.begin() + nodes);
+    values->replayed =
+        std::make_unique<MpArray>(static_cast<std::size_t>(nodes), precision);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(nodes); ++i) {
+      mpfr_set((*values->replayed)[i], node[i], MPFR_RNDN);
+    }
+  }
   if (measures != nullptr) {
     // The measure at the values the double evaluation computed, and at
     // those of the multiple-precision replay (the exact data's).
@@ -328,6 +374,27 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
     m.exact = RecomputeMeasure(g, node, npick, bits);
     measures->push_back(m);
   }
+}
+
+MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
+                       const Graph& second, const NodeValues& second_values,
+                       int npick, long precision) {
+  const long bits = std::max(precision, kMeasureBits);
+  auto as_mp = [&](const std::vector<double>& v) {
+    auto a = std::make_unique<MpArray>(v.size(), bits);
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      mpfr_set_d((*a)[i], v[i], MPFR_RNDN);
+    }
+    return a;
+  };
+  MeasureRow m;
+  m.algorithm = 1;
+  m.computed =
+      RecomputePairMeasure(first, *as_mp(first_values.computed), second,
+                           *as_mp(second_values.computed), npick, bits);
+  m.exact = RecomputePairMeasure(first, *first_values.replayed, second,
+                                 *second_values.replayed, npick, bits);
+  return m;
 }
 
 }  // namespace dravik::truth

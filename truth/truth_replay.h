@@ -8,8 +8,10 @@
 #ifndef DRAVIK_TRUTH_TRUTH_REPLAY_H
 #define DRAVIK_TRUTH_TRUTH_REPLAY_H
 
+#include <memory>
 #include <vector>
 
+#include "mp_array.h"
 #include "truth_graph.h"
 
 namespace dravik::truth {
@@ -46,6 +48,13 @@ struct MeasureRow {
   double exact = 0.0;
 };
 
+// The node values of one replay (node n at index n - 1): those of the
+// double evaluation and those of the multiple-precision replay.
+struct NodeValues {
+  std::vector<double> computed;
+  std::unique_ptr<MpArray> replayed;
+};
+
 // Smallest and largest precision accepted, in bits.
 long MinPrecision();
 long MaxPrecision();
@@ -57,11 +66,19 @@ long MaxPrecision();
 // square root of 0 is replayed (its value is 0), but the first-order
 // figures do not exist there (the derivative is infinite): rounding_bound
 // and data_scale are NaN in every row of that algorithm. With `measures`,
-// also appends the measure of code `npick` recomputed at `precision` bits (256 at least)
-// (NaN there: the square root of 0 has no finite derivative).
-void Replay(const Graph& graph, int algorithm, const double* x,
-            long precision, std::vector<Row>& rows, int npick = 0,
-            std::vector<MeasureRow>* measures = nullptr);
+// also appends the measure of code `npick` recomputed at `precision` bits (256
+// at least) (NaN there: the square root of 0 has no finite derivative).
+void Replay(const Graph& graph, int algorithm, const double* x, long precision,
+            std::vector<Row>& rows, int npick = 0,
+            std::vector<MeasureRow>* measures = nullptr,
+            NodeValues* values = nullptr);
+
+// The comparison number of code `npick` of a compared pair recomputed at
+// the node values of both replays (truth_measure.h), at `precision` bits
+// (256 at least): at the computed values and at the replayed ones.
+MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
+                       const Graph& second, const NodeValues& second_values,
+                       int npick, long precision);
 
 }  // namespace dravik::truth
 

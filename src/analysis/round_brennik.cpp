@@ -134,11 +134,11 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   m_first->Compact();
   if (m_nAlgorithms == 1) {
     m_first->AddOutputPerturbation();
-    DeliverMatrices(m, context);
+    DeliverMatrices(m, context, from_factors);
     m_first->NormalizeByOutputs();
   } else {
     m_second->Compact();
-    DeliverMatrices(m, context);
+    DeliverMatrices(m, context, from_factors);
   }
   if (code == 0) return m_dValue;
   if (m_nAlgorithms == 1) {
@@ -190,6 +190,14 @@ void CRoundBrennik::GatherOutputs(int32_t m) {
 double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide n{};
   FactorSide d{};
+  Sides(m, code, n, d);
+  m_dAccuracy = 0.0;
+  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
+  return std::sqrt(lambda);
+}
+
+void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,
+                          FactorSide& d) {
   if (m_nAlgorithms == 1) {
     const CFactorStore& f = m_first->Factors();
     n = {&f, m_Factor.Slots(1), false, nullptr};
@@ -215,9 +223,6 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
     n = {&Object(top)->Factors(), m_Factor.Slots(top), false, nullptr};
     d = {&Object(bottom)->Factors(), m_Factor.Slots(bottom), false, nullptr};
   }
-  m_dAccuracy = 0.0;
-  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
-  return std::sqrt(lambda);
 }
 
 void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {
@@ -234,12 +239,22 @@ void CRoundBrennik::WarnWhenInaccurate(CAnalysisContext& context) const {
   context.Warn("dravik:matrixInaccurate", text);
 }
 
-void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context) {
+void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context,
+                                    bool from_factors) {
   double* a = context.NextOutput(m, m);
   if (a == nullptr) return;
   // A first result without a second stays all zero.
   double* b = context.NextOutput(m, m);
   if (b == nullptr) return;
+  if (from_factors) {
+    // The matrices of the number: the factors' inner products.
+    FactorSide n{};
+    FactorSide d{};
+    Sides(m, m_nMeasure, n, d);
+    m_Factor.Gram(m, n, a);
+    m_Factor.Gram(m, d, b);
+    return;
+  }
   if (m_nAlgorithms == 1) {
     m_first->GetMatrices(a, b);
   } else if (m_nMeasure == 2 || m_nMeasure == -2) {

@@ -67,8 +67,13 @@ class CRoundBrennik : public CRoundBase {
  private:
   // The object of algorithm 1 or 2; null for any other number.
   CBrennik* Object(int32_t algorithm) const;
-  // Asks the context for the two m x m extra results and fills them.
-  void DeliverMatrices(int32_t m, CAnalysisContext& context);
+  // Asks the context for the two m x m extra results and fills them (from
+  // the factors when the number comes from them).
+  void DeliverMatrices(int32_t m, CAnalysisContext& context,
+                       bool from_factors);
+  // The two sides of the measure `code` from the factors of the outputs
+  // gathered in m_Factor (with the output perturbation of "WKE"/"WKL").
+  void Sides(int32_t m, int32_t code, FactorSide& n, FactorSide& d);
   // The runs of both objects at `data` (with the factors of their matrices
   // when `factors`), with the comparison's checks; the number of outputs.
   int32_t RunObjects(double* data, CAnalysisContext& context, bool factors);

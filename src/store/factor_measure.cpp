@@ -77,17 +77,31 @@ void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
   }
 }
 
+int32_t CFactorWork::RowsOf(int32_t m, const FactorSide& side) {
+  const int32_t base = side.data ? side.store->Inputs() : side.store->Used();
+  return std::max<int32_t>(1, base + (side.extra != nullptr ? m : 0));
+}
+
+void CFactorWork::Gram(int32_t m, const FactorSide& side, double* out) {
+  const int32_t rows = RowsOf(m, side);
+  EnsureMatrices(static_cast<std::ptrdiff_t>(rows) * m, 0, m);
+  Gather(m, side, rows, m_VH.get(), m_VL.get());
+  FACTOR_GRAM(m, rows, m_VH.get(), m_VL.get(), rows, m_G.get());
+  for (int32_t q = 0; q < m; ++q) {
+    for (int32_t p = 0; p <= q; ++p) {
+      const double g = m_G.get()[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2];
+      out[static_cast<std::ptrdiff_t>(p) * m + q] = g;
+      out[static_cast<std::ptrdiff_t>(q) * m + p] = g;
+    }
+  }
+}
+
 double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
                            const FactorSide& d, CEigenWork& eigen,
                            double& accuracy) {
   Require(m >= 1 && code != 0 && code <= 5, "CFactorWork::Lambda: bad code");
-  auto rows_of = [m](const FactorSide& side) {
-    const int32_t base =
-        side.data ? side.store->Inputs() : side.store->Used();
-    return std::max<int32_t>(1, base + (side.extra != nullptr ? m : 0));
-  };
-  const int32_t nrows = rows_of(n);
-  const int32_t drows = rows_of(d);
+  const int32_t nrows = RowsOf(m, n);
+  const int32_t drows = RowsOf(m, d);
   EnsureMatrices(static_cast<std::ptrdiff_t>(nrows) * m,
                  static_cast<std::ptrdiff_t>(drows) * m, m);
   Gather(m, n, nrows, m_VH.get(), m_VL.get());

@@ -55,9 +55,16 @@ class CFactorWork {
   double Lambda(int32_t m, int32_t code, const FactorSide& n,
                 const FactorSide& d, CEigenWork& eigen, double& accuracy);
 
+  // The m x m Gram matrix of one side's functionals (extra directions
+  // included) into `out`, entry (o, p) at (o-1) m + (p-1), summed in
+  // double-double and rounded.
+  void Gram(int32_t m, const FactorSide& side, double* out);
+
   int64_t AllocatedBytes() const;
 
  private:
+  // Rows of one side's gathered columns.
+  static int32_t RowsOf(int32_t m, const FactorSide& side);
   // Copies the m output columns of one side into (h, l) with `rows` rows.
   void Gather(int32_t m, const FactorSide& side, int32_t rows, double* h,
               double* l) const;

@@ -73,17 +73,14 @@
 %! assert (e.difference < 1e-6);
 
 %!test
-%! ## Where no number exists: the square root of 0, a compared pair, the
-%! ## measure 0; a raw context handle gets the same struct.
+%! ## Where no number exists: the square root of 0; a raw context handle
+%! ## gets the same struct.
 %! d = Dravik (@(h) dravik_output (sqrt (dravik_input (h, 1) - 1)), "measure", "WKL");
 %! [~, m] = dravik_confirm (d, 1);
 %! assert (isnan (m.recomputed) && isnan (m.module));
 %! assert (! isempty (strfind (m.message, "infinite derivative")));
 %! out = evalc ("d.confirm (1)");
 %! assert (! isempty (strfind (out, "recomputed in high precision: no number")));
-%! p = Dravik ("alg_variance_onepass/alg_variance_twopass");
-%! [~, m] = dravik_confirm (p, 1e8 + (1:4));
-%! assert (isnan (m.recomputed) && m.module > 0);
 %! h = dravik ();
 %! dravik (h, 1000, "ge2_pivot");
 %! dravik (h, 1001, 4, 3);
@@ -92,13 +89,6 @@
 %! assert (m.difference < 1e-13);
 %! assert (dravik (h, 1002, 4), 3);
 %! dravik (h, 1006);
-%! fail_id = "";
-%! try
-%!   dravik_truth (dravik (p.h, 1002, 16), 1e8 + (1:4), 256, 1);
-%! catch err
-%!   fail_id = err.identifier;
-%! end_try_catch
-%! assert (fail_id, "dravik_truth:pairMeasure");
 
 %!test
 %! ## The graph-driven matrix kind has the same definition; its Gram
@@ -109,3 +99,25 @@
 %! assert (m.difference < 1e-3, "%.17g against %.17g", m.module, m.recomputed);
 %! [~, m] = dravik_confirm (d, [-3 2]);
 %! assert (m.difference < 1e-12, "%.17g against %.17g", m.module, m.recomputed);
+
+%!test
+%! ## A compared pair: the comparison number recomputed from both replays
+%! ## agrees with the module's, for every comparison code, at the one-pass
+%! ## against the two-pass variance (one output: the ratio of the norms of
+%! ## the rounding sensitivities) and at elimination without against with
+%! ## pivoting (two outputs: the generalized singular value).
+%! cases = {"alg_variance_onepass/alg_variance_twopass", 1e8 + (1:4);
+%!          "ge2_nopivot/ge2_pivot", [1e-6 4 3 -3 3 -3]};
+%! for c = 1:rows (cases)
+%!   for code = {"JW1/2", "JW2/1", "ER1/2", "ER2/1"}
+%!     p = Dravik (cases{c, 1}, "measure", code{1});
+%!     [~, m] = dravik_confirm (p, cases{c, 2});
+%!     assert (m.difference < 1e-13, "%s %s: %.17g against %.17g", cases{c, 1}, code{1}, m.module, m.recomputed);
+%!   endfor
+%! endfor
+%! ## The two orders are reciprocal.
+%! p = Dravik ("ge2_nopivot/ge2_pivot", "measure", "ER1/2");
+%! [~, m12] = dravik_confirm (p, [1e-6 4 3 -3 3 -3]);
+%! p.measure = "ER2/1";
+%! [~, m21] = dravik_confirm (p, [1e-6 4 3 -3 3 -3]);
+%! assert (m12.recomputed * m21.recomputed, 1, 4 * eps);

@@ -7,6 +7,7 @@
 // the same computed values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -25,6 +26,7 @@ using matrixtest::Algorithm;
 using matrixtest::Array;
 using matrixtest::MatrixSession;
 using matrixtest::Num;
+using matrixtest::Value;
 
 // Sends the operations of graph g as recording calls: with values in matrix
 // mode (kind 1), as node numbers in graph mode (kind 2).
@@ -200,6 +202,73 @@ TEST_F(MatrixAccuracy, FactorsAreMadeWhereUsedAndCounted) {
     // At least the data columns: a double-double entry for each of the 6
     // inputs in each of the ten columns or more the factors keep.
     EXPECT_GE(s.round().GetAllocatedBytes(), ordinary + 16 * 6 * 10) << kind;
+  }
+}
+
+// Where the number comes from the factors, so do the extra results A and B:
+// entry by entry the Gram matrices of the 400-bit rounding and (scaled,
+// output-perturbed) data sensitivities, to 1e3 eps of their diagonal's
+// scale. The matrices alone miss them by orders of magnitude there.
+TEST_F(MatrixAccuracy, ExtraResultsComeFromTheFactors) {
+  const Graph g = EliminationNoPivot();
+  const std::vector<double> x = {1e-9, 4, 3, -3, 3, -3};
+  const std::vector<double> value = testing::EvaluateReference(g, x);
+  std::vector<Mp> v;
+  for (double y : value) v.emplace_back(400, y);
+  const Sensitivities sens = Differentiate(g, v, 400);
+  const int m = sens.nfind;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.nvary; ++i) xmax = std::max(xmax, std::fabs(value[i]));
+  for (int k : g.outputs) ymax = std::max(ymax, std::fabs(value[k]));
+  // WKL: data scaled by the largest datum, the largest output square on B's
+  // diagonal.
+  std::vector<double> a_ref(m * m), b_ref(m * m);
+  for (int a = 0; a < m; ++a) {
+    for (int b = 0; b < m; ++b) {
+      Mp ra(400), rb(400);
+      for (std::size_t k = 0; k < sens.rounding[a].size(); ++k) {
+        mpfr_fma(ra.p(), sens.rounding[a][k].p(), sens.rounding[b][k].p(),
+                 ra.p(), MPFR_RNDN);
+      }
+      for (int i = 0; i < g.nvary; ++i) {
+        mpfr_fma(rb.p(), sens.data[a][i].p(), sens.data[b][i].p(), rb.p(),
+                 MPFR_RNDN);
+      }
+      a_ref[a * m + b] = ra.d();
+      b_ref[a * m + b] = rb.d() * xmax * xmax + (a == b ? ymax * ymax : 0.0);
+    }
+  }
+  for (int kind : {1, 2}) {
+    for (bool plain : {false, true}) {
+      MatrixSession s({Replaying(g, kind == 2)}, 4, g.nvary, kind);
+      s.context().SetPlainDerivatives(plain);
+      testhost::ClearOutput();
+      try {
+        s.Evaluate(x, 2);
+      } catch (const CException&) {
+        // The matrices alone fail their Cholesky step here.
+        EXPECT_TRUE(plain);
+      }
+      Value a = s.TakeResult(0), b = s.TakeResult(1);
+      ASSERT_TRUE(a && b);
+      const std::vector<double> av = testhost::Values(a.get());
+      const std::vector<double> bv = testhost::Values(b.get());
+      ASSERT_EQ(av.size(), std::size_t(m * m));
+      double worst = 0.0;
+      for (int p = 0; p < m; ++p) {
+        for (int q = 0; q < m; ++q) {
+          const double sa = std::sqrt(a_ref[p * m + p] * a_ref[q * m + q]);
+          const double sb = std::sqrt(b_ref[p * m + p] * b_ref[q * m + q]);
+          worst = std::max(worst, std::fabs(av[p * m + q] - a_ref[p * m + q]) / sa);
+          worst = std::max(worst, std::fabs(bv[p * m + q] - b_ref[p * m + q]) / sb);
+        }
+      }
+      if (plain) {
+        EXPECT_GT(worst, 1e-3) << "kind " << kind;
+      } else {
+        EXPECT_LE(worst, 1e3 * 0x1p-52) << "kind " << kind;
+      }
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -232,6 +233,70 @@ TEST(TruthMeasure, UndefinedAndInfinite) {
   root.Output(root.Op(kSqrt, root.Op(kSub, 1, 1)));
   std::vector<double> at_zero = {0.0, 2.0, 0.0, 0.0};
   EXPECT_TRUE(std::isnan(Recompute(root, at_zero, 4)));
+}
+
+// A compared pair with one output: y = (x + 1) - 1 (sensitivities v, y)
+// against z = (x * c) / c (sensitivities x c / c and z): every code is the
+// ratio of the Frobenius norms, first over second for 1 and -1, second
+// over first for 2 and -2.
+TEST(TruthMeasure, PairClosedForms) {
+  Graph a(1);
+  const int one = a.Constant(1.0);
+  a.Output(a.Op(kSub, a.Op(kAdd, 1, one), one));
+  Graph b(1);
+  const int c = b.Constant(3.0);
+  b.Output(b.Op(kDiv, b.Op(kMul, 1, c), c));
+  for (double x : {0.3, 1e-8, 7e15}) {
+    const std::vector<double> va = ComputedValues(a, {x});
+    const std::vector<double> vb = ComputedValues(b, {x});
+    auto as_mp = [](const Graph& g, const std::vector<double>& v) {
+      auto m = std::make_unique<truth::MpArray>(
+          static_cast<std::size_t>(g.Nodes()), kBits);
+      for (int i = 1; i <= g.Nodes(); ++i) {
+        mpfr_set_d((*m)[static_cast<std::size_t>(i - 1)], v[i], MPFR_RNDN);
+      }
+      return m;
+    };
+    const double na = std::hypot(va[2], va[3]);
+    const double nb = std::hypot(vb[2] / 3.0, vb[3]);
+    for (int npick : {1, 2, -1, -2}) {
+      const double want = (npick == 2 || npick == -2) ? nb / na : na / nb;
+      const double got = truth::RecomputePairMeasure(
+          ToTruth(a), *as_mp(a, va), ToTruth(b), *as_mp(b, vb), npick, kBits);
+      EXPECT_LE(Relative(got, want), 4 * kEps) << x << " code " << npick;
+    }
+  }
+}
+
+// Two outputs: the JW codes are the largest generalized singular value of
+// the pair of sensitivity matrices. Algorithm 1 computes (x1 + x2, x1 - x2)
+// with sensitivities diag(y1, y2); algorithm 2 computes each output twice
+// as fast to round: (x1 + x2) * 1 and (x1 - x2) * 1, sensitivities
+// [y1 y1; y2 y2] per output. The ratio matrix is then diagonal with
+// entries 1/sqrt(2), so JW1/2 = 1/sqrt(2) and JW2/1 = sqrt(2).
+TEST(TruthMeasure, PairGeneralizedSingularValue) {
+  Graph a(2);
+  a.Output(a.Op(kAdd, 1, 2));
+  a.Output(a.Op(kSub, 1, 2));
+  Graph b(2);
+  const int one = b.Constant(1.0);
+  b.Output(b.Op(kMul, b.Op(kAdd, 1, 2), one));
+  b.Output(b.Op(kMul, b.Op(kSub, 1, 2), one));
+  const std::vector<double> x = {3.0, 0.5};
+  const std::vector<double> va = ComputedValues(a, x);
+  const std::vector<double> vb = ComputedValues(b, x);
+  truth::MpArray ma(static_cast<std::size_t>(a.Nodes()), kBits);
+  truth::MpArray mb(static_cast<std::size_t>(b.Nodes()), kBits);
+  for (int i = 1; i <= a.Nodes(); ++i) mpfr_set_d(ma[i - 1], va[i], MPFR_RNDN);
+  for (int i = 1; i <= b.Nodes(); ++i) mpfr_set_d(mb[i - 1], vb[i], MPFR_RNDN);
+  EXPECT_LE(Relative(truth::RecomputePairMeasure(ToTruth(a), ma, ToTruth(b),
+                                                 mb, 1, kBits),
+                     std::sqrt(0.5)),
+            4 * kEps);
+  EXPECT_LE(Relative(truth::RecomputePairMeasure(ToTruth(a), ma, ToTruth(b),
+                                                 mb, 2, kBits),
+                     std::sqrt(2.0)),
+            4 * kEps);
 }
 
 }  // namespace
