@@ -156,8 +156,15 @@ void DIAGON(double* B, double* A, const int& N, const bool& WITHA, int& IERR,
 
   int m = n;
   int iter = 0;
+  // Deflations and splits are not sweeps; each makes an entry zero, so
+  // between two converged values there are at most n of them. Entries near
+  // the overflow threshold make the tests and rotations Inf or NaN, which
+  // can repeat a deflation without end: every pass of the loop counts
+  // against this bound as well.
+  const long pass_limit = static_cast<long>(n) * (kMaxSweeps + n + 1);
+  long passes = 0;
   while (m != 0) {
-    if (iter >= kMaxSweeps) {
+    if (iter >= kMaxSweeps || ++passes > pass_limit) {
       IERR = 1;
       return;
     }

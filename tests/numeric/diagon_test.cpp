@@ -248,5 +248,19 @@ TEST(DiagonEdge, NonFiniteEntriesFail) {
   EXPECT_EQ(b, inf);
 }
 
+// Finite entries near the overflow threshold (found by the evaluation
+// fuzzer in a condition number): the sweeps' squares overflow and the
+// rotations turn the bidiagonal form into NaN; the step must end with
+// failure 1 instead of repeating its deflations without end.
+TEST(DiagonEdge, EntriesNearOverflowFailInsteadOfLooping) {
+  // Column-major; the largest entry is about 1.3e305.
+  std::vector<double> b = {-0.0, 0.0,  0.0, 1.0, -0.0, 0.0,
+                           0x1.aaaaaaaaaaaabp+8, -0x1.09762ecaafc57p+1014,
+                           -0.0};
+  int ierr = -1;
+  DIAGON(b.data(), b.data(), 3, false, ierr, 3);
+  EXPECT_EQ(ierr, 1);
+}
+
 }  // namespace
 }  // namespace dravik
