@@ -139,8 +139,8 @@ class CBrennik {
   double CancellationEstimate();
 
   // The square-root form (store/factor_store.h): the factors of A and B
-  // are kept beside the matrices from the next run on, and the number is
-  // computed from them. Off until set.
+  // are kept beside the matrices from the next run on (the analysis object
+  // then computes the number from them). Off until set.
   void SetFactorForm(bool on) { m_bFactorForm = on; }
   bool FactorForm() const { return m_bFactorForm; }
   const CFactorStore& Factors() const { return m_Factors; }
