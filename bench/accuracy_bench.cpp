@@ -162,8 +162,25 @@ int main(int argc, char** argv) {
                   *std::min_element(ta.begin(), ta.end()) * 1e6, Median(ta) * 1e6,
                   plain.nerr, acc.nerr);
       // Streamed, on this graph ("wkls") and on one without dead
-      // operations ("wklsl": every left operand the node before).
+      // operations ("wklsl": every left operand the node before; "wkll" the
+      // reference kernels on that graph).
       const GeneratedGraph live = Generate(ops, nfind, 1);
+      {
+        // The reference kernels on the graph without dead operations.
+        Evaluation lp(live, nfind, false), la(live, nfind, true);
+        const double t1 = std::max(Seconds(lp, 1), 1e-7);
+        const long b = std::max(1L, static_cast<long>(batch_ms * 1e-3 / t1));
+        std::vector<double> up, ua;
+        for (int r = 0; r < reps; ++r) {
+          up.push_back(Seconds(lp, b));
+          ua.push_back(Seconds(la, b));
+        }
+        std::printf("wkll\t%d\t%d\t%.3f\t%.3f\t%.3f\t%.3f\t%d\t%d\n", ops,
+                    nfind, *std::min_element(up.begin(), up.end()) * 1e6,
+                    Median(up) * 1e6,
+                    *std::min_element(ua.begin(), ua.end()) * 1e6,
+                    Median(ua) * 1e6, lp.nerr, la.nerr);
+      }
       for (const GeneratedGraph* g : {&go, &live}) {
         StreamEvaluation sp(*g, nfind, false), sa(*g, nfind, true);
         const double t1 = std::max(Seconds(sp, 1), 1e-7);

@@ -40,6 +40,8 @@ endfunction
 function s = ifelse_live (name)
   if (strcmp (name, "wklsl"))
     s = " live";
+  elseif (strcmp (name, "wkll"))
+    s = " live, reference kernels";
   else
     s = "     ";
   endif
@@ -263,10 +265,10 @@ for i = 1:numel (sw)
             row{2}, row{3}, a(1), a(2), a(3), a(4), ratio (a(3), a(1)), ratio (a(4), a(2)));
   endif
 endfor
-printf ("  streamed, as the analysis runs it (\"live\": a graph without dead operations):\n");
+printf ("  streamed, as the analysis runs it (\"live\": a graph without dead operations; the reference kernels on it for comparison):\n");
 for i = 1:numel (sw)
   row = sw{i};
-  if (numel (row) >= 7 && any (strcmp (row{1}, {"wkls", "wklsl"})))
+  if (numel (row) >= 7 && any (strcmp (row{1}, {"wkls", "wklsl", "wkll"})))
     a = str2double (row(4:7));
     printf ("  %7s ops %3s outputs%s: plain %9.2f / %9.2f  double-double %9.2f / %9.2f  %s (median %s)\n",
             row{2}, row{3}, ifelse_live (row{1}), a(1), a(2), a(3), a(4),

@@ -98,7 +98,7 @@ struct Sweep {
   double* A;       // host matrix A, or null
   double* factor;  // triangular factor, or null
   int ldf;
-  double* hwork;  // m
+  double* tblock;  // the block transposed, m per node
   double* sums;   // m, or null
   double* comp;   // m
   const Round1Poll* poll;
@@ -137,16 +137,26 @@ DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
 
 // Householder update of the m x m upper triangular factor R (R(k, j) at
 // r[k + j * ldr], 0-based) by `count` further rows, held as the columns of
-// w (m entries each): afterwards R' R' = R'R + W W' and w is destroyed.
+// w (m entries each): afterwards R' R' = R'R + W W'. t (count x m) is work.
 // Column k is reflected onto R(k, k) by the reflector of (R(k, k), row k of
 // the block); a column whose block entries are all zero is left alone.
-void FoldFactor(double* r, int ldr, int m, double* w, int count,
-                double* work) {
-  const std::ptrdiff_t ld = m;
+// Compiled for 256-bit vectors too (without fused multiply-add), chosen at
+// load time where the processor has them.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void FoldFactor(double* r, int ldr, int m, const double* w, int count,
+                double* t) {
+  // The block transposed, so that every column below is contiguous.
+  const std::ptrdiff_t n = count;
+  for (int p = 0; p < count; ++p) {
+    for (int k = 0; k < m; ++k) t[p + k * n] = w[k + static_cast<std::ptrdiff_t>(p) * m];
+  }
   for (int k = 0; k < m; ++k) {
+    double* x = t + k * n;
     double scale = 0.0;
     for (int p = 0; p < count; ++p) {
-      const double a = std::fabs(w[k + p * ld]);
+      const double a = std::fabs(x[p]);
       if (a > scale) scale = a;
     }
     if (scale == 0.0) continue;
@@ -157,7 +167,7 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
       // An overflowed sensitivity: the column's norm is infinite (NaN for
       // a NaN entry) and no reflector exists; the number is then not finite.
       double sum = alpha * alpha;
-      for (int p = 0; p < count; ++p) sum += w[k + p * ld] * w[k + p * ld];
+      for (int p = 0; p < count; ++p) sum += x[p] * x[p];
       rkk = std::sqrt(sum);
       continue;
     }
@@ -165,36 +175,29 @@ void FoldFactor(double* r, int ldr, int m, double* w, int count,
     double norm = 0.0;
     if (scale > 1e-140 && scale < 1e140) {
       double ss = alpha * alpha;
-      for (int p = 0; p < count; ++p) ss += w[k + p * ld] * w[k + p * ld];
+      for (int p = 0; p < count; ++p) ss += x[p] * x[p];
       norm = std::sqrt(ss);
     } else {
       double ss = (alpha / scale) * (alpha / scale);
       for (int p = 0; p < count; ++p) {
-        const double t = w[k + p * ld] / scale;
-        ss += t * t;
+        const double q = x[p] / scale;
+        ss += q * q;
       }
       norm = scale * std::sqrt(ss);
     }
     const double beta = alpha >= 0.0 ? -norm : norm;
     const double tau = (beta - alpha) / beta;
     const double f = 1.0 / (alpha - beta);
-    for (int p = 0; p < count; ++p) w[k + p * ld] *= f;
+    for (int p = 0; p < count; ++p) x[p] *= f;
     rkk = beta;
-    if (k + 1 == m) continue;
-    for (int j = k + 1; j < m; ++j) work[j] = r[k + static_cast<std::ptrdiff_t>(j) * ldr];
-    for (int p = 0; p < count; ++p) {
-      const double v = w[k + p * ld];
-      const double* col = w + p * ld;
-      for (int j = k + 1; j < m; ++j) work[j] += v * col[j];
-    }
     for (int j = k + 1; j < m; ++j) {
-      work[j] *= tau;
-      r[k + static_cast<std::ptrdiff_t>(j) * ldr] -= work[j];
-    }
-    for (int p = 0; p < count; ++p) {
-      const double v = w[k + p * ld];
-      double* col = w + p * ld;
-      for (int j = k + 1; j < m; ++j) col[j] -= v * work[j];
+      double* y = t + j * n;
+      double& rkj = r[k + static_cast<std::ptrdiff_t>(j) * ldr];
+      double dot = rkj;
+      for (int p = 0; p < count; ++p) dot += x[p] * y[p];
+      const double g = tau * dot;
+      rkj -= g;
+      for (int p = 0; p < count; ++p) y[p] -= g * x[p];
     }
   }
 }
@@ -222,7 +225,7 @@ void Flush(const Sweep& s, int lo, int count) {
     }
   }
   if (s.factor != nullptr) {
-    FoldFactor(s.factor, s.ldf, s.m, s.block, count, s.hwork);
+    FoldFactor(s.factor, s.ldf, s.m, s.block, count, s.tblock);
   }
 }
 
@@ -626,8 +629,8 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
 
   double* adj = WORK;
   double* block = adj + (dd ? 2 : 1) * static_cast<std::ptrdiff_t>(NSLOT) * m;
-  double* hwork = block + m * kStreamBlock;
-  double* sums = hwork + m;
+  double* tblock = block + m * kStreamBlock;
+  double* sums = tblock + m * kStreamBlock;
   double* comp = sums + m;
   double* partials = comp + m;
   double* value_lo =
@@ -690,7 +693,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.A = copy_a ? A : nullptr;
   s.factor = omega && !omega_fails ? d.At(nvary + 1, 1) : nullptr;
   s.ldf = LDD;
-  s.hwork = hwork;
+  s.tblock = tblock;
   s.sums = npick < 0 ? sums : nullptr;
   s.comp = comp;
   s.poll = POLL;

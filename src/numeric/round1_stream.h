@@ -100,8 +100,8 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
   const long long copies = mode == kStreamPlain ? 1 : 2;
   const long long partials = mode == kStreamPlain ? 0 : 4 * nodes;
   const long long value_lo = mode == kStreamExactData ? nodes : 0;
-  return copies * nslot * nfind + nfind * kStreamBlock + 3 * nfind + partials +
-         value_lo;
+  return copies * nslot * nfind + 2 * nfind * kStreamBlock + 2 * nfind +
+         partials + value_lo;
 }
 
 // Rows of the reduced matrix D of ROUND1_STREAM.

@@ -372,6 +372,42 @@ bool Precedes(int32_t node, int32_t operation, int32_t constants,
          static_cast<int64_t>(node) <= static_cast<int64_t>(nvary) + operation;
 }
 
+// A complete graph of algorithm j: operands precede their operations,
+// outputs name operations, guards read only values the graph holds.
+void CheckComplete(const CGraphManager& m, const GraphArrays& g) {
+  const int32_t nvary = m.DataSize();
+  if (m.InputCount() != nvary || g.outputs == 0 || g.operations == 0) {
+    __builtin_trap();
+  }
+  for (int32_t i = 0; i < g.operations; ++i) {
+    int32_t magnitude = std::abs(g.oper[i]);
+    if (!dravik::IsRecordableOperator(magnitude)) __builtin_trap();
+    if (!Precedes(g.left[i], i, g.constants, nvary)) __builtin_trap();
+    if (dravik::ReadsRightOperand(magnitude)
+            ? !Precedes(g.right[i], i, g.constants, nvary)
+            : g.right[i] != 0) {
+      __builtin_trap();
+    }
+  }
+  for (int32_t k = 0; k < g.outputs; ++k) {
+    int32_t o = m.Algorithms() == 1 ? g.out[k] - nvary : g.out[k];
+    if (o < 1 || o > g.operations) __builtin_trap();
+  }
+  // Guards read only values the pruned graph still holds.
+  for (int32_t k = 0; k < g.guard_count; ++k) {
+    const dravik::Guard& guard = g.guards[k];
+    if (!dravik::IsGuardRelation(guard.relation)) __builtin_trap();
+    if (!Precedes(guard.left, g.operations, g.constants, nvary)) {
+      __builtin_trap();
+    }
+    if (dravik::GuardReadsRight(guard.relation)
+            ? !Precedes(guard.right, g.operations, g.constants, nvary)
+            : guard.right != 0) {
+      __builtin_trap();
+    }
+  }
+}
+
 void CheckGraph(const CGraphManager& m) {
   for (int j = 1; j <= m.Algorithms(); ++j) {
     GraphArrays g;
@@ -383,38 +419,33 @@ void CheckGraph(const CGraphManager& m) {
       sum = sum + g.left[i] + g.oper[i] + g.right[i];
     }
     for (int32_t i = 0; i < g.outputs; ++i) sum = sum + g.out[i];
-    if (!m.Complete()) continue;
-    const int32_t nvary = m.DataSize();
-    if (m.InputCount() != nvary || g.outputs == 0 || g.operations == 0) {
+    // Graphs kept from earlier runs are complete graphs of the same data
+    // size, held within their bounds, whichever state the manager is in.
+    const dravik::CGraphCache& kept = m.Kept(j);
+    if (kept.Size() > dravik::kKeptGraphs || kept.Bytes() > dravik::kKeptBytes) {
       __builtin_trap();
     }
-    for (int32_t i = 0; i < g.operations; ++i) {
-      int32_t magnitude = std::abs(g.oper[i]);
-      if (!dravik::IsRecordableOperator(magnitude)) __builtin_trap();
-      if (!Precedes(g.left[i], i, g.constants, nvary)) __builtin_trap();
-      if (dravik::ReadsRightOperand(magnitude)
-              ? !Precedes(g.right[i], i, g.constants, nvary)
-              : g.right[i] != 0) {
+    for (int32_t i = 0; i < kept.Size(); ++i) {
+      const dravik::KeptGraph& k = kept.At(i);
+      GraphArrays view;
+      view.constants = k.Constants();
+      view.operations = k.Operations();
+      view.outputs = k.Outputs();
+      view.cons = k.cons.data();
+      view.left = k.left.data();
+      view.oper = k.oper.data();
+      view.right = k.right.data();
+      view.out = k.out.data();
+      view.guard_count = k.guards.Size();
+      view.guards = k.guards.Items().data();
+      if (k.left.size() != k.oper.size() || k.right.size() != k.oper.size() ||
+          (m.Algorithms() == 2 && k.top != 0)) {
         __builtin_trap();
       }
+      CheckComplete(m, view);
     }
-    for (int32_t k = 0; k < g.outputs; ++k) {
-      int32_t o = m.Algorithms() == 1 ? g.out[k] - nvary : g.out[k];
-      if (o < 1 || o > g.operations) __builtin_trap();
-    }
-    // Guards read only values the pruned graph still holds.
-    for (int32_t k = 0; k < g.guard_count; ++k) {
-      const dravik::Guard& guard = g.guards[k];
-      if (!dravik::IsGuardRelation(guard.relation)) __builtin_trap();
-      if (!Precedes(guard.left, g.operations, g.constants, nvary)) {
-        __builtin_trap();
-      }
-      if (dravik::GuardReadsRight(guard.relation)
-              ? !Precedes(guard.right, g.operations, g.constants, nvary)
-              : guard.right != 0) {
-        __builtin_trap();
-      }
-    }
+    if (!m.Complete()) continue;
+    CheckComplete(m, g);
     if (m.Algorithms() == 2 && m.Top() != 0) __builtin_trap();
   }
 }

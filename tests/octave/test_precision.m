@@ -106,3 +106,17 @@
 %! assert (m_again, m);
 
 %!error <needs the classic analysis kind> dravik_profile (Dravik ("ex_ge_nopivot", "matrix"), [1 2 3 4 5 6], 1, [1 2], "exact", true)
+
+%!test
+%! ## A search in the matrix kinds follows the pivot down as the classic one
+%! ## does (the matrices alone stalled near a11 = 4e-4 at about 3e4, where
+%! ## they failed); both matrix kinds take the same path.
+%! found = zeros (1, 2);
+%! for k = 1:2
+%!   kinds = {"matrix", "graph-matrix"};
+%!   d = Dravik ("ex_ge_nopivot", kinds{k}, "measure", "WKL");
+%!   found(k) = d.maximize ([1e-3 3 4 -3 3 -3]);
+%!   assert (d.accuracy () < 1e-3);
+%! endfor
+%! assert (found(1) == found(2), "kind 1 %g, kind 2 %g", found(1), found(2));
+%! assert (found(1) > 1e8, "the search stopped at %g", found(1));
