@@ -12,10 +12,6 @@ namespace {
 
 constexpr const char kInterruptedId[] = "dravik:interrupted";
 
-int GoOn(void* state) {
-  return static_cast<CAnalysisContext*>(state)->StopRequested() ? 0 : 1;
-}
-
 }  // namespace
 
 void ThrowInterrupted() {
@@ -31,6 +27,11 @@ void StopIfRequested(CAnalysisContext& context) {
   if (context.StopRequested()) ThrowInterrupted();
 }
 
-Round1Poll PollOf(CAnalysisContext& context) { return {&GoOn, &context}; }
+int CSweepPoll::GoOn(void* state) {
+  CSweepPoll& poll = *static_cast<CSweepPoll*>(state);
+  if (poll.m_nCountdown-- > 0) return 1;
+  poll.m_nCountdown = kSweepPollBlocks - 1;
+  return poll.m_Context.StopRequested() ? 0 : 1;
+}
 
 }  // namespace dravik

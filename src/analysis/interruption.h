@@ -21,8 +21,28 @@ bool IsInterruption(const CException& failure);
 // Throws the failure above when the context's user asked to stop.
 void StopIfRequested(CAnalysisContext& context);
 
-// The poll the streamed sweep asks between its blocks: the context's answer.
-Round1Poll PollOf(CAnalysisContext& context);
+// Blocks of the streamed sweep between two questions to the context: a
+// block is a few dozen nodes, a question a few calls, so that asking at
+// every block would cost a few per cent of a sweep with one output.
+inline constexpr int kSweepPollBlocks = 16;
+
+// The poll the streamed sweep asks between its blocks: the context's answer
+// at the first block and every kSweepPollBlocks-th after it.
+class CSweepPoll {
+ public:
+  explicit CSweepPoll(CAnalysisContext& context)
+      : m_Context(context), m_Poll{&GoOn, this} {}
+  CSweepPoll(const CSweepPoll&) = delete;
+  CSweepPoll& operator=(const CSweepPoll&) = delete;
+  const Round1Poll* Get() const { return &m_Poll; }
+
+ private:
+  static int GoOn(void* state);
+
+  CAnalysisContext& m_Context;
+  int m_nCountdown = 0;
+  Round1Poll m_Poll;
+};
 
 }  // namespace dravik
 

@@ -279,7 +279,7 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                                                 : kStreamAccurate;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
-  const Round1Poll poll = PollOf(context);
+  const CSweepPoll poll(context);
   // The sweep hands out slots as it goes; the work space keeps the number
   // the last graph needed. When a graph needs more, the sweep says so at
   // once and the slots are counted before it runs again.
@@ -291,7 +291,7 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                   m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
                   npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
                   to_copy ? A : &scratch, to_copy ? B : &scratch, nslot,
-                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, &poll);
+                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, poll.Get());
     m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, mode);
     m_nSlots = nslot;
     if (error != kStreamSlots) break;

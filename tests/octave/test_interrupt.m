@@ -5,9 +5,10 @@
 ## an algorithm replayed from its graph, and the test sends it SIGINT by its
 ## process id, as Ctrl-C does.
 
-%!function [text, status] = run_child (script, signal)
-%!  ## Runs `script` in an octave-cli child; once the search has printed its
-%!  ## progress header, sends it `signal`; returns all the child printed.
+%!function [text, status] = run_child (script, signal, trigger = "evaluations,")
+%!  ## Runs `script` in an octave-cli child; once it has printed `trigger`
+%!  ## (by default the search's progress header), sends it `signal` (none
+%!  ## when 0); returns all the child printed and its status.
 %!  file = [tempname() ".m"];
 %!  fid = fopen (file, "w");
 %!  fputs (fid, script);
@@ -24,7 +25,7 @@
 %!    line = fgets (out);
 %!    if (ischar (line))
 %!      text = [text line];
-%!      if (signal > 0 && ! sent && ! isempty (strfind (text, "evaluations,")))
+%!      if (signal > 0 && ! sent && ! isempty (strfind (text, trigger)))
 %!        kill (pid, signal);
 %!        sent = true;
 %!      endif
@@ -100,3 +101,29 @@
 %!   assert (WIFEXITED (status) && WEXITSTATUS (status) == 3, "%s:\n%s", kind{1}, text);
 %!   assert (isempty (strfind (text, "NOT EXITED")), "%s:\n%s", kind{1}, text);
 %! end
+
+%!test
+%! ## Ctrl-C during one long evaluation (a replayed graph of 1.3 million
+%! ## nodes and 800 outputs, seconds of sweep) stops it part way: it fails
+%! ## with dravik:interrupted, and the object evaluates again.
+%! script = sprintf (["addpath ('%s', '%s');\n" ...
+%!                    "A = 2 * ones (800);\n" ...
+%!                    "d = Dravik (@(h) dravik_output (A * dravik_input (h, 800)'), 'measure', 'ERE');\n" ...
+%!                    "x = 1 + (1:800) / 800;\n" ...
+%!                    "v = d.evaluate (x);\n" ...
+%!                    "printf ('READY\\n');\n" ...
+%!                    "unwind_protect\n" ...
+%!                    "  try\n" ...
+%!                    "    d.evaluate (x + 0.1);\n" ...
+%!                    "    disp ('NOT INTERRUPTED');\n" ...
+%!                    "  catch err\n" ...
+%!                    "    printf ('CAUGHT %%s\\n', err.identifier);\n" ...
+%!                    "  end_try_catch\n" ...
+%!                    "unwind_protect_cleanup\n" ...
+%!                    "  printf ('AGAIN %%d\\n', d.evaluate (x) == v);\n" ...
+%!                    "end_unwind_protect\n"],
+%!                   fileparts (which ("dravik")), fileparts (which ("Dravik")));
+%! text = run_child (script, 2, "READY");
+%! assert (! isempty (strfind (text, "CAUGHT dravik:interrupted")), text);
+%! assert (isempty (strfind (text, "NOT INTERRUPTED")), text);
+%! assert (! isempty (strfind (text, "AGAIN 1")), text);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "analysis/interruption.h"
 #include "host/test_host.h"
 #include "session/gateway_fixture.h"
 
@@ -82,8 +83,8 @@ TEST_F(InterruptTest, TheClassicSweepStopsBetweenItsBlocks) {
   const double expected = Evaluate(h, 1.0, 1.0 + 1e-9);
   ASSERT_GT(expected, 0.0);
   // The graph is recorded now: the next evaluation replays it, asking the
-  // host between its stages and every few dozen nodes of the sweep. An
-  // interrupt after three answers stops it in the sweep, long before its
+  // host between its stages and every kSweepPollBlocks blocks of the sweep.
+  // An interrupt after three answers stops it in the sweep, long before its
   // end.
   testhost::InterruptAfter(3);
   const long before = testhost::InterruptChecks();
@@ -92,11 +93,12 @@ TEST_F(InterruptTest, TheClassicSweepStopsBetweenItsBlocks) {
   EXPECT_EQ(e.text, "Evaluation stopped by the user.");
   const long asked = testhost::InterruptChecks() - before;
   EXPECT_EQ(asked, 4);
-  // Without an interrupt the sweep asked once per block.
+  // Without an interrupt the sweep asked all along.
   testhost::InterruptAfter(-1);
   const long start = testhost::InterruptChecks();
   EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
-  EXPECT_GT(testhost::InterruptChecks() - start, kOperations / 100);
+  EXPECT_GE(testhost::InterruptChecks() - start,
+            kOperations / (kStreamBlock * kSweepPollBlocks));
 }
 
 TEST_F(InterruptTest, EveryKindStopsBetweenTheStagesOfAnEvaluation) {

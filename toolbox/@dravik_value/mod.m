@@ -40,3 +40,8 @@ endfunction
 %! f = @(v) mod (v(1:5), v(6:10)) * 3;
 %! d = Dravik (@(h) dravik_output (f (dravik_input (h, 10))), "measure", 0);
 %! assert (d.evaluate ([x y]), f ([x y])(:))
+
+%!test
+%! ## A scalar zero divisor leaves every element as it is.
+%! d = Dravik (@(h) dravik_output (mod (dravik_input (h, 3), 0) * 2), "measure", 0);
+%! assert (d.evaluate ([1.5 -2.5 4]), [3; -5; 8])
