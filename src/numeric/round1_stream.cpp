@@ -6,10 +6,12 @@
 // those of ROUND1_FOR (plain) and ROUND1_ACC (double-double), applied to
 // all output columns of a node at once instead of one column at a time.
 //
-// A slot is started (set to zero) by the highest user of its node, so no
-// pass clears the whole work space; a node's own slot is taken before its
-// operands' slots are given back, so the slot a node reads never is one it
-// writes, and the loops over the outputs need no care for overlap.
+// A node's slot is taken by its highest user (by the seeding, for an
+// output) and given back once the node is swept, after its operands have
+// taken theirs: so the slot a node reads is never one it writes, and the
+// loops over the outputs need no care for overlap. A node nothing uses
+// never gets a slot and is passed by. Slots are zero when taken (cleared
+// when a pass starts and by the node that gives one back).
 #include "numeric/round1_stream.h"
 
 #include <cmath>

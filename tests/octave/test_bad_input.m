@@ -254,6 +254,19 @@
 %!       assert (dravik (hB, 1003, [4 7]), 28);
 %!     end
 %!   end
+%!   ## A search meets it at its first evaluation: the failure ends the
+%!   ## search, reported (as a warning) with its identifier.
+%!   for from = {{hA, "dravik:foreignValue"}, {hB, "dravik:staleValue"}}
+%!     dravik_kept = struct ("door", "keep");
+%!     dravik (from{1}{1}, 1003, [3 5]);
+%!     dravik_kept.door = "binary";
+%!     lastwarn ("");
+%!     dravik (hB, 1004, [4 7], 1);
+%!     [~, id] = lastwarn ();
+%!     assert (id, from{1}{2}, sprintf ("kind %d, maximize", kind));
+%!     dravik_kept.door = "keep";
+%!     assert (dravik (hB, 1003, [4 7]), 28);
+%!   end
 %!   dravik (hA, 1006);
 %!   dravik (hB, 1006);
 %! end

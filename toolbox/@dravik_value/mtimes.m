@@ -25,12 +25,14 @@ function z = mtimes (x, y)
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
     xn = x.n;
     yn = y.n;
-    scalar_y = isscalar (yn);
-    if (scalar_y || isscalar (xn))
-      if (scalar_y)
-        z = x;
-      else
+    ## A scalar on the left (the multiplier of a row operation) is tested
+    ## first: one test for the common case.
+    scalar_x = isscalar (xn);
+    if (scalar_x || isscalar (yn))
+      if (scalar_x)
         z = y;
+      else
+        z = x;
       endif
       z.v = x.v .* y.v;
       z.n(:) = dravik (x.h, array, xn, op, yn);
