@@ -70,10 +70,13 @@
 ## The @qcode{"maximize"} form runs one of the module's searches (@var{method}
 ## 1 Rosenbrock, 2 multidirectional, 3 Nelder-Mead simplex) from @var{x0}
 ## over an objective the caller computes: @code{[value, penalty] = f (x)}
-## for a row vector @var{x}, the search maximizing @code{value * min (1,
+## for a row vector @var{x} (@var{f} a function handle or name), the search
+## maximizing @code{value * min (1,
 ## penalty)}; a penalty of 0 or less forbids the point, and a call that
-## raises an error (or gives NaN) is a failed evaluation that is never
-## returned.  The search spends at most @var{budget} evaluations and stays
+## raises an error (or gives NaN as value or penalty) is a failed evaluation
+## that is never returned.  A search whose workspace (about 8 n^2 bytes for n
+## elements) exceeds the machine's memory is refused up front
+## (@code{dravik_truth:searchTooLarge}).  The search spends at most @var{budget} evaluations and stays
 ## in the box [@var{lower}; @var{upper}] (both empty: no box; the start must
 ## lie in it).  @var{v} is the value at the best permitted point @var{x} it
 ## evaluated, @var{s} the summary of the search with the fields of the

@@ -227,15 +227,6 @@ int WholeNumber(const Array* a, double lo, double hi, const std::string& what) {
   return static_cast<int>(v);
 }
 
-// Keeps the module loaded while the host's objective runs.
-class ModuleLock {
- public:
-  ModuleLock() { host::Lock(); }
-  ~ModuleLock() { host::Unlock(); }
-  ModuleLock(const ModuleLock&) = delete;
-  ModuleLock& operator=(const ModuleLock&) = delete;
-};
-
 const char* const kSummaryFields[] = {
     "ended",    "evaluations",    "best_at",        "outside",   "forbidden",
     "failures", "failure_counts", "other_failures", "permitted", "reevaluated"};
@@ -245,10 +236,16 @@ constexpr int kSummaryFieldCount = 10;
 // upper): one search over the host's objective f; s has the fields of the
 // module's search summary (the failures of f are all "other" failures).
 void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
-  if (nrhs != 7) {
+  if (nrhs != 7 || nlhs > 3) {
     Refuse("usage",
            "usage: [v, x, s] = dravik_truth (\"maximize\", f, x0, "
            "method, budget, lower, upper)");
+  }
+  // A value of another class would fail at every evaluation and the search
+  // would end as if the objective were 0 everywhere.
+  if (!host::IsFunctionHandle(prhs[1]) && !host::IsChar(prhs[1])) {
+    Refuse("searchArgument",
+           "the objective must be a function handle or a function name");
   }
   const std::vector<double> x0 = FiniteVector(prhs[2], 0, "the start point");
   HostSearchSettings settings;
@@ -268,7 +265,7 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   }
   HostSearchSummary summary;
   {
-    const ModuleLock lock;
+    const host::ModuleLock lock;
     summary = MaximizeHostObjective(const_cast<Array*>(prhs[1]), x0, settings);
   }
   results[0] = host::CreateScalar(summary.value);
@@ -305,6 +302,10 @@ bool IsSearchCall(int nrhs, const Array** prhs) {
 
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   if (nrhs < 2 || nrhs > 4) {
+    Refuse("usage",
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+  }
+  if (nlhs > 2) {
     Refuse("usage",
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
   }

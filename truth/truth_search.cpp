@@ -7,10 +7,14 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <string>
+
+#include <unistd.h>
 
 #include "base/catalogue.h"
 #include "base/protocol.h"
 #include "numeric/maxim.h"
+#include "truth_graph.h"
 
 namespace dravik::truth {
 namespace {
@@ -77,7 +81,7 @@ class HostObjective final : public SearchObjective {
 
  private:
   // [value, penalty] = f (x); false when the call raised an error or did
-  // not give a real number.
+  // not give two real numbers (NaN is none).
   bool Call(const double* x, double& value, double& penalty) {
     host::Array* point = host::CreateMatrix(1, n_);
     std::copy(x, x + n_, host::MutableData(point));
@@ -89,7 +93,7 @@ class HostObjective final : public SearchObjective {
     if (ok) {
       value = host::Scalar(out[0]);
       penalty = host::Scalar(out[1]);
-      ok = !std::isnan(value);
+      ok = !std::isnan(value) && !std::isnan(penalty);
     }
     for (host::Array* a : out) {
       if (a != nullptr) host::Destroy(a);
@@ -163,6 +167,42 @@ class HostObjective final : public SearchObjective {
   bool first_ = true;
 };
 
+// Doubles of each routine's workspace over n elements, counted in double so
+// that no size overflows: one table for the allocation and for the check
+// made before it.
+double WorkDoubles(int method, std::size_t n) {
+  const double d = static_cast<double>(n);
+  switch (method) {
+    case kMethodRosen:
+      return d * (d + 4);
+    case kMethodMds:
+      return 2 * d * (d + 1);
+    default:
+      return d * d + 5 * d + 3;
+  }
+}
+
+// The workspace of a search; refused, before anything is allocated, when it
+// exceeds the machine's memory: zeroing it would page the machine to a halt
+// or end the process.
+std::vector<double> Workspace(int method, std::size_t n) {
+  const double bytes = sizeof(double) * WorkDoubles(method, n);
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  const double have = pages > 0 && page > 0 ? static_cast<double>(pages) *
+                                                  static_cast<double>(page)
+                                            : HUGE_VAL;
+  if (bytes > have) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "a search over %zu elements needs %.3g GB of workspace; "
+                  "this machine has %.3g GB",
+                  n, bytes / 1e9, have / 1e9);
+    throw Failure{"dravik_truth:searchTooLarge", text};
+  }
+  return std::vector<double>(static_cast<std::size_t>(WorkDoubles(method, n)));
+}
+
 }  // namespace
 
 const char* HostSearchEndName(HostSearchEnd end) {
@@ -190,9 +230,9 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
   CommandWindow window;
   const int nn = static_cast<int>(n);
   HostSearchEnd routine_end = HostSearchEnd::kNoProgress;
+  std::vector<double> work = Workspace(settings.method, n);
   switch (settings.method) {
     case kMethodRosen: {
-      std::vector<double> work(n * (n + 4));
       double* p = work.data();
       double* del = p + n * n;
       double* dold = del + n;
@@ -205,13 +245,11 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
       break;
     }
     case kMethodMds: {
-      std::vector<double> work(2 * n * (n + 1));
       MDS_FOR(point.data(), nn, work.data(), work.data() + n * (n + 1), f,
               window);
       break;
     }
     default: {
-      std::vector<double> work(n * n + 5 * n + 3);
       std::vector<int> order(n + 1);
       double* vbar = work.data();
       double* fcur = vbar + n;

@@ -55,7 +55,9 @@ struct HostSearchSummary {
 };
 
 // Runs the search from x (n doubles, inside the box when there is one).
-// `objective` is borrowed for the search.
+// `objective` is borrowed for the search. Throws Failure
+// "dravik_truth:searchTooLarge", before any call of the objective, when the
+// routine's workspace exceeds the machine's memory.
 HostSearchSummary MaximizeHostObjective(host::Array* objective,
                                         const std::vector<double>& x,
                                         const HostSearchSettings& settings);

@@ -36,6 +36,7 @@ bool IsNumeric(const Array* a);  // any numeric class, logical included
 bool IsSparse(const Array* a);   // a sparse matrix (double or logical)
 bool IsStruct(const Array* a);
 bool IsChar(const Array* a);
+bool IsFunctionHandle(const Array* a);
 
 // Number of dimensions (2 for a matrix).
 size_t DimensionCount(const Array* a);
@@ -130,6 +131,17 @@ bool TerminationPending();
 // Keeps the module loaded while a user algorithm runs; calls nest.
 void Lock();
 void Unlock();
+
+// Lock and Unlock as a scope: the module stays loaded while one lives, so
+// that a "clear" inside the host's code cannot unload the code of the
+// waiting command.
+class ModuleLock {
+ public:
+  ModuleLock() { Lock(); }
+  ~ModuleLock() { Unlock(); }
+  ModuleLock(const ModuleLock&) = delete;
+  ModuleLock& operator=(const ModuleLock&) = delete;
+};
 
 }  // namespace dravik::host
 

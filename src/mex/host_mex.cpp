@@ -30,6 +30,9 @@ bool IsNumeric(const Array* a) {
 bool IsSparse(const Array* a) { return a != nullptr && mxIsSparse(Mx(a)); }
 bool IsStruct(const Array* a) { return a != nullptr && mxIsStruct(Mx(a)); }
 bool IsChar(const Array* a) { return a != nullptr && mxIsChar(Mx(a)); }
+bool IsFunctionHandle(const Array* a) {
+  return a != nullptr && mxIsClass(Mx(a), "function_handle");
+}
 
 size_t DimensionCount(const Array* a) {
   return a == nullptr ? 2 : mxGetNumberOfDimensions(Mx(a));

@@ -122,16 +122,6 @@ CException AlgorithmError(const host::Array* error, const char* name,
                             name);
 }
 
-// Keeps the module loaded while the host runs an algorithm, so that a
-// "clear" inside it cannot unload the code of the waiting command.
-class ModuleLock {
- public:
-  ModuleLock() { host::Lock(); }
-  ~ModuleLock() { host::Unlock(); }
-  ModuleLock(const ModuleLock&) = delete;
-  ModuleLock& operator=(const ModuleLock&) = delete;
-};
-
 }  // namespace
 
 int CDravik::SetNames(const host::Array* names) {
@@ -174,7 +164,7 @@ void CallAlgorithm(int j, CDravik& context) {
   host::Array* out[] = {nullptr};
   int status;
   {
-    ModuleLock lock;
+    host::ModuleLock lock;
     if (context.Guarded()) {
       host::Array* text = host::CreateString(name);
       host::Array* in[] = {text, handle};

@@ -109,6 +109,11 @@ bool IsChar(const Array* a) {
   Check(a);
   return a != nullptr && a->kind == Array::kChar;
 }
+// The test host calls its functions by name and has no handles.
+bool IsFunctionHandle(const Array* a) {
+  Check(a);
+  return false;
+}
 
 size_t DimensionCount(const Array*) { return 2; }
 

@@ -10,6 +10,13 @@
 %!  p = 1;
 %!endfunction
 
+%!function results_of_truth (count, varargin)
+%!  ## dravik_truth asked for `count` results (nthargout would replace the
+%!  ## error's identifier).
+%!  out = cell (1, count);
+%!  [out{:}] = dravik_truth (varargin{:});
+%!endfunction
+
 %!function id = error_id (f)
 %!  id = "";
 %!  try
@@ -102,6 +109,20 @@
 %! assert (error_id (@() dravik_truth ("maximize", f, 0.5, 4, 10, [], [])), "dravik_truth:searchArgument");
 %! assert (error_id (@() dravik_truth ("maximize", f, 0.5, 1, 0, [], [])), "dravik_truth:searchArgument");
 %! assert (error_id (@() dravik_truth ("maximize", f, [], 1, 10, [], [])), "dravik_truth:searchArgument");
+%! ## An objective that is no function would fail at every point.
+%! assert (error_id (@() dravik_truth ("maximize", 3, 0.5, 1, 10, [], [])), "dravik_truth:searchArgument");
+%! assert (error_id (@() dravik_truth ("maximize", {f}, 0.5, 1, 10, [], [])), "dravik_truth:searchArgument");
+%! ## A workspace beyond any machine's memory is refused before it is zeroed.
+%! for method = 1:3
+%!   assert (error_id (@() dravik_truth ("maximize", f, ones (1, 1e7), method, 10, [], [])), "dravik_truth:searchTooLarge");
+%! endfor
+%! ## More results than either form gives.
+%! assert (error_id (@() results_of_truth (4, "maximize", f, 0.5, 1, 10, [], [])), "dravik_truth:usage");
+%! assert (error_id (@() results_of_truth (3, struct (), 0.5, 256, 0)), "dravik_truth:usage");
+%! ## A NaN penalty is a failed evaluation, not a forbidden point.
+%! evalc ("[v, x, s] = dravik_truth (\"maximize\", @(x) deal (x, NaN), 0.5, 1, 10, [], []);");
+%! assert ([s.failures s.forbidden s.permitted], [10 0 0]);
+%! assert (x, 0.5);
 
 %!test
 %! ## The host-objective search itself: on a smooth bump with its
