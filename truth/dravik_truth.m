@@ -48,7 +48,8 @@
 ## algorithm is allowed at @var{x}.
 ## @end table
 ##
-## With a measure code (@var{bits} may be @code{[]} for the default),
+## With a measure code (@var{bits} may be @code{[]} for the default; one
+## the module accepts: -4..7 for one algorithm, -2..2 for a compared pair),
 ## @var{m} is a struct with the fields @code{measure}
 ## (the code), @code{computed} and @code{exact}: the error-measuring number
 ## of that code recomputed from its definition in multiple precision (at

@@ -165,15 +165,19 @@ Array* Column(const std::vector<Row>& rows, int Row::*field) {
   return a;
 }
 
-// A measure code: an integer in the 32-bit range.
-int MeasureCode(const Array* a) {
+// A measure code the module accepts: 0 (no number), 1..7 and -1..-4 for
+// one algorithm, +-1 and +-2 for a compared pair. Another integer would be
+// recomputed as the nearest definition's measure, which it is not.
+int MeasureCode(const Array* a, bool pair) {
   if (!IsRealDouble(a) || host::ElementCount(a) != 1) {
     Refuse("measure", "the measure code must be a real scalar");
   }
   const double code = host::Scalar(a);
-  if (!(code >= -2147483648.0 && code <= 2147483647.0) ||
-      code != static_cast<double>(static_cast<int>(code))) {
-    Refuse("measure", "the measure code must be a 32-bit integer");
+  const double lo = pair ? -2.0 : -4.0;
+  const double hi = pair ? 2.0 : 7.0;
+  if (!(code >= lo && code <= hi) || code != std::floor(code)) {
+    Refuse("measure", std::string("the measure code must be an integer in ") +
+                          (pair ? "-2..2 for a compared pair" : "-4..7"));
   }
   return static_cast<int>(code);
 }
@@ -326,7 +330,7 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   const long bits =
       nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
   const bool with_measure = nrhs == 4;
-  const int npick = with_measure ? MeasureCode(prhs[3]) : 0;
+  const int npick = with_measure ? MeasureCode(prhs[3], algorithms == 2) : 0;
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {

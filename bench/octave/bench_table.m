@@ -144,9 +144,12 @@ endif
 ## streamed sweep passes those by).
 for suffix = {"", "_live"}
   sx = suffix{1};
-  if (isempty (find_row (sw, "sweep", "1000000", "1", ["stream0" sx]))
-      && isempty (find_row (sw, "sweep", "100000", "1", ["stream0" sx]))
-      && isempty (find_row (sw, "sweep", "1000", "1", ["stream0" sx])))
+  present = false;
+  for i = 1:numel (sw)
+    present = present || (numel (sw{i}) >= 4 && strcmp (sw{i}{1}, "sweep")
+                          && strcmp (sw{i}{4}, ["stream0" sx]));
+  endfor
+  if (! present)
     continue;
   endif
   if (isempty (sx))

@@ -183,6 +183,18 @@
 %! fail_with (@() dravik_truth (base, [1 2 3]), "dataLength");
 %! fail_with (@() dravik_truth (base, [1 2], 0), "precision");
 %! fail_with (@() dravik_truth (base, [1 2], 53.5), "precision");
+%! ## Measure codes the module has no measure for, of one algorithm and of a
+%! ## pair.
+%! for code = {8, -5, 999, 2.5, NaN, 1i, int32(1), [1 2]}
+%!   fail_with (@() dravik_truth (base, [1 2], [], code{1}), "measure");
+%! endfor
+%! valid_pair = [base base];
+%! [valid_pair.output] = deal (2);
+%! for code = {3, -3, 7}
+%!   fail_with (@() dravik_truth (valid_pair, [1 2], [], code{1}), "measure");
+%! endfor
+%! [~, m] = dravik_truth (valid_pair, [1 2], [], -2);
+%! assert (m.measure, -2);
 %! fail_with (@() dravik_truth (42, [1 2]), "notStruct");
 %! fail_with (@() dravik_truth ([base base base], [1 2]), "graphCount");
 %! fail_with (@() dravik_truth (base), "usage");
