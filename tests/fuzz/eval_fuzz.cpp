@@ -230,7 +230,8 @@ void SendGraph(const Graph& g, const host::Array* h) {
 }
 
 // One evaluation's result: "v:" and the bits of the number (or of each
-// output; "nan" for any NaN), or "f:" and the failure's identifier.
+// output; "nan" for any NaN, "0" for either zero), or "f:" and the
+// failure's identifier.
 struct Result {
   std::string text;
   double number = NAN;
@@ -264,10 +265,14 @@ Result Evaluate(const host::Array* h, const std::vector<double>& x,
   const double* d = host::Data(a);
   for (size_t k = 0; k < n; ++k) {
     // Outputs may be NaN (measure 0 takes any point); NaNs differ only in
-    // payloads no operation is bound to keep.
+    // payloads no operation is bound to keep. The recorders fold -0 (the
+    // negation of the constant 0) into the constant 0, so zeros compare
+    // without their sign.
     uint64_t bits = 0;
     std::memcpy(&bits, &d[k], sizeof bits);
-    r.text += std::isnan(d[k]) ? std::string("nan ") : std::to_string(bits) + " ";
+    r.text += std::isnan(d[k])   ? std::string("nan ")
+              : d[k] == 0.0      ? std::string("0 ")
+                                 : std::to_string(bits) + " ";
   }
   if (measure != 0) {
     r.number = d[0];
