@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "generated_graph.h"
 #include "numeric/round1.h"
 #include "numeric/round1_acc.h"
@@ -25,22 +26,10 @@
 namespace {
 
 using dravik::bench::Generate;
+using dravik::bench::ParseList;
 using dravik::bench::GeneratedGraph;
 
 constexpr int kWkl = 4;
-
-std::vector<int> ParseList(const char* s) {
-  std::vector<int> v;
-  std::string text(s);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t comma = text.find(',', at);
-    v.push_back(std::atoi(text.substr(at, comma - at).c_str()));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return v;
-}
 
 struct Evaluation {
   const GeneratedGraph& g;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_args.h"
 #include "store/brennik.h"
 #include "store/eigen_work.h"
 #include "store/factor_measure.h"
@@ -30,21 +31,9 @@
 namespace {
 
 using namespace dravik;
+using dravik::bench::ParseList;
 
 constexpr int kWkl = 4;
-
-std::vector<int> ParseList(const char* s) {
-  std::vector<int> v;
-  std::string text(s);
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t comma = text.find(',', at);
-    v.push_back(std::atoi(text.substr(at, comma - at).c_str()));
-    if (comma == std::string::npos) break;
-    at = comma + 1;
-  }
-  return v;
-}
 
 struct Slot {
   int index;

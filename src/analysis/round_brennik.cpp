@@ -70,7 +70,8 @@ CRoundBrennik::CRoundBrennik(const CRoundBrennik& other)
       m_dAccuracy(other.m_dAccuracy),
       m_nAlgorithms(other.m_nAlgorithms),
       m_bGraphDriven(other.m_bGraphDriven),
-      m_dFactorThreshold(other.m_dFactorThreshold) {
+      m_dFactorThreshold(other.m_dFactorThreshold),
+      m_bFactorsUsed(other.m_bFactorsUsed) {
   m_first = other.m_first->Clone();
   if (other.m_second != nullptr) m_second = other.m_second->Clone();
 }
@@ -111,6 +112,7 @@ int32_t CRoundBrennik::RunObjects(double* data, CAnalysisContext& context,
 double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const int32_t code = m_nMeasure;
   m_dValue = 0.0;
+  m_bFactorsUsed = false;
   int32_t m = RunObjects(data, context, false);
   m_dAccuracy = m_first->CancellationEstimate();
   if (m_nAlgorithms == 2) {
@@ -123,6 +125,7 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const bool from_factors = !context.PlainDerivatives() &&
                             FactorCode(code) &&
                             m_dAccuracy > m_dFactorThreshold;
+  m_bFactorsUsed = from_factors;
   if (from_factors) {
     StopIfRequested(context);
     m = RunObjects(data, context, true);
@@ -146,7 +149,9 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                           kCholeskyFailure);
   }
 
-  if (from_factors) {
+  // A zero output leaves the condition codes' scaling to the matrices
+  // (which were kept beside the factors).
+  if (from_factors && (!IsConditionCode(code) || ConditionDivisors(m, code))) {
     double value = 0.0;
     try {
       value = FactorValue(m, code);
@@ -176,7 +181,26 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
 bool CRoundBrennik::FactorCode(int32_t code) const {
   if (code == 0) return false;
   if (m_nAlgorithms == 2) return code >= -2 && code <= 2;
-  return code <= 5;
+  return code <= 7;
+}
+
+bool CRoundBrennik::IsConditionCode(int32_t code) const {
+  return m_nAlgorithms == 1 && (code == 6 || code == 7);
+}
+
+bool CRoundBrennik::ConditionDivisors(int32_t m, int32_t code) {
+  // Code 6 divides output o's row by |y_o|, code 7 every row by max |y|.
+  const double* value = m_Factor.Values(1);
+  double* divisor = m_Factor.Extra();
+  double largest = 0.0;
+  for (int32_t o = 0; o < m; ++o) {
+    largest = std::fmax(largest, std::fabs(value[o]));
+  }
+  for (int32_t o = 0; o < m; ++o) {
+    divisor[o] = code == 7 ? largest : std::fabs(value[o]);
+    if (!(divisor[o] > 0.0)) return false;
+  }
+  return true;
 }
 
 void CRoundBrennik::GatherOutputs(int32_t m) {
@@ -192,6 +216,9 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide d{};
   Sides(m, code, n, d);
   m_dAccuracy = 0.0;
+  if (IsConditionCode(code)) {
+    return m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy);
+  }
   const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
   return std::sqrt(lambda);
 }
@@ -202,7 +229,7 @@ void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,
     const CFactorStore& f = m_first->Factors();
     n = {&f, m_Factor.Slots(1), false, nullptr};
     d = {&f, m_Factor.Slots(1), true, nullptr};
-    if (m_first->OutputPerturbation()) {
+    if (m_first->OutputPerturbation() && !IsConditionCode(code)) {
       // "WKE" and "WKL" perturb each output by its own value, or all by the
       // largest one, in a direction of its own.
       const double* value = m_Factor.Values(1);
@@ -251,6 +278,24 @@ void CRoundBrennik::DeliverMatrices(int32_t m, CAnalysisContext& context,
     FactorSide n{};
     FactorSide d{};
     Sides(m, m_nMeasure, n, d);
+    if (IsConditionCode(m_nMeasure)) {
+      // As the matrices give them: B, and the output squares (their
+      // largest with code 7) on a diagonal.
+      m_Factor.Gram(m, d, a);
+      const double* value = m_Factor.Values(1);
+      double largest = 0.0;
+      for (int32_t o = 0; o < m; ++o) {
+        largest = std::fmax(largest, value[o] * value[o]);
+      }
+      for (int32_t o = 0; o < m; ++o) {
+        for (int32_t p = 0; p < m; ++p) {
+          b[static_cast<std::ptrdiff_t>(o) * m + p] =
+              o != p ? 0.0
+                     : (m_nMeasure == 7 ? largest : value[o] * value[o]);
+        }
+      }
+      return;
+    }
     m_Factor.Gram(m, n, a);
     m_Factor.Gram(m, d, b);
     return;
@@ -327,6 +372,11 @@ int64_t CRoundBrennik::GetAllocatedBytes() const {
 int64_t CRoundBrennik::GetUsedBytes() const {
   int64_t bytes = m_first->GetUsedBytes();
   if (m_second != nullptr) bytes += m_second->GetUsedBytes();
+  // The factors count when the last evaluation made them.
+  if (m_bFactorsUsed) {
+    bytes += m_first->Factors().UsedBytes() + m_Factor.AllocatedBytes();
+    if (m_second != nullptr) bytes += m_second->Factors().UsedBytes();
+  }
   return bytes + CEigenWork::BytesFor(GetOutputCount());
 }
 

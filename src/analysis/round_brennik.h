@@ -78,8 +78,14 @@ class CRoundBrennik : public CRoundBase {
   // when `factors`), with the comparison's checks; the number of outputs.
   int32_t RunObjects(double* data, CAnalysisContext& context, bool factors);
   // Whether the factors answer the measure `code` (they do for the codes
-  // of the generalized problem and the ratio codes).
+  // of the generalized problem, the ratio codes and the condition codes).
   bool FactorCode(int32_t code) const;
+  // Whether `code` is a condition code (6 or 7) of one algorithm.
+  bool IsConditionCode(int32_t code) const;
+  // The divisors of the outputs' data functionals of condition code `code`
+  // into m_Factor's extra array (after GatherOutputs); false when one is
+  // zero (the number is then left to the matrices).
+  bool ConditionDivisors(int32_t m, int32_t code);
   // Before Compact: the outputs' columns, magnitudes and values of both
   // objects into m_Factor.
   void GatherOutputs(int32_t m);
@@ -99,6 +105,7 @@ class CRoundBrennik : public CRoundBase {
   CEigenWork m_Work;
   CFactorWork m_Factor;
   double m_dFactorThreshold = kFactorThreshold;
+  bool m_bFactorsUsed = false;  // the last evaluation made the factors
 };
 
 }  // namespace dravik

@@ -50,12 +50,20 @@ double CBrennik::CancellationEstimate() {
   double worst = 0.0;
   for (int32_t t : outputs) {
     const CBrennikCol& column = m_Store.Column(t);
-    double r = ratio(column.m_dMagA, m_Store.EntryA(t, t), 0.0);
+    // The condition codes read B alone.
+    double r = m_bCondition && !single
+                   ? 0.0
+                   : ratio(column.m_dMagA, m_Store.EntryA(t, t), 0.0);
     if (!single) {
       r += ratio(column.m_dMagB, m_Store.EntryB(t, t), exact_term(column));
     }
     worst = std::fmax(worst, r);
   }
+  // The largest eigenvalue of a positive semidefinite matrix moves by at
+  // most the norm of the change, and entry errors of u r times the
+  // diagonal's scale make a change of at most m u r times the largest
+  // eigenvalue: no inverse of B enters.
+  if (m_bCondition && !single) return kUnit * static_cast<double>(m) * worst;
   if (single || !std::isfinite(worst))
     return kUnit * static_cast<double>(m) * worst;
   // With B scaled to a unit diagonal, entry errors of relative size u * r

@@ -151,6 +151,39 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
   return lambda;
 }
 
+double CFactorWork::Condition(int32_t m, const FactorSide& data,
+                              const double* divisor, CEigenWork& eigen,
+                              double& accuracy) {
+  Require(m >= 1 && data.data && data.extra == nullptr,
+          "CFactorWork::Condition: not the data side");
+  const int32_t rows = RowsOf(m, data);
+  EnsureMatrices(static_cast<std::ptrdiff_t>(rows) * m, 0, m);
+  Gather(m, data, rows, m_VH.get(), m_VL.get());
+  // The Gram matrix of the functionals in double-double, then each entry
+  // over its two divisors in double: a relative error of 2 u per entry,
+  // which moves the largest eigenvalue by at most 2 m u relative.
+  FACTOR_GRAM(m, rows, m_VH.get(), m_VL.get(), rows, m_G.get());
+  double* g = m_G.get();
+  for (int32_t q = 0; q < m; ++q) {
+    for (int32_t p = 0; p <= q; ++p) {
+      g[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2] /=
+          divisor[p] * divisor[q];
+    }
+  }
+  // Functionals with relative errors r_o move the largest singular value
+  // sigma by at most ||(r_o c_o)_o||_2 / sigma <= sqrt(sum r_o^2) relative
+  // (first order; every scaled row c_o is at most sigma long).
+  double squares = 0.0;
+  const CFactorStore& f = *data.store;
+  for (int32_t o = 0; o < m; ++o) {
+    const int32_t k = data.slots[o];
+    const double r = Ratio(f.DataError(k), f.DataLength(k), 0.0);
+    squares += r * r;
+  }
+  accuracy = std::sqrt(squares) + kUnit * 2.0 * static_cast<double>(m);
+  return std::sqrt(eigen.LargestEigenvalue(m, g));
+}
+
 int64_t CFactorWork::AllocatedBytes() const {
   return 16 * (m_nVSize + m_nUSize) +
          8 * (2 * static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 1) / 2 +

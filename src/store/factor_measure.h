@@ -55,6 +55,13 @@ class CFactorWork {
   double Lambda(int32_t m, int32_t code, const FactorSide& n,
                 const FactorSide& d, CEigenWork& eigen, double& accuracy);
 
+  // The condition numbers (codes 6 and 7) from the outputs' data
+  // functionals `data` (no extra direction): the largest singular value of
+  // the matrix whose row o is output o's data functional over divisor[o]
+  // (nonzero), with the estimated relative error of it in `accuracy`.
+  double Condition(int32_t m, const FactorSide& data, const double* divisor,
+                   CEigenWork& eigen, double& accuracy);
+
   // The m x m Gram matrix of one side's functionals (extra directions
   // included) into `out`, entry (o, p) at (o-1) m + (p-1), summed in
   // double-double and rounded.

@@ -34,6 +34,7 @@ void ZeroDoubles(double* to, std::ptrdiff_t n) {
 
 CFactorStore::CFactorStore(const CFactorStore& other)
     : m_nColumns(other.m_nColumns),
+      m_nHighest(other.m_nHighest),
       m_nWidth(other.m_nWidth),
       m_nUsed(other.m_nUsed),
       m_nInputs(other.m_nInputs),
@@ -56,6 +57,7 @@ CFactorStore::CFactorStore(const CFactorStore& other)
 }
 
 void CFactorStore::Reserve(int32_t k) {
+  m_nHighest = std::max(m_nHighest, k);
   if (k <= m_nColumns) return;
   const int32_t columns = k + 10;
   const int32_t width = WidthFor(columns);
@@ -100,6 +102,7 @@ void CFactorStore::Begin(int32_t n, const double* data, double scale,
       m_DL.Reset(static_cast<size_t>(Offset(m_nColumns + 1, n)));
     }
   }
+  m_nHighest = 0;
   Reserve(n);
   m_nUsed = 0;
   for (int32_t i = 1; i <= n; ++i) {
@@ -241,6 +244,16 @@ int64_t CFactorStore::AllocatedBytes() const {
   const int64_t columns = m_nColumns;
   int64_t doubles = 2 * columns * m_nWidth;
   if (m_bWithData) doubles += 2 * columns * m_nInputs;
+  doubles += kBounds * columns;
+  return 8 * doubles + 4 * (static_cast<int64_t>(m_nListCap) + m_nRowCap);
+}
+
+int64_t CFactorStore::UsedBytes() const {
+  // The arrays of a store made for exactly the columns the run wrote.
+  const int64_t columns = m_nHighest;
+  int64_t doubles = 2 * columns * WidthFor(m_nHighest);
+  if (m_bWithData) doubles += 2 * columns * m_nInputs;
+  doubles += kBounds * columns;
   return 8 * doubles;
 }
 

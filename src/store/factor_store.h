@@ -84,6 +84,9 @@ class CFactorStore {
   double DataError(int32_t k) const { return Bound(k)[kErrorD]; }
 
   int64_t AllocatedBytes() const;
+  // Bytes the arrays of the columns written since Begin take (the memory
+  // the last run with factors needed).
+  int64_t UsedBytes() const;
   // A list of up to `n` column indices for a compression (not copied).
   int32_t* ListBuffer(int32_t n);
 
@@ -113,6 +116,7 @@ class CFactorStore {
   HostArray<int32_t> m_Rows;     // m_nRowCap: work of a compression
   int32_t m_nRowCap = 0;
   int32_t m_nColumns = 0;
+  int32_t m_nHighest = 0;  // largest column written since Begin
   int32_t m_nWidth = 0;
   int32_t m_nUsed = 0;
   int32_t m_nInputs = 0;

@@ -218,6 +218,24 @@
 %! endfor
 
 %!test
+%! ## Complex operands are refused in every kind, also by mod and rem, whose
+%! ## quotient the matrix kind does not record.
+%! cases = {@(x) mod (x(1), 1i), @(x) rem (x(1), 2 + 1i), @(x) mod (1i, x(1)), ...
+%!          @(x) x(1) + 1i, @(x) x .* [1 1i], @(x) max (x, 1i)};
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   for i = 1:numel (cases)
+%!     d = Dravik (@(h) dravik_output (cases{i} (dravik_input (h, 2))), kind{1}, "measure", 0);
+%!     try
+%!       d.evaluate ([2.5 3]);
+%!       error ("no error");
+%!     catch err
+%!       assert (err.identifier, "dravik:badOperand", sprintf ("%s, case %d: %s", kind{1}, i, err.message));
+%!       assert (! isempty (strfind (err.message, "not complex")), err.message);
+%!     end_try_catch
+%!   endfor
+%! endfor
+
+%!test
 %! ## What the class does not record is refused by name with a way around.
 %! M = @(h) reshape (dravik_input (h, 4), 2, 2);
 %! cases = {@(h) lu(M(h)), "lu"; @(h) qr(M(h)), "qr"; @(h) chol(M(h)), "chol";

@@ -189,20 +189,110 @@ TEST_F(MatrixAccuracy, OrdinaryPointsAreTrusted) {
 }
 
 // The factors are made only where they are used, and then counted in the
-// allocated bytes (query 17).
+// allocated bytes (query 17) and, for the evaluations that made them, in
+// the used bytes (query 18).
 TEST_F(MatrixAccuracy, FactorsAreMadeWhereUsedAndCounted) {
   const Graph g = EliminationNoPivot();
   for (int kind : {1, 2}) {
     MatrixSession s({Replaying(g, kind == 2)}, 4, g.nvary, kind);
     s.Evaluate({2, 1, 1, 3, 3, 5});
     const int64_t ordinary = s.round().GetAllocatedBytes();
+    const int64_t ordinary_used = s.round().GetUsedBytes();
     s.Evaluate({2, 1, 1, 3, 3, 5});
     EXPECT_EQ(s.round().GetAllocatedBytes(), ordinary);
+    EXPECT_EQ(s.round().GetUsedBytes(), ordinary_used);
     s.Evaluate({1e-9, 4, 3, -3, 3, -3});
     // At least the data columns: a double-double entry for each of the 6
     // inputs in each of the ten columns or more the factors keep.
-    EXPECT_GE(s.round().GetAllocatedBytes(), ordinary + 16 * 6 * 10) << kind;
+    const int64_t cancelling = s.round().GetAllocatedBytes();
+    EXPECT_GE(cancelling, ordinary + 16 * 6 * 10) << kind;
+    const int64_t cancelling_used = s.round().GetUsedBytes();
+    EXPECT_GE(cancelling_used, ordinary_used + 16 * 6 * 10) << kind;
+    EXPECT_LE(cancelling_used, cancelling) << kind;
+    // Back at an ordinary point the factors stay allocated but unused.
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    EXPECT_EQ(s.round().GetAllocatedBytes(), cancelling) << kind;
+    EXPECT_EQ(s.round().GetUsedBytes(), ordinary_used) << kind;
   }
+}
+
+// The condition numbers of the matrix kinds (codes 6 and 7) in 400 bits at
+// the computed values: the largest singular value of the data derivatives
+// dy_J/dx_I scaled by x_I / y_J (code 6) or by max|x| / max|y| (code 7).
+double ConditionReference(const Graph& g, const std::vector<double>& value,
+                          int code) {
+  constexpr long kBits = 400;
+  std::vector<Mp> v;
+  for (double y : value) v.emplace_back(kBits, y);
+  const Sensitivities sens = Differentiate(g, v, kBits);
+  const int m = sens.nfind;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.nvary; ++i) xmax = std::max(xmax, std::fabs(value[i]));
+  for (int k : g.outputs) ymax = std::max(ymax, std::fabs(value[k]));
+  std::vector<std::vector<Mp>> d = sens.data;
+  for (int a = 0; a < m; ++a) {
+    const double y = code == 7 ? ymax : std::fabs(value[g.outputs[a]]);
+    for (int i = 0; i < g.nvary; ++i) {
+      const double x = code == 7 ? xmax : std::fabs(value[i + 1]);
+      mpfr_mul_d(d[a][i].p(), d[a][i].p(), x, MPFR_RNDN);
+      mpfr_div_d(d[a][i].p(), d[a][i].p(), y, MPFR_RNDN);
+    }
+  }
+  MpMatrix gram(m, kBits);
+  for (int a = 0; a < m; ++a) {
+    for (int b = 0; b < m; ++b) {
+      for (int i = 0; i < g.nvary; ++i) {
+        mpfr_fma(gram(a, b).p(), d[a][i].p(), d[b][i].p(), gram(a, b).p(),
+                 MPFR_RNDN);
+      }
+    }
+  }
+  Mp top = LargestEigenvalue(gram, kBits);
+  mpfr_sqrt(top.p(), top.p(), MPFR_RNDN);
+  return top.d();
+}
+
+// The condition codes at the extreme points, in both kinds: by default the
+// definition to the classic kind's tolerance with an estimate not below the
+// error and the warning exactly above the limit; the matrices alone (the
+// plain setting) either agree to 1e-3 or warn, and at some of these points
+// they do lose the number, so the factors are what mends it.
+TEST_F(MatrixAccuracy, ConditionCodesAgreeWithTheDefinition) {
+  int lost = 0;
+  for (const ExtremeCase& c : ExtremeCases()) {
+    const Graph g = c.build();
+    const std::vector<double> value = testing::EvaluateReference(g, c.x);
+    for (int code : {6, 7}) {
+      const double want = ConditionReference(g, value, code);
+      ASSERT_TRUE(std::isfinite(want) && want > 0.0) << c.name;
+      ExtremeCase at = c;
+      at.npick = code;
+      for (int kind : {1, 2}) {
+        for (bool plain : {false, true}) {
+          const Outcome o = RunCase(at, g, kind, plain);
+          const double rel = std::fabs(o.got - want) / want;
+          std::printf(
+              "[ cond %d %s ] %-28s kind %d module %.6e  definition %.6e  rel "
+              "%.1e  estimate %.1e%s\n",
+              code, plain ? "plain" : "     ", c.name.c_str(), kind, o.got,
+              want, rel, o.estimate, o.failed ? "  (failure)" : "");
+          if (plain) {
+            if (o.failed || !(rel <= 1e-3)) {
+              ++lost;
+              EXPECT_TRUE(o.warned) << c.name << " code " << code;
+            }
+            continue;
+          }
+          EXPECT_FALSE(o.failed) << c.name << " code " << code;
+          EXPECT_LE(rel, c.classic_tolerance) << c.name << " code " << code;
+          EXPECT_LE(rel, o.estimate) << c.name << " code " << code;
+          EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
+              << c.name << " code " << code << " kind " << kind;
+        }
+      }
+    }
+  }
+  EXPECT_GE(lost, 4);
 }
 
 // Where the number comes from the factors, so do the extra results A and B:
@@ -284,9 +374,8 @@ Graph Cramer() {
 }
 
 // Where the matrices lose nothing, the factors give their numbers: every
-// measure code of one algorithm (the ones the factors answer and the
-// condition codes, which stay with the matrices), and the comparisons of two
-// algorithms both ways, in both kinds.
+// measure code of one algorithm (the condition codes too), and the
+// comparisons of two algorithms both ways, in both kinds.
 TEST_F(MatrixAccuracy, FactorsMatchTheMatricesAtOrdinaryPoints) {
   const std::vector<double> x = {2, 1, 1, 3, 3, 5};
   const Graph elimination = EliminationNoPivot();

@@ -8,8 +8,10 @@ function x = __lift__ (x, h, t, rc)
   if (isa (x, "dravik_value"))
     return;
   endif
-  if (! (isnumeric (x) || islogical (x)) || ! isreal (x))
+  if (! (isnumeric (x) || islogical (x)))
     error ("dravik:badOperand", "dravik_value: operands must be real numbers, not %s", class (x));
+  elseif (! isreal (x))
+    error ("dravik:badOperand", "dravik_value: operands must be real numbers, not complex");
   endif
   x = double (x);
   if (isempty (x))

@@ -10,6 +10,11 @@
 function __whole_part__ (name, x, y, k)
   [~, ~, rc] = __context__ (x, y);
   yv = __size__ (y);
+  ## A complex operand reaches the recording only through the quotient, which
+  ## the matrix kind does not record: refused here, in every kind.
+  if (! isreal (yv) || ! isreal (__size__ (x)))
+    error ("dravik:badOperand", "dravik_value: operands must be real numbers, not complex");
+  endif
   if (rc || any (yv(:) == 0))
     __mark__ (x, y);
     return;
