@@ -93,5 +93,6 @@
 ## that is not an operation) or a data point of the wrong length is refused
 ## with an error whose identifier starts with @code{dravik_truth:}; so is a
 ## point where the double evaluation divides by zero or takes the square
-## root of a value <= 0.
+## root of a value <= 0, and a replay whose multiple-precision numbers would
+## exceed the machine's memory (@code{dravik_truth:tooLarge}).
 ## @end deftypefn

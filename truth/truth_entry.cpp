@@ -41,6 +41,7 @@
 
 #include "base/protocol.h"
 #include "host/host.h"
+#include "machine_memory.h"
 #include "truth_graph.h"
 #include "truth_replay.h"
 #include "truth_search.h"
@@ -304,6 +305,38 @@ bool IsSearchCall(int nrhs, const Array** prhs) {
   return std::strcmp(mode, "maximize") == 0;
 }
 
+// About how many MPFR numbers the replay of g holds at once: values,
+// partials, adjoints and copies per node, and with a measure the
+// sensitivity matrices (outputs by nodes) and those of outputs by outputs.
+double ReplayNumbers(const Graph& g, bool with_measure) {
+  const double nodes = static_cast<double>(g.nvary) + g.operations;
+  const double m = static_cast<double>(g.outputs.size());
+  double numbers = 3 * nodes + 2 * static_cast<double>(g.constants.size()) + m;
+  if (with_measure) numbers += 4 * nodes + 3 * m * nodes + 2 * m * m;
+  return numbers;
+}
+
+// Refuses a replay whose numbers exceed the machine's memory before any is
+// allocated. The measures work at 256 bits at least.
+void RequireReplayMemory(const std::vector<Graph>& graphs, long bits,
+                         bool with_measure) {
+  const long widest = with_measure ? std::max(bits, 256L) : bits;
+  // An MPFR number: its header and its limbs, with the allocator's share.
+  const double each = 48.0 + 8.0 * static_cast<double>((widest + 63) / 64);
+  double numbers = 0.0;
+  for (const Graph& g : graphs) numbers += ReplayNumbers(g, with_measure);
+  const double bytes = numbers * each;
+  const double have = PhysicalBytes();
+  if (bytes > have) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the replay at %ld bits needs about %.3g GB; this machine "
+                  "has %.3g GB (fewer bits or outputs need less)",
+                  widest, bytes / 1e9, have / 1e9);
+    Refuse("tooLarge", text);
+  }
+}
+
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   if (nrhs < 2 || nrhs > 4) {
     Refuse("usage",
@@ -350,6 +383,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
              "number of outputs");
     }
   }
+
+  RequireReplayMemory(graphs, bits, with_measure);
 
   const Array* x = prhs[1];
   if (!IsRealDouble(x))

@@ -9,11 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
-
 #include "base/catalogue.h"
 #include "base/protocol.h"
 #include "numeric/maxim.h"
+#include "machine_memory.h"
 #include "truth_graph.h"
 
 namespace dravik::truth {
@@ -183,15 +182,10 @@ double WorkDoubles(int method, std::size_t n) {
 }
 
 // The workspace of a search; refused, before anything is allocated, when it
-// exceeds the machine's memory: zeroing it would page the machine to a halt
-// or end the process.
+// exceeds the machine's memory.
 std::vector<double> Workspace(int method, std::size_t n) {
   const double bytes = sizeof(double) * WorkDoubles(method, n);
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long page = sysconf(_SC_PAGESIZE);
-  const double have = pages > 0 && page > 0 ? static_cast<double>(pages) *
-                                                  static_cast<double>(page)
-                                            : HUGE_VAL;
+  const double have = PhysicalBytes();
   if (bytes > have) {
     char text[160];
     std::snprintf(text, sizeof text,

@@ -114,29 +114,48 @@ int Round1Forward(const Vector1<double>& value,
           break;
       }
     } else {
-      // The arithmetic rows of the operator table: domain, value, partials.
-      const OperandCheck check = CheckOperands(noper(i), xl, xr);
-      if (check == OperandCheck::kZeroRadicand && rootOfZero) {
-        // The square root of 0 for a caller that needs the values only: the
-        // operand (0 with its sign) and an infinite local derivative.
-        value(i) = xl;
-        wgtlft(i) = HUGE_VAL;
-      } else {
-        const int failure = nerr::OperandFailure(check);
-        if (failure != 0) return failure;
-        const LocalRule rule = EvaluateOperator(noper(i), xl, xr);
-        value(i) = rule.value;
-        wgtlft(i) = rule.d_left;
-        wgtrgt(i) = rule.d_right;
-        // The two partials the table forms by a quotient, 1 / y and -(z / y)
-        // for a division and 0.5 / z for a square root, also in
-        // double-double: their low parts.
-        if (partials != nullptr && magnitude == kOpDivide) {
-          left_lo = Quotient(1.0, xr).lo;
-          right_lo = Quotient(-value(i), xr).lo;
-        } else if (partials != nullptr && magnitude == kOpSqrt) {
-          left_lo = Quotient(0.5, value(i)).lo;
-        }
+      switch (magnitude) {
+        case kOpSubtract:
+          value(i) = xl - xr;
+          wgtlft(i) = 1.0;
+          wgtrgt(i) = -1.0;
+          break;
+        case kOpMultiply:
+          value(i) = xl * xr;
+          wgtlft(i) = xr;
+          wgtrgt(i) = xl;
+          break;
+        case kOpDivide:
+          if (xr == 0.0) return nerr::kDivisionByZero;
+          value(i) = xl / xr;
+          wgtlft(i) = 1.0 / xr;
+          wgtrgt(i) = -(value(i) / xr);
+          if (partials != nullptr) {
+            left_lo = Quotient(1.0, xr).lo;
+            right_lo = Quotient(-value(i), xr).lo;
+          }
+          break;
+        case kOpSqrt:
+          if (xl < 0.0) return nerr::kSquareRootOfNegative;
+          if (xl == 0.0) {
+            if (!rootOfZero) return nerr::kSquareRootOfZero;
+            value(i) = xl;
+            wgtlft(i) = HUGE_VAL;
+            break;
+          }
+          value(i) = std::sqrt(xl);
+          wgtlft(i) = 0.5 / value(i);
+          if (partials != nullptr) left_lo = Quotient(0.5, value(i)).lo;
+          break;
+        case kOpNegate:
+          value(i) = -xl;
+          wgtlft(i) = -1.0;
+          break;
+        default:  // addition, and every code outside 1..6
+          value(i) = xl + xr;
+          wgtlft(i) = 1.0;
+          wgtrgt(i) = 1.0;
+          break;
       }
     }
     if (partials != nullptr) {

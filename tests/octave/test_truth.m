@@ -195,6 +195,12 @@
 %! endfor
 %! [~, m] = dravik_truth (valid_pair, [1 2], [], -2);
 %! assert (m.measure, -2);
+%! ## A replay beyond any machine's memory (10^4 outputs by 10^5 nodes at
+%! ## 65536 bits, some 26 TB) is refused before anything is allocated.
+%! ops = 1e5;
+%! big = struct ("constant", zeros (0, 1), "left", ones (ops, 1), "operator", ones (ops, 1),
+%!               "right", ones (ops, 1), "output", (2:10001)', "data_size", 1);
+%! fail_with (@() dravik_truth (big, 1, 65536, 1), "tooLarge");
 %! fail_with (@() dravik_truth (42, [1 2]), "notStruct");
 %! fail_with (@() dravik_truth ([base base base], [1 2]), "graphCount");
 %! fail_with (@() dravik_truth (base), "usage");
