@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace dravik {
 namespace {
@@ -210,6 +211,56 @@ void FACTOR_GRAM(const int& M, const int& K, const double* XH,
         static_cast<std::ptrdiff_t>(q) * (q - 1) / 2] = s.hi + s.lo;
     }
   }
+}
+
+int FACTOR_TOPVEC(const int& M, const double* G, const double& LAMBDA,
+                  double* A, double* W) {
+  const int m = M;
+  const double shift = LAMBDA * (1.0 + 1e-8);
+  auto g = [G](int p, int q) {  // 0-based, any order
+    if (p > q) std::swap(p, q);
+    return G[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2];
+  };
+  auto a = [A, m](int i, int j) -> double& {
+    return A[i + static_cast<std::ptrdiff_t>(j) * m];
+  };
+  // Lower Cholesky factor L of s I - G (column-major lower triangle).
+  for (int j = 0; j < m; ++j) {
+    double d = shift - g(j, j);
+    for (int k = 0; k < j; ++k) d -= a(j, k) * a(j, k);
+    if (!(d > 0.0)) return 1;
+    a(j, j) = std::sqrt(d);
+    for (int i = j + 1; i < m; ++i) {
+      double t = -g(i, j);
+      for (int k = 0; k < j; ++k) t -= a(i, k) * a(j, k);
+      a(i, j) = t / a(j, j);
+    }
+  }
+  // Start from the column of G with the largest diagonal entry: its part
+  // along the wanted eigenvector is LAMBDA times that vector's entry there.
+  int top = 0;
+  for (int p = 1; p < m; ++p) {
+    if (g(p, p) > g(top, top)) top = p;
+  }
+  for (int p = 0; p < m; ++p) W[p] = g(p, top);
+  for (int step = 0; step < 3; ++step) {
+    // W <- (L L^T)^-1 W, then unit length.
+    for (int i = 0; i < m; ++i) {
+      double t = W[i];
+      for (int k = 0; k < i; ++k) t -= a(i, k) * W[k];
+      W[i] = t / a(i, i);
+    }
+    for (int i = m - 1; i >= 0; --i) {
+      double t = W[i];
+      for (int k = i + 1; k < m; ++k) t -= a(k, i) * W[k];
+      W[i] = t / a(i, i);
+    }
+    double norm = 0.0;
+    for (int p = 0; p < m; ++p) norm = std::hypot(norm, W[p]);
+    if (!(norm > 0.0) || !std::isfinite(norm)) return 1;
+    for (int p = 0; p < m; ++p) W[p] /= norm;
+  }
+  return 0;
 }
 
 }  // namespace dravik

@@ -66,6 +66,15 @@ int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,
                  const double* UL, const int& LDU, const int& KV, double* VH,
                  double* VL, const int& LDV, double* WORK, double& COND);
 
+// The unit eigenvector W (M) of the largest eigenvalue LAMBDA (> 0, from an
+// eigenvalue routine) of the symmetric M x M matrix G (packed upper, as
+// FACTOR_GRAM leaves it), by three steps of inverse iteration with the
+// shift s = LAMBDA (1 + 1e-8), through the Cholesky factor of the positive
+// definite s I - G in A (M x M work). Returns 0, or 1 when that factor
+// breaks down or the iteration vanishes: W is then not set.
+int FACTOR_TOPVEC(const int& M, const double* G, const double& LAMBDA,
+                  double* A, double* W);
+
 // The packed upper triangle (entry (p, q), p <= q, at p + q(q-1)/2) of the
 // M x M Gram matrix X^T X of the leading K rows of X, summed in
 // double-double and rounded.

@@ -55,6 +55,8 @@ void CFactorWork::EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
     m_G.Reset(packed);
     m_G2.Reset(packed);
     m_Work.Reset(static_cast<size_t>(m));
+    m_Dense.Reset(static_cast<size_t>(m) * static_cast<size_t>(m));
+    m_Vector.Reset(static_cast<size_t>(m));
     m_nGramOrder = m;
   }
 }
@@ -139,7 +141,14 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
     // adds m u.
     accuracy = worst * std::max(1.0, cond) + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
+    const std::ptrdiff_t packed =
+        static_cast<std::ptrdiff_t>(m) * (m + 1) / 2;
+    std::copy(m_G.get(), m_G.get() + packed, m_G2.get());
     lambda = eigen.LargestEigenvalue(m, m_G.get());
+    if (std::isfinite(worst)) {
+      accuracy = std::min(accuracy, AlongEigenvector(m, n, d, drows, lambda) +
+                                        kUnit * dm);
+    }
   } else {
     accuracy = worst + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
@@ -184,10 +193,50 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
   return std::sqrt(eigen.LargestEigenvalue(m, g));
 }
 
+double CFactorWork::AlongEigenvector(int32_t m, const FactorSide& n,
+                                     const FactorSide& d, int32_t drows,
+                                     double lambda) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  if (!(lambda > 0.0) || !std::isfinite(lambda)) return kInfinite;
+  double* w = m_Vector.get();
+  if (FACTOR_TOPVEC(m, m_G2.get(), lambda, m_Dense.get(), w) != 0) {
+    return kInfinite;
+  }
+  // The maximizer u of |V u| / |U u| with |U u| = 1: U u = w, U the data
+  // side's triangular factor (its high parts; u need not be exact).
+  const double* uh = m_UH.get();
+  for (int32_t i = m - 1; i >= 0; --i) {
+    double t = w[i];
+    for (int32_t k = i + 1; k < m; ++k) {
+      t -= uh[i + static_cast<std::ptrdiff_t>(k) * drows] * w[k];
+    }
+    const double diagonal = uh[i + static_cast<std::ptrdiff_t>(i) * drows];
+    if (diagonal == 0.0) return kInfinite;
+    w[i] = t / diagonal;
+  }
+  // With |V u| = sqrt(lambda) there, errors dV and dU of the functionals
+  // move the number by at most |dV u| / sqrt(lambda) + |dU u| relative
+  // (first order), and |dV u| <= sum |u_o| |dV_o|: each output's error
+  // bound counts with the weight the maximizing combination gives it.
+  auto error = [](const FactorSide& side, int32_t o) {
+    const CFactorStore& f = *side.store;
+    const int32_t k = side.slots[o];
+    return side.data ? f.DataError(k) : f.RoundingError(k);
+  };
+  const double root = std::sqrt(lambda);
+  double bound = 0.0;
+  for (int32_t o = 0; o < m; ++o) {
+    bound += std::fabs(w[o]) * (error(n, o) / root + error(d, o));
+  }
+  // Twice the first-order value: room for the inexact eigenvector and the
+  // second-order terms.
+  return std::isfinite(bound) ? 2.0 * bound : kInfinite;
+}
+
 int64_t CFactorWork::AllocatedBytes() const {
   return 16 * (m_nVSize + m_nUSize) +
          8 * (2 * static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 1) / 2 +
-              m_nGramOrder) +
+              static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 2)) +
          20 * static_cast<int64_t>(m_nOutputs);
 }
 

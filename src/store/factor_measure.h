@@ -77,12 +77,20 @@ class CFactorWork {
               double* l) const;
   void EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
                       int32_t m);
+  // After the generalized eigenvalue lambda of codes 1-5, from the Gram
+  // matrix of X kept in m_G2 and the data side's triangular factor in m_UH
+  // (drows rows): the first-order bound on the relative error of
+  // sqrt(lambda) along the maximizing combination of the outputs (doubled),
+  // or infinity when it cannot be formed.
+  double AlongEigenvector(int32_t m, const FactorSide& n, const FactorSide& d,
+                          int32_t drows, double lambda);
 
   HostArray<int32_t> m_Slots[2];
   HostArray<double> m_Values[2], m_Extra;
   int32_t m_nOutputs = 0;
   HostArray<double> m_VH, m_VL, m_UH, m_UL;  // the two sides' columns
   HostArray<double> m_G, m_G2, m_Work;       // packed Gram matrices, work
+  HostArray<double> m_Dense, m_Vector;       // m x m and m: the eigenvector
   std::ptrdiff_t m_nVSize = 0, m_nUSize = 0;
   int32_t m_nGramOrder = 0;
 };

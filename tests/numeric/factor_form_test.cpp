@@ -268,5 +268,66 @@ TEST(FactorSolve, GivesTheGeneralizedEigenvalues) {
   EXPECT_EQ(cond, -1.0);
 }
 
+// The eigenvector of the largest eigenvalue by inverse iteration, against
+// LAPACK's dsygv (vectors, identity on the right) on random Gram matrices,
+// one with a gap of only 1e-6 relative below the top; with a shift below
+// the largest eigenvalue the factor of s I - G breaks down and it refuses.
+TEST(FactorTopvec, GivesTheTopEigenvector) {
+  std::mt19937_64 rng(14);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (int m : {1, 3, 6}) {
+    for (bool close : {false, true}) {
+      // G = Q diag(mu) Q^T with mu = 1..m (the top one 1e-6 above the next
+      // when `close`), Q from the QR of a random matrix via dsygv's vectors.
+      Dense r(m, m), identity(m, m);
+      for (double& x : r.data) x = normal(rng);
+      for (int p = 1; p <= m; ++p) identity(p, p) = 1.0;
+      Dense sym = Multiply(Transpose(r), r);
+      std::vector<double> w(m), work(64 * m);
+      const int itype = 1, lwork = 64 * m;
+      int info = 0;
+      Dense q = sym, b = identity;
+      dsygv_(&itype, "V", "U", &m, q.data.data(), &m, b.data.data(), &m,
+             w.data(), work.data(), &lwork, &info, 1, 1);
+      ASSERT_EQ(info, 0);
+      Dense g(m, m);
+      std::vector<double> mu(m);
+      for (int k = 0; k < m; ++k) mu[k] = 1.0 + k;
+      if (close && m > 1) mu[m - 1] = mu[m - 2] * (1.0 + 1e-6);
+      for (int p = 1; p <= m; ++p)
+        for (int s2 = 1; s2 <= m; ++s2)
+          for (int k = 1; k <= m; ++k)
+            g(p, s2) += q(p, k) * mu[k - 1] * q(s2, k);
+      std::vector<double> packed(m * (m + 1) / 2);
+      for (int c = 1; c <= m; ++c)
+        for (int p = 1; p <= c; ++p) packed[(p - 1) + c * (c - 1) / 2] = g(p, c);
+      Dense ga = g, gb = identity;
+      dsygv_(&itype, "V", "U", &m, ga.data.data(), &m, gb.data.data(), &m,
+             w.data(), work.data(), &lwork, &info, 1, 1);
+      ASSERT_EQ(info, 0);
+      std::vector<double> a(m * m), v(m);
+      ASSERT_EQ(FACTOR_TOPVEC(m, packed.data(), w[m - 1], a.data(), v.data()),
+                0);
+      double dot = 0.0, norm = 0.0;
+      for (int p = 1; p <= m; ++p) {
+        dot += v[p - 1] * ga(p, m);
+        norm += v[p - 1] * v[p - 1];
+      }
+      EXPECT_NEAR(norm, 1.0, 8 * m * kEps) << m;
+      // Three steps reduce the other directions by (1e-8 / gap)^3 at least:
+      // to rounding level at gaps of order one, to 1e-6 (an angle, so 5e-13
+      // in the cosine) at the gap 1e-6.
+      EXPECT_NEAR(std::fabs(dot), 1.0, close ? 1e-11 : 1e3 * kEps)
+          << m << " close " << close;
+      if (m > 1) {
+        EXPECT_EQ(FACTOR_TOPVEC(m, packed.data(), 0.5 * (w[m - 1] + w[m - 2]),
+                                a.data(), v.data()),
+                  1)
+            << m;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik
