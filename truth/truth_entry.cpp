@@ -325,16 +325,9 @@ void RequireReplayMemory(const std::vector<Graph>& graphs, long bits,
   const double each = 48.0 + 8.0 * static_cast<double>((widest + 63) / 64);
   double numbers = 0.0;
   for (const Graph& g : graphs) numbers += ReplayNumbers(g, with_measure);
-  const double bytes = numbers * each;
-  const double have = PhysicalBytes();
-  if (bytes > have) {
-    char text[200];
-    std::snprintf(text, sizeof text,
-                  "the replay at %ld bits needs about %.3g GB; this machine "
-                  "has %.3g GB (fewer bits or outputs need less)",
-                  widest, bytes / 1e9, have / 1e9);
-    Refuse("tooLarge", text);
-  }
+  RequireMemory(numbers * each, "dravik_truth:tooLarge",
+                "the replay at " + std::to_string(widest) + " bits",
+                " (fewer bits or outputs need less)");
 }
 
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {

@@ -13,7 +13,6 @@
 #include "base/protocol.h"
 #include "numeric/maxim.h"
 #include "machine_memory.h"
-#include "truth_graph.h"
 
 namespace dravik::truth {
 namespace {
@@ -184,16 +183,10 @@ double WorkDoubles(int method, std::size_t n) {
 // The workspace of a search; refused, before anything is allocated, when it
 // exceeds the machine's memory.
 std::vector<double> Workspace(int method, std::size_t n) {
-  const double bytes = sizeof(double) * WorkDoubles(method, n);
-  const double have = PhysicalBytes();
-  if (bytes > have) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "a search over %zu elements needs %.3g GB of workspace; "
-                  "this machine has %.3g GB",
-                  n, bytes / 1e9, have / 1e9);
-    throw Failure{"dravik_truth:searchTooLarge", text};
-  }
+  RequireMemory(sizeof(double) * WorkDoubles(method, n),
+                "dravik_truth:searchTooLarge",
+                "the workspace of a search over " + std::to_string(n) +
+                    " elements");
   return std::vector<double>(static_cast<std::size_t>(WorkDoubles(method, n)));
 }
 

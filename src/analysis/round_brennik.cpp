@@ -71,7 +71,8 @@ CRoundBrennik::CRoundBrennik(const CRoundBrennik& other)
       m_nAlgorithms(other.m_nAlgorithms),
       m_bGraphDriven(other.m_bGraphDriven),
       m_dFactorThreshold(other.m_dFactorThreshold),
-      m_bFactorsUsed(other.m_bFactorsUsed) {
+      m_bFactorsUsed(other.m_bFactorsUsed),
+      m_bFactorsMade(other.m_bFactorsMade) {
   m_first = other.m_first->Clone();
   if (other.m_second != nullptr) m_second = other.m_second->Clone();
 }
@@ -112,25 +113,31 @@ int32_t CRoundBrennik::RunObjects(double* data, CAnalysisContext& context,
 double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   const int32_t code = m_nMeasure;
   m_dValue = 0.0;
+  const bool factor_code = !context.PlainDerivatives() && FactorCode(code);
+  // After a point whose number came from the factors the next one (a
+  // search moves in small steps) likely needs them too: that run keeps the
+  // factors from the start, so that the algorithm runs once. The matrices
+  // beside them are those of a run without, to the last bit.
+  const bool kept = factor_code && m_bFactorsUsed;
   m_bFactorsUsed = false;
-  int32_t m = RunObjects(data, context, false);
+  m_bFactorsMade = kept;
+  int32_t m = RunObjects(data, context, kept);
   m_dAccuracy = m_first->CancellationEstimate();
   if (m_nAlgorithms == 2) {
     m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
   }
-  // Where the matrices cancelled, the run is made again keeping the
-  // factors of the matrices, and the number comes from those (unless the
-  // user chose the plain setting, as for the classic kind's derivatives).
-  // Elsewhere the matrices alone give the number, at their cost.
-  const bool from_factors = !context.PlainDerivatives() &&
-                            FactorCode(code) &&
-                            m_dAccuracy > m_dFactorThreshold;
+  // Where the matrices cancelled, the number comes from the factors of the
+  // matrices, made by a second run unless this one kept them (not with the
+  // plain setting, as for the classic kind's derivatives). Elsewhere the
+  // matrices alone give the number.
+  const bool from_factors = factor_code && m_dAccuracy > m_dFactorThreshold;
   m_bFactorsUsed = from_factors;
-  if (from_factors) {
+  if (from_factors && !kept) {
     StopIfRequested(context);
     m = RunObjects(data, context, true);
-    GatherOutputs(m);
+    m_bFactorsMade = true;
   }
+  if (from_factors) GatherOutputs(m);
   // The runs (or the replays of the graph) are done; the measure of a large
   // data point is the other long stage.
   StopIfRequested(context);
@@ -373,7 +380,7 @@ int64_t CRoundBrennik::GetUsedBytes() const {
   int64_t bytes = m_first->GetUsedBytes();
   if (m_second != nullptr) bytes += m_second->GetUsedBytes();
   // The factors count when the last evaluation made them.
-  if (m_bFactorsUsed) {
+  if (m_bFactorsMade) {
     bytes += m_first->Factors().UsedBytes() + m_Factor.AllocatedBytes();
     if (m_second != nullptr) bytes += m_second->Factors().UsedBytes();
   }

@@ -105,7 +105,8 @@ class CRoundBrennik : public CRoundBase {
   CEigenWork m_Work;
   CFactorWork m_Factor;
   double m_dFactorThreshold = kFactorThreshold;
-  bool m_bFactorsUsed = false;  // the last evaluation made the factors
+  bool m_bFactorsUsed = false;  // the last number came from the factors
+  bool m_bFactorsMade = false;  // the last evaluation made the factors
 };
 
 }  // namespace dravik

@@ -8,11 +8,12 @@
 %!test
 %! ## The table of shapes and broadcasts: scalar with array, row and column
 %! ## with matrix, empty arrays, 1x1 against 1x2, matrix product, reductions
-%! ## along both dimensions, dot and norm, square roots and negations, and an
-%! ## elimination with rank-one updates of the trailing block.
+%! ## along both dimensions, dot and norm, square roots and negations, an
+%! ## elimination with rank-one updates of the trailing block, and absolute
+%! ## values.
 %! x = 1 + mod ((1:12) * 0.37, 1.3);
 %! kinds = {"classic", "matrix", "graph-matrix"};
-%! for c = 1:11
+%! for c = 1:12
 %!   for k = 1:3
 %!     a = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 1]);
 %!     s = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 0]);
@@ -70,3 +71,16 @@
 %! assert (ra, rs);
 %! dravik (h, 1006);
 %! dravik (g, 1006);
+
+%!test
+%! ## abs of an array records one operation per element in column order:
+%! ## replayed at points where the signs differ, every kind gives back the
+%! ## absolute values of the new point, in the input's shape.
+%! kinds = {"classic", "matrix", "graph-matrix"};
+%! for k = 1:3
+%!   d = Dravik (@(h) dravik_output (abs (reshape (dravik_input (h, 6), 2, 3)) * 2),
+%!               kinds{k}, "measure", 0);
+%!   for x = {[1 -2 3 -4 5 -6], [-0.5 7 -8 0 -9 10], [-1 -2 -3 -4 -5 -6]}
+%!     assert (isequal (d.evaluate (x{1}), 2 * abs (x{1}(:))), kinds{k});
+%!   endfor
+%! endfor

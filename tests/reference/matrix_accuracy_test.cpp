@@ -209,10 +209,47 @@ TEST_F(MatrixAccuracy, FactorsAreMadeWhereUsedAndCounted) {
     const int64_t cancelling_used = s.round().GetUsedBytes();
     EXPECT_GE(cancelling_used, ordinary_used + 16 * 6 * 10) << kind;
     EXPECT_LE(cancelling_used, cancelling) << kind;
-    // Back at an ordinary point the factors stay allocated but unused.
+    // The first point after one that used the factors keeps them in its
+    // run (counted), the next ordinary one does not: they stay allocated
+    // but unused.
+    s.Evaluate({2, 1, 1, 3, 3, 5});
+    EXPECT_EQ(s.round().GetUsedBytes(), cancelling_used) << kind;
     s.Evaluate({2, 1, 1, 3, 3, 5});
     EXPECT_EQ(s.round().GetAllocatedBytes(), cancelling) << kind;
     EXPECT_EQ(s.round().GetUsedBytes(), ordinary_used) << kind;
+  }
+}
+
+// Kind 1 runs the user's algorithm once per point, except at a cancelling
+// point after one whose number came from the matrices (then the factors
+// take a second run). Whatever the runs, each number is the very number of
+// a new session at that point: the factors' where the matrices cancel, the
+// matrices' elsewhere.
+TEST_F(MatrixAccuracy, KindOneRunsOnceAfterACancellingPoint) {
+  const Graph g = EliminationNoPivot();
+  const std::vector<double> ordinary = {2, 1, 1, 3, 3, 5};
+  const std::vector<double> near_a = {1e-9, 4, 3, -3, 3, -3};
+  const std::vector<double> near_b = {1.5e-9, 4, 3, -3, 3, -3};
+  struct Step {
+    const std::vector<double>* x;
+    int runs;
+  };
+  const std::vector<Step> path = {{&ordinary, 1}, {&near_a, 2}, {&near_b, 1},
+                                  {&near_a, 1},   {&ordinary, 1},
+                                  {&ordinary, 1}, {&near_b, 2}};
+  int runs = 0;
+  const Algorithm replaying = Replaying(g, false);
+  MatrixSession s({[&runs, replaying](const Array* h) {
+                    ++runs;
+                    replaying(h);
+                  }},
+                  4, g.nvary, 1);
+  for (std::size_t k = 0; k < path.size(); ++k) {
+    runs = 0;
+    const double got = s.Evaluate(*path[k].x);
+    EXPECT_EQ(runs, path[k].runs) << "step " << k;
+    MatrixSession fresh({Replaying(g, false)}, 4, g.nvary, 1);
+    EXPECT_EQ(got, fresh.Evaluate(*path[k].x)) << "step " << k;
   }
 }
 

@@ -16,7 +16,18 @@
 ## @end deftypefn
 
 function y = abs (x)
-  y = __unary__ (__opcode__ ("abs"), x);
+  persistent array = __dravik_codes__ ().record.unary_array;
+  persistent op = __dravik_codes__ ().operator.abs;
+  ## Graph mode: the operand's shape is kept and one call records every
+  ## element, without the general unary path's helpers (a pivot search
+  ## takes abs of a column at each step).
+  if (! x.rc && ! isempty (x.n))
+    y = x;
+    y.v = abs (x.v);
+    y.n(:) = dravik (x.h, array, x.n, op);
+    return;
+  endif
+  y = __unary__ (op, x);
 endfunction
 
 %!test

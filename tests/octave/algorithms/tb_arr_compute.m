@@ -131,6 +131,22 @@ function y = tb_arr_compute (c, arrays, x)
         g = [x(10), x(11), zeros(1, 1, "like", x), x(12)];
       endif
       y = [u(:)', w, g];
+    case 12  # absolute values of an array of three dimensions and of a row
+      T = reshape (x(1:8), 2, 2, 2);
+      s = x(9);
+      if (arrays)
+        D = T - s;
+        u = abs (D);
+        r = x(10:12) - s;
+        w = abs (r);
+      else
+        each = @(f) reshape (cat_scalars (f, 1, 8), 2, 2, 2);
+        D = each (@(k) T(k) - s);
+        u = each (@(k) abs (D(k)));
+        r = cat_scalars (@(k) x(9 + k) - s, 1, 3);
+        w = cat_scalars (@(k) abs (r(k)), 1, 3);
+      endif
+      y = [u(:)', w];
   endswitch
 endfunction
 

@@ -10,6 +10,8 @@
 ## @end deftypefn
 
 function [m, i] = __extremum__ (f, nargs, x, y, dim)
+  persistent guard = __dravik_codes__ ().record.guard;
+  persistent rel = __dravik_codes__ ().relation;
   is_max = strcmp (func2str (f), "max");
   if (nargs == 2 && ! isempty (y))
     [h, t, rc] = __context__ (x, y);
@@ -35,21 +37,28 @@ function [m, i] = __extremum__ (f, nargs, x, y, dim)
     ## index bookkeeping.  The chosen element is beyond those before it and
     ## at least as far as those after it (the first of equals wins), and no
     ## element is NaN.
+    ## The three guard calls are made here directly (not through
+    ## __guard_nodes__ and __relation__): this path runs once per pivot.
     [~, i] = f (x.v);
     xv = x.v(:);
     xn = x.n(:);
-    __guard_nodes__ (x, "isnan", x.n, 0, isnan (x.v));
-    if (is_max)
-      before = "gt";
-      after = "ge";
-    else
-      before = "lt";
-      after = "le";
+    dravik (x.h, guard, x.n, rel.isnan, 0, double (isnan (x.v)));
+    if (i > 1)
+      b = 1:i-1;
+      if (is_max)
+        dravik (x.h, guard, xn(i), rel.gt, xn(b), double (xv(i) > xv(b)));
+      else
+        dravik (x.h, guard, xn(i), rel.lt, xn(b), double (xv(i) < xv(b)));
+      endif
     endif
-    b = 1:i-1;
-    __guard_nodes__ (x, before, xn(i), xn(b), __relation__ (before, xv(i), xv(b)));
-    a = i+1:numel (xv);
-    __guard_nodes__ (x, after, xn(i), xn(a), __relation__ (after, xv(i), xv(a)));
+    if (i < numel (xv))
+      a = i+1:numel (xv);
+      if (is_max)
+        dravik (x.h, guard, xn(i), rel.ge, xn(a), double (xv(i) >= xv(a)));
+      else
+        dravik (x.h, guard, xn(i), rel.le, xn(a), double (xv(i) <= xv(a)));
+      endif
+    endif
     m = x;
     m.n = xn(i);
     m.v = xv(i);
