@@ -71,17 +71,32 @@ inline constexpr double kLn10 = 2.30258509299404568401799145468436421;
 
 // Each list row:
 // OP(enumerator, code, name, arity, rounding, multiple, domain, value, d_dx,
-//    d_dy)
+//    d_dy, ...)
+// An arithmetic row goes on with what the recorder makes of the constant 0
+// or 1 as an operand (ConstantOperand: zero left, one left, zero right, one
+// right) and with how the double-double stages carry the low parts of the
+// two partials: DRAVIK_PARTIAL_QUOTIENT(n, d) for a partial that is the one
+// rounded quotient n / d (its low part is that of the quotient), or
+// DRAVIK_PARTIAL_PLAIN for one whose low part is 0. A pass that expands the
+// low-part columns defines those two macros first.
 #define DRAVIK_ARITHMETIC_OPERATORS(OP)                                       \
-  OP(kOpAdd, 1, "plus", 2, kRelative, 1.0, kEverywhere, x + y, 1.0, 1.0)      \
+  OP(kOpAdd, 1, "plus", 2, kRelative, 1.0, kEverywhere, x + y, 1.0, 1.0,      \
+     kRight, kRecord, kLeft, kRecord, DRAVIK_PARTIAL_PLAIN,                   \
+     DRAVIK_PARTIAL_PLAIN)                                                    \
   OP(kOpSubtract, 2, "minus", 2, kRelative, 1.0, kEverywhere, x - y, 1.0,     \
-     -1.0)                                                                    \
-  OP(kOpMultiply, 3, "times", 2, kRelative, 1.0, kEverywhere, x* y, y, x)     \
+     -1.0, kNegatedRight, kRecord, kLeft, kRecord, DRAVIK_PARTIAL_PLAIN,      \
+     DRAVIK_PARTIAL_PLAIN)                                                    \
+  OP(kOpMultiply, 3, "times", 2, kRelative, 1.0, kEverywhere, x* y, y, x,     \
+     kLeft, kRight, kRight, kLeft, DRAVIK_PARTIAL_PLAIN, DRAVIK_PARTIAL_PLAIN) \
   OP(kOpDivide, 4, "rdivide", 2, kRelative, 1.0, kNonzeroRight, x / y,        \
-     1.0 / y, -(z / y))                                                       \
+     1.0 / y, -(z / y), kLeft, kRecord, kRefused, kLeft,                      \
+     DRAVIK_PARTIAL_QUOTIENT(1.0, y), DRAVIK_PARTIAL_QUOTIENT(-z, y))         \
   OP(kOpSqrt, 5, "sqrt", 1, kRelative, 1.0, kPositiveLeft, std::sqrt(x),      \
-     0.5 / z, 0.0)                                                            \
-  OP(kOpNegate, 6, "uminus", 1, kExact, 0.0, kEverywhere, -x, -1.0, 0.0)
+     0.5 / z, 0.0, kLeft, kLeft, kRecord, kRecord,                            \
+     DRAVIK_PARTIAL_QUOTIENT(0.5, z), DRAVIK_PARTIAL_PLAIN)                   \
+  OP(kOpNegate, 6, "uminus", 1, kExact, 0.0, kEverywhere, -x, -1.0, 0.0,      \
+     kLeft, kRecord, kRecord, kRecord, DRAVIK_PARTIAL_PLAIN,                  \
+     DRAVIK_PARTIAL_PLAIN)
 
 // The elementary derivatives avoid cancellation: expm1's is exp(x) itself
 // (z + 1 cancels well below 0); 1 - x^2 is formed as (1 - x)(1 + x) near
@@ -142,12 +157,29 @@ inline constexpr double kLn10 = 2.30258509299404568401799145468436421;
      x / z, y / z)
 
 enum OperatorCode : int {
-#define DRAVIK_OPERATOR_ENUM(e, code, name, arity, rounding, multiple, domain, \
-                             v, dx, dy)                                        \
-  e = code,
+#define DRAVIK_OPERATOR_ENUM(e, code, ...) e = code,
   DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_ENUM)
   DRAVIK_ELEMENTARY_OPERATORS(DRAVIK_OPERATOR_ENUM)
 #undef DRAVIK_OPERATOR_ENUM
+};
+
+// What an operation with the constant 0 or 1 as one operand comes to when
+// it is recorded: the recorder then stores no operation (0 + x is x, 0 - x
+// is -x, x / 0 is refused).
+enum class ConstantOperand {
+  kRecord,        // no shortcut: the operation is recorded
+  kLeft,          // the left operand (x + 0, x * 1, 0 * x, sqrt(1))
+  kRight,         // the right operand (0 + x, 1 * x, x * 0)
+  kNegatedRight,  // minus the right operand, recorded as a negation (0 - x)
+  kRefused,       // refused: a division by the constant zero
+};
+
+// The ConstantOperand columns of a row.
+struct ConstantOperands {
+  ConstantOperand zero_left;
+  ConstantOperand one_left;
+  ConstantOperand zero_right;  // kRecord for a unary operator
+  ConstantOperand one_right;   // kRecord for a unary operator
 };
 
 // One operator code.
@@ -162,13 +194,15 @@ struct OperatorRule {
   double (*value)(double x, double y);
   // dz/dx and dz/dy (0 for a unary operator) from the operands and z.
   void (*partials)(double x, double y, double z, double& dx, double& dy);
+  ConstantOperands constants;
 };
 
 // The row of an elementary function is an operator row.
 using ElementaryRule = OperatorRule;
 
 #define DRAVIK_OPERATOR_ROW(family, e, code, name, arity, rounding, multiple, \
-                            domain, v, d_dx, d_dy)                            \
+                            domain, v, d_dx, d_dy, zero_left, one_left,       \
+                            zero_right, one_right, lo_dx, lo_dy)              \
   {code,                                                                      \
    name,                                                                      \
    arity,                                                                     \
@@ -187,16 +221,24 @@ using ElementaryRule = OperatorRule;
      (void)z;                                                                 \
      dx = d_dx;                                                               \
      dy = d_dy;                                                               \
-   }},
+   },                                                                         \
+   {ConstantOperand::zero_left, ConstantOperand::one_left,                    \
+    ConstantOperand::zero_right, ConstantOperand::one_right}},
 #define DRAVIK_ARITHMETIC_ROW(...) DRAVIK_OPERATOR_ROW(kArithmetic, __VA_ARGS__)
-#define DRAVIK_ELEMENTARY_ROW(...) DRAVIK_OPERATOR_ROW(kElementary, __VA_ARGS__)
+// The elementary functions are recorded whatever their operands; their
+// partials come in double only.
+#define DRAVIK_ELEMENTARY_ROW(...)                                            \
+  DRAVIK_OPERATOR_ROW(kElementary, __VA_ARGS__, kRecord, kRecord, kRecord,    \
+                      kRecord, DRAVIK_PARTIAL_PLAIN, DRAVIK_PARTIAL_PLAIN)
 
 // Row k - 1 is code k.
 inline constexpr OperatorRule kOperatorTable[] = {
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_ARITHMETIC_ROW)
     // 7: no operator.
     {7, nullptr, 0, OperatorFamily::kNone, Rounding::kExact, 0.0,
-     Domain::kEverywhere, nullptr, nullptr},
+     Domain::kEverywhere, nullptr, nullptr,
+     {ConstantOperand::kRecord, ConstantOperand::kRecord,
+      ConstantOperand::kRecord, ConstantOperand::kRecord}},
     DRAVIK_ELEMENTARY_OPERATORS(DRAVIK_ELEMENTARY_ROW)};
 
 #undef DRAVIK_ARITHMETIC_ROW
@@ -231,6 +273,39 @@ constexpr bool OperatorCodesAreDense() {
 static_assert(OperatorCodesAreDense(),
               "operator codes are 1, 2, 3, ... in order, of arity 1 or 2, "
               "arithmetic up to kOperatorCount, elementary from 8");
+
+// A unary operator has no right operand for a shortcut to look at.
+constexpr bool UnaryRowsHaveNoRightShortcut() {
+  for (const OperatorRule& row : kOperatorTable) {
+    if (row.arity != 2 &&
+        (row.constants.zero_right != ConstantOperand::kRecord ||
+         row.constants.one_right != ConstantOperand::kRecord)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(UnaryRowsHaveNoRightShortcut(),
+              "only a binary operator has a right-operand shortcut");
+
+// What the recorders make of an operation by `row` whose operands are or
+// are not the exact constants 0 and 1: the left operand's column first
+// (0 - 0 is a negation of 0, which the caller takes as 0 itself).
+inline constexpr ConstantOperand ConstantShortcut(const OperatorRule& row,
+                                                  bool zero_left,
+                                                  bool one_left,
+                                                  bool zero_right,
+                                                  bool one_right) {
+  ConstantOperand shortcut = zero_left  ? row.constants.zero_left
+                             : one_left ? row.constants.one_left
+                                        : ConstantOperand::kRecord;
+  if (shortcut == ConstantOperand::kRecord) {
+    shortcut = zero_right  ? row.constants.zero_right
+               : one_right ? row.constants.one_right
+                           : ConstantOperand::kRecord;
+  }
+  return shortcut;
+}
 
 // Magnitude of a signed operator code, computed in 64 bits so that the most
 // negative 32-bit code has one as well.
@@ -369,13 +444,9 @@ enum class OperandCheck {
   kZeroRadicand,  // Domain::kPositiveLeft with x == 0: a value, no derivative
 };
 
-// Whether (x, y) is in the domain of arithmetic operator `code` (either
-// sign); any other code is defined everywhere here (the elementary
-// functions are checked by CheckElementary).
-inline OperandCheck CheckOperands(int code, double x, double y) {
-  const OperatorRule* rule = FindOperator(code);
-  if (rule == nullptr) return OperandCheck::kInDomain;
-  switch (rule->domain) {
+// Whether (x, y) is in an arithmetic operator's domain.
+inline constexpr OperandCheck CheckDomain(Domain domain, double x, double y) {
+  switch (domain) {
     case Domain::kNonzeroRight:
       return y == 0.0 ? OperandCheck::kZeroDivisor : OperandCheck::kInDomain;
     case Domain::kPositiveLeft:
@@ -388,15 +459,40 @@ inline OperandCheck CheckOperands(int code, double x, double y) {
   return OperandCheck::kInDomain;
 }
 
+// The arithmetic domains are those CheckDomain tells apart: an arithmetic
+// row of another domain would pass every operand.
+constexpr bool ArithmeticDomainsAreChecked() {
+  for (const OperatorRule& row : kOperatorTable) {
+    if (row.family == OperatorFamily::kArithmetic &&
+        row.domain != Domain::kEverywhere &&
+        row.domain != Domain::kNonzeroRight &&
+        row.domain != Domain::kPositiveLeft) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(ArithmeticDomainsAreChecked(),
+              "CheckDomain knows every arithmetic operator's domain");
+
+// Whether (x, y) is in the domain of arithmetic operator `code` (either
+// sign); any other code is defined everywhere here (the elementary
+// functions are checked by CheckElementary).
+inline OperandCheck CheckOperands(int code, double x, double y) {
+  const OperatorRule* rule = FindOperator(code);
+  if (rule == nullptr) return OperandCheck::kInDomain;
+  return CheckDomain(rule->domain, x, y);
+}
+
 // The value of arithmetic operator `code` (either sign) at (x, y), which
 // must be in its domain; y is ignored by a unary operator. Any other code
 // adds. The arithmetic rows are expanded in place here (rather than called
 // through the row's function) because the evaluators run them per node.
 inline double OperatorValue(int code, double x, double y) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_VALUE(e, c, name, arity, rounding, multiple, domain, \
-                              v, dx, dy)                                     \
-  case c:                                                                    \
+#define DRAVIK_OPERATOR_VALUE(e, c, name, arity, rounding, multiple, domain,  \
+                              v, ...)                                         \
+  case c:                                                                     \
     return v;
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_VALUE)
 #undef DRAVIK_OPERATOR_VALUE
@@ -409,9 +505,9 @@ inline double OperatorValue(int code, double x, double y) {
 // value z, as {z, dz/dx, dz/dy}. Any other code adds (partials 1 and 1).
 inline LocalRule OperatorPartials(int code, double x, double y, double z) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_PARTIALS(e, c, name, arity, rounding, multiple, \
-                                 domain, v, dx, dy)                     \
-  case c:                                                               \
+#define DRAVIK_OPERATOR_PARTIALS(e, c, name, arity, rounding, multiple,       \
+                                 domain, v, dx, dy, ...)                      \
+  case c:                                                                     \
     return LocalRule{z, dx, dy};
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_PARTIALS)
 #undef DRAVIK_OPERATOR_PARTIALS
@@ -424,12 +520,12 @@ inline LocalRule OperatorPartials(int code, double x, double y, double z) {
 // which must be in its domain. Any other code adds (partials 1 and 1).
 inline LocalRule EvaluateOperator(int code, double x, double y) {
   switch (OperatorMagnitude(code)) {
-#define DRAVIK_OPERATOR_LOCAL(e, c, name, arity, rounding, multiple, domain, \
-                              v, dx, dy)                                     \
-  case c: {                                                                  \
-    const double z = v;                                                      \
-    (void)z;                                                                 \
-    return LocalRule{z, dx, dy};                                             \
+#define DRAVIK_OPERATOR_LOCAL(e, c, name, arity, rounding, multiple, domain,  \
+                              v, dx, dy, ...)                                 \
+  case c: {                                                                   \
+    const double z = v;                                                       \
+    (void)z;                                                                  \
+    return LocalRule{z, dx, dy};                                              \
   }
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_OPERATOR_LOCAL)
 #undef DRAVIK_OPERATOR_LOCAL

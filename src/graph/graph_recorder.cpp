@@ -139,33 +139,31 @@ int32_t CGraphRecorder::AddOperation(int32_t left, int32_t code, int32_t right,
                                      const char* call) {
   CheckOperation(left, code, right, call);
   if (!ReadsRightOperand(code)) right = 0;
-  // The elementary functions are recorded as they come: their values at the
-  // constants 0 and 1 are no operand of theirs.
-  if (IsElementary(code)) return StoreOperation(left, code, right);
+  // An operand that is the constant 0 or 1 may make the operation one of
+  // its operands (0 + x, x * 1), a negation (0 - x) or a refusal (x / 0):
+  // the row's columns say which, the left operand's first.
+  const ConstantOperand shortcut =
+      ConstantShortcut(*OperatorRow(code), IsZero(left), IsOne(left),
+                       IsZero(right), IsOne(right));
   int32_t a = left;
   int32_t c = code;
   int32_t b = right;
-  if (IsZero(a)) {
-    // 0 + x = x, 0 - 0 = 0, 0 - x = -x; 0 * x, 0 / x, sqrt(0), -0 are 0.
-    if (c == 1) return b;
-    if (c != 2) return a;
-    if (IsZero(b)) return b;
-    a = b;
-    c = 6;
-    b = 0;
-  } else {
-    if (IsOne(a)) {
-      if (c == 3) return b;
-      if (c == 5) return a;
-    }
-    if (c < 5) {
-      if (IsZero(b)) {
-        if (c <= 2) return a;
-        if (c == 3) return b;
-        throw CException(kDivisionByConstantZero);
-      }
-      if (IsOne(b) && (c == 3 || c == 4)) return a;
-    }
+  switch (shortcut) {
+    case ConstantOperand::kRecord:
+      break;
+    case ConstantOperand::kLeft:
+      return left;
+    case ConstantOperand::kRight:
+      return right;
+    case ConstantOperand::kNegatedRight:
+      // -0 is the constant 0 itself.
+      if (IsZero(right)) return right;
+      a = right;
+      c = kOpNegate;
+      b = 0;
+      break;
+    case ConstantOperand::kRefused:
+      throw CException(kDivisionByConstantZero);
   }
   return StoreOperation(a, c, b);
 }

@@ -84,6 +84,44 @@ namespace {
 constexpr int kExperimentalCode = 5;
 constexpr int kFirstConditionCode = 6;
 
+// The forward pass's case of an arithmetic row, expanded from the row itself
+// so that the hot loop needs no call through the row's functions: the
+// operands are checked against the row's domain, then value and partials
+// are the row's expressions (x, y the operands, z the value), the low parts
+// of the partials the row's low-part columns. A square root of 0 has the
+// value 0 (of the radicand's sign) and the infinite derivative HUGE_VAL
+// where the caller allows it. The right partial is written for a binary row
+// only.
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_PLAIN 0.0
+#define DRAVIK_FORWARD_CASE(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, zero_left, one_left, zero_right,      \
+                            one_right, lo_dx, lo_dy)                          \
+  case c: {                                                                   \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    (void)y;                                                                  \
+    const OperandCheck check = CheckDomain(Domain::domain, x, y);             \
+    if (check == OperandCheck::kZeroRadicand && rootOfZero) {                 \
+      value(i) = x;                                                           \
+      wgtlft(i) = HUGE_VAL;                                                   \
+      break;                                                                  \
+    }                                                                         \
+    const int failure = nerr::OperandFailure(check);                          \
+    if (failure != 0) return failure;                                         \
+    {                                                                         \
+      const double z = v;                                                     \
+      value(i) = z;                                                           \
+      wgtlft(i) = d_dx;                                                       \
+      if (arity == 2) wgtrgt(i) = d_dy;                                       \
+      if (partials != nullptr) {                                              \
+        left_lo = lo_dx;                                                      \
+        right_lo = lo_dy;                                                     \
+      }                                                                       \
+    }                                                                         \
+    break;                                                                    \
+  }
+
 }  // namespace
 
 int Round1Forward(const Vector1<double>& value,
@@ -115,43 +153,8 @@ int Round1Forward(const Vector1<double>& value,
       }
     } else {
       switch (magnitude) {
-        case kOpSubtract:
-          value(i) = xl - xr;
-          wgtlft(i) = 1.0;
-          wgtrgt(i) = -1.0;
-          break;
-        case kOpMultiply:
-          value(i) = xl * xr;
-          wgtlft(i) = xr;
-          wgtrgt(i) = xl;
-          break;
-        case kOpDivide:
-          if (xr == 0.0) return nerr::kDivisionByZero;
-          value(i) = xl / xr;
-          wgtlft(i) = 1.0 / xr;
-          wgtrgt(i) = -(value(i) / xr);
-          if (partials != nullptr) {
-            left_lo = Quotient(1.0, xr).lo;
-            right_lo = Quotient(-value(i), xr).lo;
-          }
-          break;
-        case kOpSqrt:
-          if (xl < 0.0) return nerr::kSquareRootOfNegative;
-          if (xl == 0.0) {
-            if (!rootOfZero) return nerr::kSquareRootOfZero;
-            value(i) = xl;
-            wgtlft(i) = HUGE_VAL;
-            break;
-          }
-          value(i) = std::sqrt(xl);
-          wgtlft(i) = 0.5 / value(i);
-          if (partials != nullptr) left_lo = Quotient(0.5, value(i)).lo;
-          break;
-        case kOpNegate:
-          value(i) = -xl;
-          wgtlft(i) = -1.0;
-          break;
-        default:  // addition, and every code outside 1..6
+        DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_FORWARD_CASE)
+        default:  // every code outside the table, and 7
           value(i) = xl + xr;
           wgtlft(i) = 1.0;
           wgtrgt(i) = 1.0;

@@ -26,7 +26,9 @@ inline double RoundedValue(int code, double value) {
 }
 
 // Forward evaluation of nodes nvary+1..nodes: values and local partial
-// derivatives in double. Returns 0, or 1 for a zero divisor, 2 for the
+// derivatives in double, each from its row of the operator table (the
+// arithmetic rows expanded in place, the elementary ones through
+// EvaluateElementary). Returns 0, or 1 for a zero divisor, 2 for the
 // square root of a value < 0, 9 for the square root of 0, 7 for an
 // elementary function outside its domain, 8 for one that overflows (nothing
 // after the failing node is written). With `partials`, also the partials in

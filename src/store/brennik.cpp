@@ -231,27 +231,24 @@ int32_t CBrennik::AddOperation(int32_t op, int32_t i, double z, double x,
     return GeneralOperation(op, i, z, x, j, y, left_constant, right_constant);
   }
 
-  // Operations with an exact constant 0 or 1 record nothing when their
-  // result is one of the operands.
-  if (left_constant && x == 0.0) {
-    if (op == kAdd) return Yield(j);
-    if (op != kSubtract) return Yield(i);
-    if (right_constant && y == 0.0) return Yield(j);
-    // 0 - y: an exact negation of y.
-    return GeneralOperation(kNegate, j, z, y, 0, 0.0, right_constant, false);
-  }
-  if (left_constant && x == 1.0) {
-    if (op == kMultiply) return Yield(j);
-    if (op == kSquareRoot) return Yield(i);
-  }
-  if (binary && right_constant && y == 0.0) {
-    if (op <= kSubtract) return Yield(i);
-    if (op == kMultiply) return Yield(j);
-    if (op == kDivide) throw CException(kDivisionByConstantZero);
-  }
-  if (binary && right_constant && y == 1.0 &&
-      (op == kMultiply || op == kDivide)) {
-    return Yield(i);
+  // An exact constant 0 or 1 as an operand may make the operation one of
+  // its operands, a negation or a refusal: the row's columns say which.
+  const bool right_known = binary && right_constant;
+  switch (ConstantShortcut(*OperatorRow(op), left_constant && x == 0.0,
+                           left_constant && x == 1.0,
+                           right_known && y == 0.0, right_known && y == 1.0)) {
+    case ConstantOperand::kRecord:
+      break;
+    case ConstantOperand::kLeft:
+      return Yield(i);
+    case ConstantOperand::kRight:
+      return Yield(j);
+    case ConstantOperand::kNegatedRight:
+      if (right_known && y == 0.0) return Yield(j);
+      // 0 - y: an exact negation of y.
+      return GeneralOperation(kNegate, j, z, y, 0, 0.0, right_constant, false);
+    case ConstantOperand::kRefused:
+      throw CException(kDivisionByConstantZero);
   }
   return GeneralOperation(op, i, z, x, j, y, left_constant, right_constant);
 }

@@ -10,7 +10,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/operator_table.h"
 #include "numeric/round1.h"
+#include "numeric/round1_stages.h"
 #include "graph_fixture.h"
 
 namespace dravik {
@@ -357,6 +359,115 @@ TEST(Round1, OperatorCodesOutsideTableStayInsideArrays) {
     EXPECT_EQ(run.D(1, 1), 4.0) << code;
     EXPECT_EQ(run.D(2, 1), 1.5) << code;
   }
+}
+
+// A partial as the low-part columns of an arithmetic row describe it: the
+// rounded quotient n / d (whose low part the forward pass carries) or a
+// number whose low part is 0.
+struct PartialColumn {
+  bool quotient;
+  double n, d;
+};
+
+// Every row of the operator table through the forward pass, with both signs
+// of its code: the value and partials are exactly what the row's own
+// functions give at the same operands; the low parts of the partials are 0
+// except for the partials the row marks as quotients n / d, where high plus
+// low part agree with n / d formed in long double (64 bits) to a few units
+// of 2^-64, far below the high part's own rounding error. The row with no
+// operator (7) adds 0.0 to its left operand.
+TEST(Round1, EveryOperatorRowThroughTheForwardPass) {
+  // The low-part columns of the arithmetic rows, by code.
+  PartialColumn left_lo[kOperatorCount + 1] = {};
+  PartialColumn right_lo[kOperatorCount + 1] = {};
+  auto columns = [&](int code, double x, double y, double z) {
+    (void)x;
+    (void)y;
+    (void)z;
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) PartialColumn{true, n, d}
+#define DRAVIK_PARTIAL_PLAIN PartialColumn{false, 0.0, 1.0}
+#define ROW_COLUMNS(e, c, name, arity, rounding, multiple, domain, v, dx, dy, \
+                    z0l, z1l, z0r, z1r, lo_dx, lo_dy)                         \
+  if (code == c) {                                                            \
+    left_lo[c] = lo_dx;                                                       \
+    right_lo[c] = lo_dy;                                                      \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(ROW_COLUMNS)
+#undef ROW_COLUMNS
+#undef DRAVIK_PARTIAL_QUOTIENT
+#undef DRAVIK_PARTIAL_PLAIN
+  };
+  const double kTiny = std::ldexp(1.0, -62);
+  int quotients = 0;
+  for (const OperatorRule& row : kOperatorTable) {
+    for (int sign : {1, -1}) {
+      const int code = sign * row.code;
+      SCOPED_TRACE(code);
+      // Operands inside every domain: acosh needs x > 1, the others take
+      // 0 < x < 1, y != 0; 1 / 0.7 and sqrt(0.3) are inexact.
+      const double x = row.domain == Domain::kAboveOne ? 1.7 : 0.3;
+      const double y = row.arity == 2 ? 0.7 : 0.0;
+      double value[3] = {x, 0.7, kNaN};
+      double wgtlft[3] = {kNaN, kNaN, kNaN};
+      double wgtrgt[3] = {kNaN, kNaN, kNaN};
+      double partials[12];
+      const int nlop[3] = {0, 0, 1};
+      const int noper[3] = {0, 0, code};
+      const int nrop[3] = {0, 0, row.arity == 2 ? 2 : 0};
+      const int failure = Round1Forward(
+          Vector1<double>(value), Vector1<const double>(nullptr),
+          Vector1<const int>(nlop), Vector1<const int>(noper),
+          Vector1<const int>(nrop), Vector1<double>(wgtlft),
+          Vector1<double>(wgtrgt), 2, 3, partials);
+      ASSERT_EQ(failure, 0);
+      const double* p = partials + 8;
+      if (row.family == OperatorFamily::kNone) {
+        EXPECT_EQ(value[2], x);
+        EXPECT_EQ(wgtlft[2], 1.0);
+        EXPECT_EQ(p[2], 0.0);
+        continue;
+      }
+      const double z = row.value(x, y);
+      double dx = kNaN, dy = kNaN;
+      row.partials(x, y, z, dx, dy);
+      EXPECT_EQ(value[2], z);
+      EXPECT_EQ(wgtlft[2], dx);
+      EXPECT_EQ(p[0], dx);
+      if (row.arity == 2) {
+        EXPECT_EQ(wgtrgt[2], dy);
+        EXPECT_EQ(p[2], dy);
+      } else {
+        EXPECT_EQ(p[2], 0.0);
+      }
+      if (row.family != OperatorFamily::kArithmetic) {
+        EXPECT_EQ(p[1], 0.0);
+        EXPECT_EQ(p[3], 0.0);
+        continue;
+      }
+      columns(row.code, x, y, z);
+      const PartialColumn lo[2] = {left_lo[row.code], right_lo[row.code]};
+      for (int side = 0; side < 2; ++side) {
+        const double hi = p[2 * side];
+        const double low = p[2 * side + 1];
+        if (!lo[side].quotient) {
+          EXPECT_EQ(low, 0.0) << side;
+          continue;
+        }
+        ++quotients;
+        // The column names the partial the row computes.
+        EXPECT_EQ(lo[side].n / lo[side].d, hi) << side;
+        const long double exact =
+            static_cast<long double>(lo[side].n) / lo[side].d;
+        const long double dd = static_cast<long double>(hi) + low;
+        EXPECT_NE(low, 0.0) << side;
+        EXPECT_LE(std::fabs(static_cast<double>(dd - exact)),
+                  kTiny * std::fabs(hi))
+            << side;
+      }
+    }
+  }
+  // Division (both partials) and the square root, of both signs.
+  EXPECT_EQ(quotients, 6);
 }
 
 }  // namespace
