@@ -230,7 +230,7 @@ classdef Dravik < handle
       ##              graph-driven matrix kind; value is then that error at
       ##              x, and the threshold (which belongs to the measure)
       ##              does not apply
-      ##   "bits"     precision of that replay (default 256)
+      ##   "bits"     precision of that replay (default 256, 2..65536)
       ## info is the summary of the search (for a multi-start: the number
       ## of samples, every search's summary, the evaluations spent).
       proto = __dravik_codes__ ();
@@ -518,8 +518,11 @@ classdef Dravik < handle
       o.budget = double (o.budget);
       o.report = logical (o.report);
       o.objective = Dravik.pick (o.objective, {"measure", "observed"}, "objective");
-      if (! (whole (o.bits) && o.bits >= 2))
-        error ("dravik:badOption", "Dravik: bits must be a whole number of bits, at least 2");
+      ## dravik_truth replays in at most 65536 bits; a precision it refused
+      ## would fail every evaluation of the search, which would then report
+      ## nothing.
+      if (! (whole (o.bits) && o.bits >= 2 && o.bits <= 65536))
+        error ("dravik:badOption", "Dravik: bits must be a whole number of bits in 2..65536");
       endif
     endfunction
 

@@ -104,6 +104,9 @@
 %! assert (error_id (@() m.maximize (0.5, "objective", "observed")), "dravik:observedKind");
 %! d = Dravik ("alg_plus_one_minus_one");
 %! assert (error_id (@() d.maximize (0.5, "objective", "accuracy")), "dravik:badName");
+%! for bits = {1, 2.5, 65537, 1e6, NaN, "a", []}
+%!   assert (error_id (@() d.maximize (0.5, "objective", "observed", "bits", bits{1})), "dravik:badOption");
+%! endfor
 %! f = @(x) deal (x, 1);
 %! assert (error_id (@() dravik_truth ("maximize", f, 2, 1, 10, 0, 1)), "dravik_truth:startOutsideBox");
 %! assert (error_id (@() dravik_truth ("maximize", f, 0.5, 4, 10, [], [])), "dravik_truth:searchArgument");
