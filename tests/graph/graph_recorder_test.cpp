@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "base/operator_table.h"
 #include "graph/graph_harness.h"
 #include "graph/guard_set.h"
 
@@ -68,6 +71,35 @@ TEST_F(GraphRecorderTest, SimplificationRulesInTheirOrder) {
         EXPECT_EQ(result, c.expected);
       }
       EXPECT_EQ(pass.recorder().Operations(), 0);
+    }
+  }
+}
+
+// The elementary functions have no shortcut in the operator table: with the
+// constants 0 and 1 as operands, in every position, each is recorded as it
+// comes (exp(0), log(1), pow(x, 1), hypot(0, x) are operations).
+TEST_F(GraphRecorderTest, ElementaryFunctionsOfConstantsAreRecorded) {
+  const double z = -1, one = -2, x = 1;
+  for (int code = kFirstElementary; code <= kLastElementary; ++code) {
+    const bool binary = IsBinaryOperator(code);
+    const std::vector<std::pair<double, double>> operands =
+        binary ? std::vector<std::pair<double, double>>{{z, x}, {x, z},
+                                                        {one, x}, {x, one},
+                                                        {z, one}}
+               : std::vector<std::pair<double, double>>{{z, 0}, {one, 0}};
+    for (const auto& [left, right] : operands) {
+      SCOPED_TRACE(testing::Message() << OperatorName(code) << " " << left
+                                      << " " << right);
+      HostPass pass({0.5});
+      ASSERT_EQ(pass({1, 0.0}), z);
+      ASSERT_EQ(pass({1, 1.0}), one);
+      ASSERT_EQ(pass({2}), x);
+      const double result = binary ? pass({4, left, double(code), right})
+                                   : pass({3, left, double(code)});
+      pass.TakePending();
+      EXPECT_EQ(result, 2.0);
+      const Op stored{int32_t(left), code, binary ? int32_t(right) : 0};
+      EXPECT_EQ(OpsOf(pass.recorder()), std::vector<Op>{stored});
     }
   }
 }
