@@ -236,6 +236,22 @@
 %! endfor
 
 %!test
+%! ## A sparse plain operand is taken as its values: value and number are those
+%! ## of the full operand, in every kind.
+%! forms = {@(x, c) x * c([1; 1]), @(x, c) dot (x, c([1 2])), @(x, c) mod (x(1), c(2)) * x(2)};
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   for i = 1:numel (forms)
+%!     for measure = [0 1]
+%!       ds = Dravik (@(h) dravik_output (forms{i} (dravik_input (h, 2), @sparse)), kind{1}, "measure", measure);
+%!       df = Dravik (@(h) dravik_output (forms{i} (dravik_input (h, 2), @(v) v)), kind{1}, "measure", measure);
+%!       vs = ds.evaluate ([2.5 3]);
+%!       vf = df.evaluate ([2.5 3]);
+%!       assert (isequal (vs, vf) && ! issparse (vs), "%s, form %d, measure %d: %g against %g", kind{1}, i, measure, vs, vf);
+%!     endfor
+%!   endfor
+%! endfor
+
+%!test
 %! ## What the class does not record is refused by name with a way around.
 %! M = @(h) reshape (dravik_input (h, 4), 2, 2);
 %! cases = {@(h) lu(M(h)), "lu"; @(h) qr(M(h)), "qr"; @(h) chol(M(h)), "chol";

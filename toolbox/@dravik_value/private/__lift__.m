@@ -14,6 +14,10 @@ function x = __lift__ (x, h, t, rc)
     error ("dravik:badOperand", "dravik_value: operands must be real numbers, not complex");
   endif
   x = double (x);
+  if (issparse (x))
+    ## The module reads constants in place, which a sparse array cannot give.
+    x = full (x);
+  endif
   if (isempty (x))
     n = zeros (size (x));
   else
