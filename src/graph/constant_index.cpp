@@ -3,7 +3,6 @@
 
 #include "graph/constant_index.h"
 
-#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -12,12 +11,14 @@ namespace {
 
 constexpr int64_t kFirstSlots = 64;
 
-// Equal doubles hash alike: == differs from equal bits only for the zeros
-// (+0 == -0) and NaN (which is never looked up or held).
+uint64_t Bits(double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
 uint64_t Hash(double value) {
-  if (value == 0.0) value = 0.0;
-  uint64_t h = 0;
-  std::memcpy(&h, &value, sizeof h);
+  uint64_t h = Bits(value);
   // A 64-bit finaliser: nearby values (1, 2, 3 ...) differ in their high
   // bits only, so their bits are mixed before the low ones pick a slot.
   h ^= h >> 30;
@@ -43,12 +44,13 @@ void CConstantIndex::Cover(const double* cons, int32_t count) {
 }
 
 int32_t CConstantIndex::Find(const double* cons, double value) const {
-  if (m_nSlots == 0 || std::isnan(value)) return 0;
+  if (m_nSlots == 0) return 0;
+  const uint64_t bits = Bits(value);
   const uint64_t mask = static_cast<uint64_t>(m_nSlots) - 1;
   for (uint64_t s = Hash(value) & mask;; s = (s + 1) & mask) {
     const int32_t number = m_slots[static_cast<size_t>(s)];
     if (number == 0) return 0;
-    if (cons[number - 1] == value) return number;
+    if (Bits(cons[number - 1]) == bits) return number;
   }
 }
 
@@ -56,9 +58,9 @@ void CConstantIndex::Add(const double* cons) {
   const int32_t number = m_nCovered + 1;
   const double value = cons[number - 1];
   m_nCovered = number;
-  // A NaN can never be found, and a value equal to an earlier constant is
-  // found as that one: only the first of each value is held.
-  if (std::isnan(value) || Find(cons, value) != 0) return;
+  // A value of the same bits as an earlier constant is found as that one:
+  // only the first of each is held.
+  if (Find(cons, value) != 0) return;
   if (2 * (m_nFilled + 1) > m_nSlots) Grow(cons);
   Place(cons, number);
   ++m_nFilled;

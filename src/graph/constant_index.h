@@ -3,13 +3,13 @@
 
 // CConstantIndex: a hash index over the constants of the run being recorded.
 //
-// A recorded constant that compares equal (==) to an earlier one of the same
+// A recorded constant whose bits equal those of an earlier one of the same
 // run shares that earlier one's number. Scanning the earlier constants made
 // recording n distinct constants cost n^2 / 2 comparisons (a 400 x 400
 // constant matrix times a vector: 1.3e10); the index answers the same
 // question in expected constant time and gives exactly the numbers of that
-// scan: the first constant that compares equal, so +0 and -0 share the one
-// seen first and a NaN never matches.
+// scan: the first constant of equal bits (+0 and -0 are two constants, a
+// NaN finds an earlier NaN of the same bits).
 //
 // The index holds constant numbers only (1-based); the values are read from
 // the constant storage that every call passes, so the storage may move
@@ -35,8 +35,8 @@ class CConstantIndex {
   // Makes the index cover cons[0 .. count-1]: the entries past those it
   // covers are added in order; a count below what it covers starts over.
   void Cover(const double* cons, int32_t count);
-  // The number (1-based) of the first covered constant that compares equal
-  // to `value`; 0 when there is none (always for a NaN).
+  // The number (1-based) of the first covered constant whose bits equal
+  // those of `value`; 0 when there is none.
   int32_t Find(const double* cons, double value) const;
   // Covers one more entry, cons[Covered()], already stored.
   void Add(const double* cons);

@@ -3,7 +3,9 @@
 
 #include "graph/graph_recorder.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/exception.h"
 #include "base/operator_table.h"
@@ -76,6 +78,8 @@ bool CGraphRecorder::IsValue(int32_t node) const {
 
 int32_t CGraphRecorder::AddConstant(double value) {
   Require(m_pOwner != nullptr, "AddConstant: the recorder has no manager");
+  // Constants are shared when their bits are equal: == would give -0 the
+  // node of +0 (and the sign of a zero reaches results, 1 / -0 is -Inf).
   // The index of the manager answers for this run's constants; it catches
   // up with any it has not seen (a run taken over from another context).
   CConstantIndex& index = m_pOwner->ConstantIndex();
@@ -88,7 +92,7 @@ int32_t CGraphRecorder::AddConstant(double value) {
             "AddConstant: the constant storage did not grow");
   }
   int32_t k = ++m_nConstants;
-  if (m_nZero == 0 && value == 0.0) m_nZero = k;
+  if (m_nZero == 0 && value == 0.0 && !std::signbit(value)) m_nZero = k;
   if (m_nOne == 0 && value == 1.0) m_nOne = k;
   m_pCons[k - 1] = value;
   index.Add(m_pCons);

@@ -5,6 +5,7 @@
 // composition marking and the other codes of the dispatcher.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -118,26 +119,32 @@ TEST_F(GraphRecorderTest, ConstantsThatCompareEqualShareOneIndex) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(pass({1, 2.0}), -1);
   EXPECT_EQ(pass({1, 2.0}), -1);
+  // Equal bits share: a NaN of the same bits finds the first.
   EXPECT_EQ(pass({1, nan}), -2);
-  EXPECT_EQ(pass({1, nan}), -3);  // a NaN never matches
-  // 0.0 recorded after other constants still becomes the zero index, and
-  // -0.0 finds it.
-  EXPECT_EQ(pass({1, 0.0}), -4);
+  EXPECT_EQ(pass({1, nan}), -2);
+  // 0.0 recorded after other constants still becomes the zero index; -0.0
+  // is a constant of its own, since its sign reaches results (1 / -0).
+  EXPECT_EQ(pass({1, 0.0}), -3);
   EXPECT_EQ(pass({1, -0.0}), -4);
-  EXPECT_EQ(pass.recorder().ZeroIndex(), 4);
+  EXPECT_EQ(pass({1, -0.0}), -4);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 3);
   EXPECT_EQ(pass.recorder().OneIndex(), 0);
-  EXPECT_EQ(pass({4, 1, 1, -4}), 1.0);  // x + 0 simplified with index 4
+  EXPECT_EQ(pass({4, 1, 1, -3}), 1.0);  // x + 0 simplified with index 3
   EXPECT_EQ(pass.recorder().Constants(), 4);
 }
 
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
 // The numbering of constants as a scan of the earlier ones gives it: the
-// first that compares equal, else a new one.
+// first of the same bits, else a new one.
 std::vector<double> ScannedNumbers(const std::vector<double>& values) {
   std::vector<double> kept;
   std::vector<double> numbers;
   for (double v : values) {
     size_t k = 0;
-    while (k < kept.size() && !(kept[k] == v)) ++k;
+    while (k < kept.size() && !SameBits(kept[k], v)) ++k;
     if (k == kept.size()) kept.push_back(v);
     numbers.push_back(-static_cast<double>(k + 1));
   }
@@ -145,7 +152,7 @@ std::vector<double> ScannedNumbers(const std::vector<double>& values) {
 }
 
 // Sequences whose numbering the index must give exactly as the scan does:
-// repeats, both zeros, NaN, subnormals, values that differ in their last bit
+// repeats, both zeros, NaNs of two sign bits, subnormals, values that differ in their last bit
 // or only in their exponent, and enough distinct values to cross the growth
 // of the constant storage (32, 64, ...) and of the index (64 slots, ...)
 // many times, each value coming back later in another order.
@@ -183,7 +190,7 @@ TEST_F(GraphRecorderTest, ConstantsAreNumberedAsAScanOfTheEarlierOnes) {
       {"repeats", {2, 2, 3, 2, 3, 4, 4, 2}},
       {"zeros", {-0.0, 0.0, 1, -0.0, 0.0, 1}},
       {"plus zero first", {5, 0.0, -0.0, 5, 0.0}},
-      {"NaN never matches", {nan, nan, 1, nan, 1, -nan}},
+      {"NaNs", {nan, nan, 1, -nan, nan, 1, -nan}},
       {"infinities", {inf, -inf, inf, -inf, 0.0}},
       {"subnormals",
        {tiny, -tiny, 2 * tiny, tiny, least, least / 2, least / 2, -tiny}},
@@ -206,9 +213,7 @@ TEST_F(GraphRecorderTest, ConstantsAreNumberedAsAScanOfTheEarlierOnes) {
                                                      numbers.end())));
     for (size_t k = 0; k < c.values.size(); ++k) {
       const double kept = stored[static_cast<size_t>(-numbers[k]) - 1];
-      EXPECT_TRUE(kept == c.values[k] ||
-                  (std::isnan(kept) && std::isnan(c.values[k])))
-          << "value " << k;
+      EXPECT_TRUE(SameBits(kept, c.values[k])) << "value " << k;
     }
   }
 }
@@ -239,11 +244,12 @@ TEST_F(GraphRecorderTest, ATakenOverRunKeepsTheNumberingOfItsConstants) {
   EXPECT_EQ(target.TakePending(), kNoFailure);
 }
 
-TEST_F(GraphRecorderTest, MinusZeroFirstBecomesTheZeroIndex) {
+TEST_F(GraphRecorderTest, MinusZeroFirstIsNotTheZeroIndex) {
   HostPass pass({1.0});
   EXPECT_EQ(pass({1, -0.0}), -1);
-  EXPECT_EQ(pass({1, 0.0}), -1);
-  EXPECT_EQ(pass.recorder().ZeroIndex(), 1);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 0);
+  EXPECT_EQ(pass({1, 0.0}), -2);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 2);
 }
 
 TEST_F(GraphRecorderTest, InputsAreHandedOutInOrderAndThenFail) {
