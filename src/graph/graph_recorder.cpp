@@ -3,7 +3,9 @@
 
 #include "graph/graph_recorder.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "base/exception.h"
 #include "base/operator_table.h"
@@ -73,8 +75,10 @@ bool CGraphRecorder::IsValue(int32_t node) const {
 }
 
 int32_t CGraphRecorder::AddConstant(double value) {
+  // Constants are shared when their bits are equal: == would give -0 the
+  // node of +0 (and the sign of a zero reaches results, 1 / -0 is -Inf).
   for (int32_t k = 0; k < m_nConstants; ++k) {
-    if (m_pCons[k] == value) return -(k + 1);
+    if (std::memcmp(&m_pCons[k], &value, sizeof(double)) == 0) return -(k + 1);
   }
   if (m_nConstants >= m_nConstantCapacity) {
     Require(m_pOwner != nullptr, "AddConstant: the recorder has no manager");
@@ -83,7 +87,7 @@ int32_t CGraphRecorder::AddConstant(double value) {
             "AddConstant: the constant storage did not grow");
   }
   int32_t k = ++m_nConstants;
-  if (m_nZero == 0 && value == 0.0) m_nZero = k;
+  if (m_nZero == 0 && value == 0.0 && !std::signbit(value)) m_nZero = k;
   if (m_nOne == 0 && value == 1.0) m_nOne = k;
   m_pCons[k - 1] = value;
   return -k;

@@ -117,23 +117,26 @@ TEST_F(GraphRecorderTest, ConstantsThatCompareEqualShareOneIndex) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   EXPECT_EQ(pass({1, 2.0}), -1);
   EXPECT_EQ(pass({1, 2.0}), -1);
+  // Equal bits share: a NaN of the same bits finds the first.
   EXPECT_EQ(pass({1, nan}), -2);
-  EXPECT_EQ(pass({1, nan}), -3);  // a NaN never matches
-  // 0.0 recorded after other constants still becomes the zero index, and
-  // -0.0 finds it.
-  EXPECT_EQ(pass({1, 0.0}), -4);
+  EXPECT_EQ(pass({1, nan}), -2);
+  // 0.0 recorded after other constants still becomes the zero index; -0.0
+  // is a constant of its own, since its sign reaches results (1 / -0).
+  EXPECT_EQ(pass({1, 0.0}), -3);
   EXPECT_EQ(pass({1, -0.0}), -4);
-  EXPECT_EQ(pass.recorder().ZeroIndex(), 4);
+  EXPECT_EQ(pass({1, -0.0}), -4);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 3);
   EXPECT_EQ(pass.recorder().OneIndex(), 0);
-  EXPECT_EQ(pass({4, 1, 1, -4}), 1.0);  // x + 0 simplified with index 4
+  EXPECT_EQ(pass({4, 1, 1, -3}), 1.0);  // x + 0 simplified with index 3
   EXPECT_EQ(pass.recorder().Constants(), 4);
 }
 
-TEST_F(GraphRecorderTest, MinusZeroFirstBecomesTheZeroIndex) {
+TEST_F(GraphRecorderTest, MinusZeroFirstIsNotTheZeroIndex) {
   HostPass pass({1.0});
   EXPECT_EQ(pass({1, -0.0}), -1);
-  EXPECT_EQ(pass({1, 0.0}), -1);
-  EXPECT_EQ(pass.recorder().ZeroIndex(), 1);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 0);
+  EXPECT_EQ(pass({1, 0.0}), -2);
+  EXPECT_EQ(pass.recorder().ZeroIndex(), 2);
 }
 
 TEST_F(GraphRecorderTest, InputsAreHandedOutInOrderAndThenFail) {

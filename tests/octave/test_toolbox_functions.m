@@ -159,14 +159,16 @@
 %!endfunction
 
 %!function y = hand_mod (x)
-%!  ## mod records the quotient, which only the guards on its whole part
-%!  ## read (they keep it in the graph: here two comparisons against the
-%!  ## whole parts and the next ones), then x - k * 3 with k from the values.
+%!  ## mod by a plain 3 records x - k * 3 with k from the values (k * 3 a
+%!  ## constant), then the quotient, which only the guards on its whole part
+%!  ## read (they keep it in the graph: comparisons strictly between the
+%!  ## whole parts and the next ones).
+%!  k = floor (double (x) ./ 3);
+%!  r = x - k * 3;
 %!  q = x ./ 3;
-%!  k = floor (double (q));
-%!  q >= k;
+%!  q > k;
 %!  q < k + 1;
-%!  y = (x - k * 3) * 2;
+%!  y = r * 2;
 %!endfunction
 
 %!function g = graph_of (f, x)

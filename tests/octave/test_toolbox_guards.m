@@ -156,16 +156,26 @@
 %!endfunction
 
 %!function s = whole_signature (form, x)
-%!  ## The whole parts a form takes, with the sign of each zero.
+%!  ## The whole parts a form takes, with the sign of each zero; for mod and
+%!  ## rem, where Octave snaps the quotient to a whole number and gives
+%!  ## zero, that whole number and a mark instead.
+%!  snapped = false;
 %!  switch (form)
 %!    case {"floor", "ceil", "round", "fix"}
 %!      k = feval (form, x);
 %!    case "mod"
-%!      k = floor (x / 0.7);
+%!      q = x / 0.7;
+%!      k = floor (q);
+%!      snapped = mod (x, 0.7) == 0;
 %!    case "rem of two"
-%!      k = fix (x(1:2) / x(4));
+%!      q = x(1:2) / x(4);
+%!      k = fix (q);
+%!      snapped = rem (x(1:2), x(4)) == 0;
 %!  endswitch
-%!  s = [k(:); signbit(k(:))];
+%!  if (any (snapped))
+%!    k(snapped) = floor (q(snapped) + 0.5);
+%!  endif
+%!  s = [k(:); signbit(k(:)); snapped(:)];
 %!endfunction
 
 %!function y = whole_run (form, marked, h)

@@ -5,7 +5,10 @@
 ## @deftypefn  {} {@var{tf} =} all (@var{x})
 ## @deftypefnx {} {@var{tf} =} all (@var{x}, @var{dim})
 ## Whether all values of @var{x} are nonzero, along the first non-singleton
-## dimension or along @var{dim}, as for doubles.  Marks the run data-dependent.
+## dimension or along @var{dim}, as for doubles.
+## Records what it reads of each element as guards (whether it is nonzero
+## and whether it is NaN), so that the graph is reused where the answers
+## stay the same; the matrix analysis marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x(1) * 2 + all (x(2:3));

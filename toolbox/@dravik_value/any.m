@@ -5,7 +5,10 @@
 ## @deftypefn  {} {@var{tf} =} any (@var{x})
 ## @deftypefnx {} {@var{tf} =} any (@var{x}, @var{dim})
 ## Whether any value of @var{x} is nonzero, along the first non-singleton
-## dimension or along @var{dim}, as for doubles.  Marks the run data-dependent.
+## dimension or along @var{dim}, as for doubles.
+## Records what it reads of each element as guards (whether it is nonzero
+## and whether it is NaN), so that the graph is reused where the answers
+## stay the same; the matrix analysis marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x(1) * 2 + any (x(2:3));

@@ -19,15 +19,23 @@
 ## with whole or one-half exponents, unary minus, @code{sqrt}, indexing and
 ## indexed assignment, concatenation, transposition, @code{reshape},
 ## @code{sum}, @code{prod}, @code{mean}, @code{dot}, @code{norm} of vectors,
-## and, marking the run data-dependent, @code{< <= > >= == ~=}, @code{abs},
-## @code{sign}, @code{max}, @code{min} and @code{double}.  Plain doubles
-## mixed in are recorded as constants.
+## @code{abs} (one recorded operation), and, with the outcomes they take
+## recorded as guards, @code{< <= > >= == ~=}, @code{sign}, @code{max} and
+## @code{min}.  Plain doubles mixed in are recorded as constants.
 ##
-## Truth tests look at the double values and mark the run data-dependent:
-## @code{if}, @code{while}, @code{&&} and @code{||} (through
+## Truth tests look at the double values and record what they read as
+## guards: @code{if}, @code{while}, @code{&&} and @code{||} (through
 ## @code{logical}), @code{!}, @code{&}, @code{|}, @code{xor}, @code{any},
 ## @code{all}, @code{isnan}, @code{isinf} and @code{isfinite}.  A NaN in a
 ## condition is an error, as for doubles.  @code{isreal} is true.
+##
+## A run whose guards are recorded is replayed from its graph, with no call
+## to Octave, at every data point where each guard has the same outcome
+## (an earlier graph whose guards hold is taken back), and the algorithm
+## runs anew where one flips.  @code{double}, which lets the values leave
+## the class, marks the run data-dependent, as do the elimination of
+## @code{\}, @code{/}, @code{inv} and @code{det}, and every guard in the
+## matrix analysis: such a run is recorded anew at every point.
 ##
 ## Linear algebra and the common functions: @code{A \ b}, @code{b / A},
 ## @code{inv} and @code{det} by the elimination with partial pivoting of

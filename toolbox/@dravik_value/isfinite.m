@@ -4,7 +4,9 @@
 ## -*- texinfo -*-
 ## @deftypefn {} {@var{tf} =} isfinite (@var{x})
 ## Which values of @var{x} are finite (neither infinite nor NaN), as a logical
-## array.  Marks the run data-dependent.
+## array.  Whether each element is NaN and whether it is infinite are
+## recorded as guards, so that the graph is reused where the answers stay
+## the same; the matrix analysis marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x * 2 + isfinite (x);

@@ -3,8 +3,10 @@
 
 ## -*- texinfo -*-
 ## @deftypefn {} {@var{tf} =} isinf (@var{x})
-## Which values of @var{x} are infinite, as a logical array.  Marks the run
-## data-dependent.
+## Which values of @var{x} are infinite, as a logical array.
+## Each answer is recorded as a guard, so that the graph is reused where
+## the same elements are infinite; the matrix analysis marks the run
+## data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x * 2 + isinf (x);

@@ -6,9 +6,11 @@
 ## The values of @var{x} as a logical array (nonzero is true; NaN is an
 ## error, as for doubles).  Octave calls this method for every truth test of a
 ## recorded value: @code{if}, @code{while}, @code{&&} and @code{||}.  The answer
-## steers the algorithm, so the run is marked data-dependent: in the classic
-## analysis the algorithm is then recorded anew at every data point and the
-## branch taken is the one of that point.
+## steers the algorithm, so whether each element is nonzero and whether it
+## is NaN are recorded as guards: the graph of the run is reused at every
+## data point where the answers are the same, and the algorithm runs anew
+## (taking the branch of that point) where one flips.  The matrix analysis
+## marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x(1:2) * 2 + logical (x(3));

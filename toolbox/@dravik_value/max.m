@@ -8,7 +8,9 @@
 ## The largest of the values, as for doubles: along the first non-singleton
 ## dimension (or @var{dim}), with the index @var{i} of the first element chosen,
 ## or elementwise between @var{x} and @var{y}.  The chosen elements keep their
-## recorded nodes; nothing is recorded, but the run is marked data-dependent.
+## recorded nodes; nothing is recorded but the comparisons that chose them,
+## as guards: the graph is reused where every choice is the same (the
+## matrix analysis marks the run data-dependent instead).
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (max (dravik_input (h, 3)) * 2), "measure", 0);

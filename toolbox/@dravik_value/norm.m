@@ -9,8 +9,9 @@
 ## @code{Inf} the largest absolute value, @code{-Inf} the smallest.  For a
 ## matrix: 1 the largest column sum of absolute values, @code{Inf} the
 ## largest row sum, @qcode{"fro"} (also for vectors) the square root of the
-## sum of all squares.  Absolute values and maxima look at the values: the
-## run is marked data-dependent.  The 2-norm of a matrix needs singular
+## sum of all squares.  Absolute values are recorded operations; the
+## choices of a largest or smallest one are recorded as guards, so that the
+## graph is reused where they are the same.  The 2-norm of a matrix needs singular
 ## values and is not supported (dravik:unsupported).
 ##
 ## @example

@@ -4,7 +4,9 @@
 ## -*- texinfo -*-
 ## @deftypefn {} {@var{tf} =} not (@var{x})
 ## The negation @code{!@var{x}} of the values of @var{x}, as a logical array.
-## Marks the run data-dependent.
+## Records what it reads of each element as guards (whether it is nonzero
+## and whether it is NaN), so that the graph is reused where the answers
+## stay the same; the matrix analysis marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x * 2 + !x;

@@ -3,15 +3,17 @@
 
 ## -*- texinfo -*-
 ## @deftypefn {} {@var{r} =} rem (@var{x}, @var{y})
-## Records @code{@var{x} - k .* @var{y}} with the whole number
-## @code{k = fix (@var{x} ./ @var{y})} taken from the values, as Octave
-## defines rem (NaN where @var{y} is 0).  k is constant between
-## the points where @var{x} ./ @var{y} crosses a whole number: it is a plain
-## double, and the quotient @var{x} ./ @var{y} is recorded with guards that
-## it stays between the same two whole numbers, so that the graph is reused
-## where every k is the same (where @var{y} or the quotient is 0, the run is
-## marked data-dependent instead).  The product and the subtraction are
-## recorded (they are exact when @var{y} is a small whole number).
+## Octave's rem of recorded values, bit for bit: @code{@var{x} - k .* @var{y}}
+## with the whole number @code{k = fix (@var{x} ./ @var{y})} taken from the
+## values, with the sign of @var{x} (also for a zero result); NaN where
+## @var{y} is 0 or infinite or either operand is NaN; and 0 where @var{y} is
+## not whole and the quotient lies within a relative eps of a nonzero whole
+## number (so @code{rem (-2.4, 0.8)} is -0, not -0.8).  Each element
+## records guards that keep it in its case: for the usual one, the quotient
+## @var{x} ./ @var{y} strictly between two whole numbers and away from them,
+## so that the graph is reused wherever every k is the same.  A zero or
+## infinite quotient, and a whole one that is not turned to 0, mark the run
+## data-dependent instead.
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (rem (dravik_input (h, 1), 3) * 2), "measure", 0);
@@ -21,11 +23,7 @@
 ## @end deftypefn
 
 function r = rem (x, y)
-  xv = __size__ (x);
-  yv = __size__ (y);
-  k = fix (xv ./ yv);
-  __whole_part__ ("fix", x, y, k);
-  r = x - k .* y;
+  r = __whole_part__ ("fix", x, y);
 endfunction
 
 %!test

@@ -8,8 +8,10 @@
 ## The elements of @var{x} in order along the first non-singleton
 ## dimension, or along @var{dim}; @var{mode} is @qcode{"ascend"} (default)
 ## or @qcode{"descend"}, as for doubles (NaN last when ascending).  The
-## elements keep their recorded nodes, so nothing is recorded; the order
-## follows the values, so the run is marked data-dependent.  @var{i} holds
+## elements keep their recorded nodes; the order follows the values, so
+## the comparisons that decide it are recorded as guards and the graph is
+## reused where the order is the same (the matrix analysis marks the run
+## data-dependent instead).  @var{i} holds
 ## the plain indices.
 ##
 ## @example

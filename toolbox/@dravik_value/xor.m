@@ -3,8 +3,10 @@
 
 ## -*- texinfo -*-
 ## @deftypefn {} {@var{tf} =} xor (@var{x}, @var{y})
-## The elementwise exclusive or of the values, as a logical array.  Marks the
-## run data-dependent.
+## The elementwise exclusive or of the values, as a logical array.
+## Records what it reads of each element as guards (whether it is nonzero
+## and whether it is NaN), so that the graph is reused where the answers
+## stay the same; the matrix analysis marks the run data-dependent instead.
 ##
 ## @example
 ## g = @@(x) x * 2 + xor (x, [1 0]);

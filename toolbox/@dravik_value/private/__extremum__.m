@@ -6,7 +6,9 @@
 ## Internal: @code{max} and @code{min} of recorded values, with @var{f} the
 ## double function (@code{@@max} or @code{@@min}) and @var{nargs} the number
 ## of arguments the caller was given.  The chosen elements keep their
-## recorded nodes; nothing is recorded, but the run is marked data-dependent.
+## recorded nodes; nothing is recorded but the comparisons that chose them,
+## as guards: the graph is reused where every choice is the same (the
+## matrix analysis marks the run data-dependent instead).
 ## @end deftypefn
 
 function [m, i] = __extremum__ (f, nargs, x, y, dim)
