@@ -4,11 +4,13 @@
 #include "analysis/round.h"
 
 #include "analysis/measure_codes.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "numeric/round1.h"
+#include "numeric/round1_acc.h"
 #include "numeric/round1_stream.h"
 #include "numeric/round2.h"
 #include "analysis/analysis_context.h"
@@ -212,13 +214,17 @@ int64_t CRound::GetUsedBytes() const {
            8 * (a + b) * (nfind + 3);
   }
   // One algorithm: values and local derivatives per node, the slot
-  // bookkeeping, the reduced matrix and the streamed sweep's work (slots x
-  // outputs, one block of rows, and the double-double partials of the
-  // accurate stage).
+  // bookkeeping, the reduced matrix (or the dense kernel's node x output
+  // sensitivities, when the last evaluation ran it) and the work of the
+  // sweep (slots x outputs, one block of rows, and the double-double
+  // partials of the accurate stage; or the dense kernel's double-double
+  // column).
   int64_t nodes = a + m_Graph.InputCount();
   return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
          8 * 3 * nodes + 4 * Round1StreamIntWork(nodes, m_nSlots) +
-         8 * Round1StreamRows(m_Graph.InputCount(), nfind) * nfind +
+         8 * std::max<int64_t>(
+                 Round1StreamRows(m_Graph.InputCount(), nfind) * nfind,
+                 m_nDenseUsed) +
          8 * m_nStreamUsed;
 }
 
@@ -272,13 +278,47 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
 
   const int32_t nodes = ops + nvary;
   const int32_t ldd = static_cast<int32_t>(Round1StreamRows(nvary, nfind));
-  EnsureBuffers(nodes, nfind, ldd);
-  CopyDoubles(m_pValue, m_Graph.Data(), nvary);
   const int mode = context.ExactData()          ? kStreamExactData
                    : context.PlainDerivatives() ? kStreamPlain
                                                 : kStreamAccurate;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
+  if (Round1DenseChosen(nodes, nfind, mode)) {
+    // Small enough for the node x output matrix to stay in cache: the dense
+    // kernel is the faster evaluation (same numbers, round1_stream.h).
+    const int32_t ld = Max(nodes, ldd);
+    EnsureBuffers(ld, nfind, ld);
+    CopyDoubles(m_pValue, m_Graph.Data(), nvary);
+    const int nop[2] = {nodes, m_nDerivRows};
+    const int64_t acc_work =
+        mode == kStreamPlain ? 0 : Round1AccWork(m_nDerivRows, nfind);
+    EnsureStreamBuffers(nodes, Max(m_nSlots, nvary + 1), acc_work);
+    double* A_or = to_copy ? A : &scratch;
+    double* B_or = to_copy ? B : &scratch;
+    if (mode == kStreamExactData) {
+      ROUND1_EXACT(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
+                   m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                   m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
+                   m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or, m_pStreamWork);
+    } else if (mode == kStreamPlain) {
+      ROUND1_FOR(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
+                 m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                 m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
+                 m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or);
+    } else {
+      ROUND1_ACC(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
+                 m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                 m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
+                 m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or, m_pStreamWork);
+    }
+    m_nStreamUsed = acc_work;
+    m_nDenseUsed = static_cast<int64_t>(nodes) * nfind;
+    if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
+    return;
+  }
+  m_nDenseUsed = 0;
+  EnsureBuffers(nodes, nfind, ldd);
+  CopyDoubles(m_pValue, m_Graph.Data(), nvary);
   const CSweepPoll poll(context);
   // The sweep hands out slots as it goes; the work space keeps the number
   // the last graph needed. When a graph needs more, the sweep says so at

@@ -77,6 +77,9 @@ class CRound final : public CRoundBase {
   int64_t m_nStreamCap = 0;
   HostArray<double> m_pStreamWork;
   int64_t m_nStreamUsed = 0;  // doubles of work the last evaluation used
+  // Sensitivities the last evaluation kept when it ran the dense kernel
+  // (nodes x outputs doubles; 0 after a streamed one).
+  int64_t m_nDenseUsed = 0;
   CGraphManager m_Graph;
   double m_dResult = 0.0;
 };

@@ -36,10 +36,13 @@
 // most (n + 1) u relative, n the number of operations. The triangular factor
 // of the rounding block has the same Gram matrix as the reference's up to a
 // backward error of c * NFIND * u in each column (Householder reductions of
-// the same rows, in another order); the measures 1..4 depend on the Gram
-// matrix only, so the numbers agree to c * NFIND * u times the conditioning
-// of the generalized singular value problem (the tests hold both paths to
-// 64 * (NFIND + 2) * u on graphs whose data factor is well conditioned).
+// the same rows, in another order), and the reference forms that Gram
+// matrix by sums over all n rows, within about n u; the measures 1..4
+// depend on the Gram matrix only, so the numbers agree to (c * NFIND + n) * u
+// times the conditioning of the generalized singular value problem (the
+// tests hold both paths to 64 * (NFIND + 2) * u on short graphs whose data
+// factor is well conditioned, and to that plus n u on graphs of up to 2^19
+// nodes).
 #ifndef DRAVIK_NUMERIC_ROUND1_STREAM_H
 #define DRAVIK_NUMERIC_ROUND1_STREAM_H
 
@@ -104,6 +107,33 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
   const long long value_lo = mode == kStreamExactData ? nodes : 0;
   return copies * nslot * nfind + 2 * nfind * kStreamBlock + 2 * nfind +
          partials + value_lo;
+}
+
+// The choice between the two evaluations of one algorithm. The dense
+// reference kernels (ROUND1_FOR, ROUND1_ACC, ROUND1_EXACT) keep the node x
+// output matrix of sensitivities but spend nothing on slots or on folding
+// blocks: on graphs without dead operations they were measured faster with
+// one output in every stage (a single column read and written strictly in
+// order, as the node values are), and in double with up to ten outputs
+// while the matrix stays within a core's cache. Beyond, and with more
+// outputs, the streamed sweep is the faster one (it sweeps all outputs at
+// once in vectors), and on long graphs it keeps its smaller working memory.
+// Both give the same numbers within the bound stated above.
+//
+// Nodes up to which a one-output evaluation runs the dense kernel.
+inline constexpr long long kDenseOneOutputNodes = 1LL << 19;
+// Outputs up to which an evaluation in double may run the dense kernel, and
+// the bytes of its node x output matrix up to which it does.
+inline constexpr long long kDenseFewOutputs = 10;
+inline constexpr long long kDenseSweepBytes = 1LL << 20;
+
+// Whether the evaluation of NODES nodes and NFIND outputs in MODE runs the
+// dense kernel (true) or ROUND1_STREAM (false).
+inline constexpr bool Round1DenseChosen(long long nodes, long long nfind,
+                                        int mode) {
+  if (nfind == 1) return nodes <= kDenseOneOutputNodes;
+  return mode == kStreamPlain && nfind <= kDenseFewOutputs &&
+         8 * nodes * nfind <= kDenseSweepBytes;
 }
 
 // Rows of the reduced matrix D of ROUND1_STREAM.

@@ -280,6 +280,95 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// A graph of `ops` operations whose measures stay well conditioned however
+// long it is: a random graph of 600 operations (as in the table above), then
+// each output carried on by a chain of multiplications and divisions by
+// 0.75, in turn, up to the length; the outputs are the chains' ends. (A long
+// random graph's generalized singular value problem is so ill conditioned
+// that its numbers differ between the plain and the double-double stage of
+// the same kernel by far more than the agreement bound.)
+Graph LongGraph(int nvary, int ops, int nfind, unsigned seed) {
+  const int core = std::min(ops, 600);
+  Graph g = RandomGraph(nvary, core, nfind, seed, false, 0, true);
+  std::vector<int> ends = g.outputs;
+  g.outputs.clear();
+  const int c = g.Constant(0.75);
+  for (int k = 0; g.Operations() < ops; ++k) {
+    int& end = ends[static_cast<std::size_t>(k % nfind)];
+    end = g.Op((k / nfind) % 2 == 0 ? 3 : 4, end, c);
+  }
+  for (int end : ends) g.Output(end);
+  return g;
+}
+
+// The classic analysis runs the dense kernel on one side of the bound of
+// Round1DenseChosen and the streamed sweep on the other: on graphs just
+// below and just above each edge (one output at kDenseOneOutputNodes, two
+// and ten outputs at kDenseSweepBytes in double), the side chosen flips
+// there and both evaluations give the same numbers for every measure code,
+// in the stages that edge concerns.
+TEST(Round1Stream, BothSidesOfTheDenseBoundAgree) {
+  struct Edge {
+    int nfind;
+    long long nodes;  // the last node count that runs the dense kernel
+    std::vector<int> modes;
+  };
+  const Edge edges[] = {
+      {1, kDenseOneOutputNodes,
+       {int{kStreamPlain}, int{kStreamAccurate}, int{kStreamExactData}}},
+      {2, kDenseSweepBytes / (8 * 2), {int{kStreamPlain}}},
+      {int{kDenseFewOutputs}, kDenseSweepBytes / (8 * kDenseFewOutputs),
+       {int{kStreamPlain}}},
+  };
+  const int nvary = 12;
+  for (const Edge& e : edges) {
+    for (long long nodes : {e.nodes, e.nodes + 1}) {
+      const int ops = static_cast<int>(nodes) - nvary;
+      const unsigned seed = 77u + static_cast<unsigned>(e.nfind);
+      const Graph g = LongGraph(nvary, ops, e.nfind, seed);
+      const std::vector<double> x = DataPoint(g, seed);
+      for (int mode : e.modes) {
+        EXPECT_EQ(Round1DenseChosen(nodes, e.nfind, mode), nodes == e.nodes)
+            << nodes << " nodes, " << e.nfind << " outputs, mode " << mode;
+        // Past the edge of the one-output and the few-output rules no
+        // dense evaluation is chosen in any stage.
+        EXPECT_FALSE(Round1DenseChosen(e.nodes + 1, e.nfind, mode));
+        for (int npick : kMeasures) {
+          const std::string at = std::to_string(nodes) + " nodes, " +
+                                 std::to_string(e.nfind) + " outputs, mode " +
+                                 std::to_string(mode) + " npick " +
+                                 std::to_string(npick);
+          const Outcome ref = RunReference(g, x, npick, 0, mode, 0);
+          const Outcome got = RunStream(g, x, npick, 0, mode, 0);
+          ASSERT_EQ(got.nerr, ref.nerr) << at;
+          ASSERT_EQ(got.value, ref.value) << at;
+          // Codes 1..4 on long graphs: the reference forms the Gram matrix
+          // of the rounding block by sums over all its rows, within about
+          // ops * u, beside the factor's own c * nfind * u.
+          const double tol =
+              npick >= 1 && npick <= 4
+                  ? Tolerance(npick, e.nfind, ops) + ops * kEps
+                  : Tolerance(npick, e.nfind, ops);
+          if (!std::isfinite(ref.result)) {
+            EXPECT_FALSE(std::isfinite(got.result)) << at;
+          } else if (tol == 0.0) {
+            EXPECT_EQ(got.result, ref.result) << at;
+          } else {
+            EXPECT_LE(std::fabs(got.result - ref.result),
+                      tol * std::fabs(ref.result))
+                << at << ": " << got.result << " vs " << ref.result;
+          }
+        }
+      }
+    }
+  }
+  // More outputs than the few-output rule, and the accurate stages with
+  // more than one output, always stream.
+  EXPECT_FALSE(Round1DenseChosen(nvary + 1, kDenseFewOutputs + 1, kStreamPlain));
+  EXPECT_FALSE(Round1DenseChosen(nvary + 1, 2, kStreamAccurate));
+  EXPECT_FALSE(Round1DenseChosen(nvary + 1, 2, kStreamExactData));
+}
+
 // Every measure must have been computed on some graph of the table (and not
 // failed everywhere): the agreement above would otherwise be vacuous.
 TEST(Round1Stream, TableReachesEveryMeasure) {

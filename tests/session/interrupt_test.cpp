@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/interruption.h"
+#include "numeric/round1_stream.h"
 #include "host/test_host.h"
 #include "session/gateway_fixture.h"
 
@@ -21,9 +22,15 @@ using host::Array;
 using testhost::Value;
 
 constexpr int kOperations = 20000;
+// The classic kind runs the dense kernel (which has no poll) on small
+// graphs; the fixture's graph, in the default double-double stage, must be
+// one it streams.
+static_assert(!Round1DenseChosen(kOperations + 2, 2, kStreamAccurate),
+              "the fixture's graph must take the streamed sweep");
 
 // y = x1 * x2 / x2 * x2 / x2 ...: kOperations multiplications and
-// divisions, each recorded with its values so that every kind reads it.
+// divisions, each recorded with its values so that every kind reads it;
+// the outputs are y and the value before it.
 void LongProduct(int, Array**, int, Array** in) {
   auto call = [&](std::vector<double> numbers, int nout = 1) {
     std::vector<Value> owned;
@@ -40,17 +47,23 @@ void LongProduct(int, Array**, int, Array** in) {
   double vy = host::Scalar(a[1].get());
   const double x = host::Scalar(b[0].get());
   const double vx = host::Scalar(b[1].get());
+  double before = y, vbefore = vy;
   for (int k = 0; k < kOperations; ++k) {
+    before = y;
+    vbefore = vy;
     const bool multiply = k % 2 == 0;
     const double vz = multiply ? vy * vx : vy / vx;
     const double z = host::Scalar(
         call({4, y, multiply ? 3.0 : 4.0, x, vy, vx, vz})[0].get());
     // The matrix kind frees the column of a value given up (graph mode
-    // answers without effect).
-    call({11, y});
+    // answers without effect); the value before the last stays, an output.
+    if (k + 1 < kOperations) call({11, y});
     y = z;
     vy = vz;
   }
+  // Two outputs (the last two values): a graph whose sensitivities take
+  // more than the dense kernel's bound, so that the classic kind streams it.
+  call({5, before, vbefore});
   call({5, y, vy});
 }
 
