@@ -270,3 +270,40 @@
 %!     assert (! isempty (strfind (err.message, cases{i, 2})), err.message);
 %!   end_try_catch
 %! endfor
+
+%!test
+%! ## A dimension argument: one the array does not have is a singleton, as
+%! ## for doubles, however large (nothing is built as long as it); one that
+%! ## is no positive whole number is refused by name, before any work.
+%! x = [3 1 2 -4];
+%! fs = {@(v, d) sum(v, d), @(v, d) prod(v, d), @(v, d) max(v, [], d), ...
+%!       @(v, d) min(v, [], d), @(v, d) cumsum(v, d), @(v, d) cumprod(v, d), ...
+%!       @(v, d) var(v, 0, d)};
+%! for i = 1:numel (fs)
+%!   dims = [3, 1e10, 2^53];
+%!   if (i == numel (fs))
+%!     dims = [];  # var along a singleton is the constant 0: nothing recorded
+%!   endif
+%!   for dim = dims
+%!     [got, want] = both (@(v) fs{i} (v, dim), x);
+%!     assert (isequal (got, want), "function %d, dim %g", i, dim);
+%!   endfor
+%!   for bad = {NaN, 0, -1, 1.5, Inf, [1 2], 1i}
+%!     d = Dravik (@(h) dravik_output (fs{i} (dravik_input (h, 4), bad{1})), "measure", 0);
+%!     try
+%!       d.evaluate (x);
+%!       error ("no error for function %d, dim %s", i, disp (bad{1}));
+%!     catch err
+%!       assert (strcmp (err.identifier, "dravik:badDimension"), "%d: %s", i, err.message);
+%!     end_try_catch
+%!   endfor
+%! endfor
+%! for bad = {3, 1e10, NaN}
+%!   d = Dravik (@(h) dravik_output (sort (dravik_input (h, 4), bad{1})), "measure", 0);
+%!   try
+%!     d.evaluate (x);
+%!     error ("no error for sort along %g", bad{1});
+%!   catch err
+%!     assert (strcmp (err.identifier, "dravik:badDimension"), err.message);
+%!   end_try_catch
+%! endfor

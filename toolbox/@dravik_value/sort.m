@@ -22,18 +22,21 @@
 ## @end deftypefn
 
 function [s, i] = sort (x, varargin)
+  dim = [];
+  for k = 1:numel (varargin)
+    if (! ischar (varargin{k}))
+      ## As for doubles, sort refuses a dimension the array does not have.
+      dim = __dimension__ (size (x.v), varargin{k});
+      if (dim > ndims (x.v))
+        error ("dravik:badDimension",
+               "dravik_value: sort: DIM must be at most %d here", ndims (x.v));
+      endif
+    endif
+  endfor
+  dim = __dimension__ (size (x.v), dim);
   [~, i] = sort (x.v, varargin{:});
   ## The linear indices of the chosen elements: i runs along the sorted
   ## dimension, the other subscripts are those of the place.
-  dim = find (size (x.v) != 1, 1);
-  if (isempty (dim))
-    dim = 1;
-  endif
-  for a = varargin
-    if (isnumeric (a{1}))
-      dim = a{1};
-    endif
-  endfor
   sz = size (x.v);
   sub = cell (1, max (numel (sz), dim));
   [sub{:}] = ind2sub (size (i), (1:numel (i))');

@@ -27,11 +27,9 @@ function v = var (x, w, dim)
     __unsupported__ ("var with a weight vector", "use w = 0 or w = 1, or write the weighted sum out");
   endif
   if (nargin < 3)
-    dim = find (size (x.v) != 1, 1);
-    if (isempty (dim))
-      dim = 1;
-    endif
+    dim = [];
   endif
+  dim = __dimension__ (size (x.v), dim);
   n = size (x.v, dim);
   if (n == 1)
     v = zeros (size (x.v));

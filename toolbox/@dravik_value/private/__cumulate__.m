@@ -6,15 +6,7 @@
 ## i - 1 combined with the i-th element of x, from the first to the last.
 function z = __cumulate__ (x, op, dim)
   sz = size (x.v);
-  if (isempty (dim))
-    dim = find (sz != 1, 1);
-    if (isempty (dim))
-      dim = 1;
-    endif
-  endif
-  if (! (isnumeric (dim) && isscalar (dim) && dim >= 1 && dim == fix (dim)))
-    error ("dravik:badDimension", "dravik_value: DIM must be a positive whole number");
-  endif
+  dim = __dimension__ (sz, dim);
   sz(end+1:dim) = 1;
   z = x;
   if (sz(dim) < 2)

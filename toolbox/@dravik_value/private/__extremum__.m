@@ -73,6 +73,7 @@ function [m, i] = __extremum__ (f, nargs, x, y, dim)
       dim = 1;
     endif
   else
+    dim = __dimension__ (size (x.v), dim);
     [~, i] = f (x.v, [], dim);
   endif
   ## Linear indices of the chosen elements.

@@ -8,12 +8,10 @@
 function z = __reduce__ (x, op, dim)
   persistent proto = __dravik_codes__ ();
   sz = size (x.v);
-  if (nargin < 3 || isempty (dim))
-    dim = find (sz != 1, 1);
-    if (isempty (dim))
-      dim = 1;
-    endif
+  if (nargin < 3)
+    dim = [];
   endif
+  dim = __dimension__ (sz, dim);
   sz(end+1:dim) = 1;
   perm = [dim, setdiff(1:numel (sz), dim)];
   len = sz(dim);
