@@ -48,8 +48,13 @@ cmake --build "$build" -j"$jobs" >/dev/null
 
 # Octave's own allocations are not the module's: leak checking is left to
 # the unit tests' block counts and to valgrind. Every report goes to a file
-# of its own.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:log_path=$reports/asan"
+# of its own. Each allocation keeps only the two innermost frames of where
+# it was made and released: Octave allocates in every step of its
+# interpreter, and recording the default 30 frames through Octave's own
+# stack made the end-to-end tests many times slower (test_search_best: 26 s
+# without the sanitizers, 104 s with 2 frames, more than 7 minutes with 8
+# and with 30). A report still shows the whole stack of the access.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:malloc_context_size=2:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 status=0
 exclude='^(fuzz\.|package\.|layers\.)'

@@ -296,15 +296,16 @@ inline constexpr ConstantOperand ConstantShortcut(const OperatorRule& row,
                                                   bool one_left,
                                                   bool zero_right,
                                                   bool one_right) {
-  ConstantOperand shortcut = zero_left  ? row.constants.zero_left
-                             : one_left ? row.constants.one_left
-                                        : ConstantOperand::kRecord;
-  if (shortcut == ConstantOperand::kRecord) {
-    shortcut = zero_right  ? row.constants.zero_right
-               : one_right ? row.constants.one_right
-                           : ConstantOperand::kRecord;
-  }
-  return shortcut;
+  const ConstantOperand by_right = zero_right  ? row.constants.zero_right
+                                   : one_right ? row.constants.one_right
+                                               : ConstantOperand::kRecord;
+  // A refusal by the right operand (x / 0) wins over any shortcut of the
+  // left one: 0 / 0 is no 0.
+  if (by_right == ConstantOperand::kRefused) return by_right;
+  const ConstantOperand by_left = zero_left  ? row.constants.zero_left
+                                  : one_left ? row.constants.one_left
+                                             : ConstantOperand::kRecord;
+  return by_left != ConstantOperand::kRecord ? by_left : by_right;
 }
 
 // Magnitude of a signed operator code, computed in 64 bits so that the most

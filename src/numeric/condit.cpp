@@ -97,6 +97,8 @@ void CONDIT(const double* VALUE, double* DERIVS, double& RESULT,
     if (derivs(j, j) > result) result = derivs(j, j);
   }
   if (normwise) result = (xmax * result) / ymax;
+  // An output that overflowed gives Inf / Inf: no number.
+  if (std::isnan(result)) return fail();
   RESULT = result;
 }
 

@@ -18,7 +18,11 @@
 //                                   over to A.
 //   IERR   int              out     0 success; 1 when a singular value did not
 //                                   converge within kMaxSweeps QR sweeps (B
-//                                   and A are then left as they are).
+//                                   and A are then left as they are), or
+//                                   when N > 1 and B holds an entry that is
+//                                   not finite (B and A untouched; of order
+//                                   1 the value's magnitude is returned, Inf
+//                                   and NaN included).
 //   LDA    int              in      leading dimension of A and B, >= N.
 //
 // Method: Householder reduction of B to lower bidiagonal form (right
@@ -133,6 +137,18 @@ void DIAGON(double* B, double* A, const int& N, const bool& WITHA, int& IERR,
     return;
   }
 
+  // An infinite entry passes every test for a negligible entry and makes
+  // the rotations of the deflations NaN, without a sweep being counted: the
+  // iteration would never end.
+  for (int j = 1; j <= n; ++j) {
+    for (int i = 1; i <= n; ++i) {
+      if (!std::isfinite(b(i, j))) {
+        IERR = 1;
+        return;
+      }
+    }
+  }
+
   Bidiagonalize(b, a, n, with_a);
 
   auto d = [&b](int k) -> double& { return b(k, k); };
@@ -140,8 +156,15 @@ void DIAGON(double* B, double* A, const int& N, const bool& WITHA, int& IERR,
 
   int m = n;
   int iter = 0;
+  // Deflations and splits are not sweeps; each makes an entry zero, so
+  // between two converged values there are at most n of them. Entries near
+  // the overflow threshold make the tests and rotations Inf or NaN, which
+  // can repeat a deflation without end: every pass of the loop counts
+  // against this bound as well.
+  const long pass_limit = static_cast<long>(n) * (kMaxSweeps + n + 1);
+  long passes = 0;
   while (m != 0) {
-    if (iter >= kMaxSweeps) {
+    if (iter >= kMaxSweeps || ++passes > pass_limit) {
       IERR = 1;
       return;
     }

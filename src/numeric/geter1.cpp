@@ -94,7 +94,8 @@ void GETER1_REDUCED(const double* VALUE, const double* DERIVS, double& RESULT,
   }
   if (m == 4) den = den + ymax;
 
-  if (den == 0.0) {
+  // A value that overflowed leaves infinite sums, whose ratio is no number.
+  if (den == 0.0 || std::isnan(num / den)) {
     RESULT = 0.0;
     NERR = nerr::kGeter;
     return;

@@ -59,7 +59,8 @@ void GETER2(const double* DERIVS, double& RESULT, const int* NDXOUT,
   if (!first_over_second && !second_over_first) return;
   const double num = first_over_second ? sums[0] : sums[1];
   const double den = first_over_second ? sums[1] : sums[0];
-  if (den == 0.0) {
+  // A value that overflowed leaves infinite sums, whose ratio is no number.
+  if (den == 0.0 || std::isnan(num / den)) {
     RESULT = 0.0;
     NERR = nerr::kGeter;
     return;

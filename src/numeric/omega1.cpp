@@ -213,6 +213,11 @@ void OMEGA1_REDUCED(const double* VALUE, double* D, double& RESULT,
   for (int j = 1; j <= nfind; ++j) {
     if (derivs(nr + j, j) > result) result = derivs(nr + j, j);
   }
+  // One output with a zero data factor escapes the singularity test above:
+  // a rounding factor of 0 as well (an output computed exactly that no
+  // datum moves) leaves 0/0, which is no number; a nonzero one an infinite
+  // measure.
+  if (std::isnan(result)) return fail(nerr::kDiagon);
   RESULT = result;
 }
 

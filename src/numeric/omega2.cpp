@@ -36,6 +36,8 @@
 //                                               and 2, row capacity, output
 //                                               capacity of DERIVS.
 //   LDX     int                         in      leading dimension of NDXOUT.
+#include <cmath>
+
 #include "numeric/index.h"
 #include "numeric/round1.h"
 #include "numeric/round2.h"
@@ -114,6 +116,9 @@ void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT, const int& NFIND,
   for (int i = 1; i <= nfind; ++i) {
     if (measured(i, i) > result) result = measured(i, i);
   }
+  // 0/0 or Inf/Inf left by a singular value of 0 or a value that overflowed
+  // is no number.
+  if (std::isnan(result)) return fail(nerr::kDiagon);
   RESULT = result;
 }
 

@@ -138,6 +138,10 @@ void CBrennik::update(int32_t k, int32_t i, double ci, double v, int32_t j,
 void CBrennik::SetData(double* data, int32_t n) {
   m_pData = data;
   m_nInputs = n;
+  // The point the store was last built over may be gone (a search's point
+  // is released when the search ends), and a copy of the store reads the
+  // inputs it has not made yet from the point it refers to.
+  m_Store.BindData(data, n);
 }
 
 void CBrennik::GetGraphArrays(GraphArrays& arrays) const {

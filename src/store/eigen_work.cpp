@@ -48,6 +48,13 @@ double CEigenWork::LargestEigenvalue(int32_t m, double* ap) {
   return m_W.get()[m - 1];
 }
 
+void RequireRatioDenominator(double lambda) {
+  if (lambda > 0.0) return;
+  throw CException::Detailed(kGeterFailure,
+                             "No output depends on the data at this point: "
+                             "the measure's denominator is 0.");
+}
+
 double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
                           double* d_packed, CEigenWork& work) {
   Require(m >= 1 && code != 0, "PackedEigenMeasure: no outputs or no code");
@@ -58,7 +65,10 @@ double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
     lambda = work.LargestEigenvalue(m, n_packed);
   } else {
     lambda = work.LargestEigenvalue(m, d_packed);
-    if (code < 0) lambda = work.LargestEigenvalue(m, n_packed) / lambda;
+    if (code < 0) {
+      RequireRatioDenominator(lambda);
+      lambda = work.LargestEigenvalue(m, n_packed) / lambda;
+    }
   }
   // A negative lambda gives NaN; nothing checks it.
   return std::sqrt(lambda);

@@ -49,9 +49,17 @@ class CEigenWork {
 // - codes 1-5: sqrt of the largest lambda of N u = lambda D u;
 // - negative codes: sqrt(largest eigenvalue of N / that of D);
 // - codes 6 and above: sqrt of the largest eigenvalue of D.
-// Failures: 6-9 from the LAPACK steps.
+// Failures: 6-9 from the LAPACK steps, 2 for a ratio whose denominator is
+// not positive (RequireRatioDenominator).
 double PackedEigenMeasure(int32_t m, int32_t code, double* n_packed,
                           double* d_packed, CEigenWork& work);
+
+// The denominator of a ratio measure (the negative codes), the largest
+// eigenvalue of D: when it is not positive no output depends on the data (or
+// on an output perturbation), the ratio has no number, and this fails with
+// the failure of the classic kind's sums of absolute values in the same
+// case (GETER failure).
+void RequireRatioDenominator(double lambda);
 
 }  // namespace dravik
 

@@ -154,7 +154,9 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     FACTOR_GRAM(m, rank_d, m_UH.get(), m_UL.get(), drows, m_G2.get());
     const double top = eigen.LargestEigenvalue(m, m_G.get());
-    lambda = top / eigen.LargestEigenvalue(m, m_G2.get());
+    const double bottom = eigen.LargestEigenvalue(m, m_G2.get());
+    RequireRatioDenominator(bottom);
+    lambda = top / bottom;
   }
   if (!std::isfinite(worst)) accuracy = std::numeric_limits<double>::infinity();
   return lambda;

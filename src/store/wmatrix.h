@@ -54,6 +54,12 @@ class wmatrix {
   int32_t Required() const { return m_nRequired; }
   const double* Data() const { return m_pData; }
   int32_t DataCount() const { return m_nData; }
+  // Refers to another data point (not copied) from here on: the one the
+  // store was made over by Init may no longer exist.
+  void BindData(const double* data, int32_t n) {
+    m_pData = data;
+    m_nData = n;
+  }
 
   // Column record k (1-based), after growing when needed.
   CBrennikCol& Column(int32_t k);

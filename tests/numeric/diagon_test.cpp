@@ -211,5 +211,56 @@ TEST(DiagonEdge, SweepLimitEndsIterationOnNaN) {
   EXPECT_EQ(ierr, 1);
 }
 
+// An entry that is not finite (a value that overflowed upstream) fails at
+// once, B and A untouched: an infinite entry passes every negligibility test
+// and the deflations that follow never end. Order 1 has no iteration and
+// keeps its value's magnitude (callers test the result).
+TEST(DiagonEdge, NonFiniteEntriesFail) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Row {
+    const char* name;
+    int n;
+    std::vector<double> b;  // column-major
+  };
+  const Row rows[] = {
+      {"infinite diagonal", 2, {inf, 1.0, 1.0, 1.0}},
+      {"infinite off-diagonal", 3, {1.0, 2.0, 0.0, inf, 1.0, 3.0, 0.5, 0.0, 1.0}},
+      {"minus infinity", 2, {1.0, -inf, 1.0, 1.0}},
+      {"NaN", 2, {1.0, 2.0, nan, 1.0}},
+  };
+  for (const Row& r : rows) {
+    std::vector<double> b = r.b;
+    std::vector<double> a(b.size(), 1.0);
+    int ierr = -1;
+    DIAGON(b.data(), a.data(), r.n, true, ierr, r.n);
+    EXPECT_EQ(ierr, 1) << r.name;
+    for (size_t k = 0; k < b.size(); ++k) {
+      EXPECT_TRUE(b[k] == r.b[k] || (std::isnan(b[k]) && std::isnan(r.b[k])))
+          << r.name;
+      EXPECT_EQ(a[k], 1.0) << r.name;
+    }
+  }
+  double b = -inf, a = 1.0;
+  int ierr = -1;
+  DIAGON(&b, &a, 1, true, ierr, 1);
+  EXPECT_EQ(ierr, 0);
+  EXPECT_EQ(b, inf);
+}
+
+// Finite entries near the overflow threshold (found by the evaluation
+// fuzzer in a condition number): the sweeps' squares overflow and the
+// rotations turn the bidiagonal form into NaN; the step must end with
+// failure 1 instead of repeating its deflations without end.
+TEST(DiagonEdge, EntriesNearOverflowFailInsteadOfLooping) {
+  // Column-major; the largest entry is about 1.3e305.
+  std::vector<double> b = {-0.0, 0.0,  0.0, 1.0, -0.0, 0.0,
+                           0x1.aaaaaaaaaaaabp+8, -0x1.09762ecaafc57p+1014,
+                           -0.0};
+  int ierr = -1;
+  DIAGON(b.data(), b.data(), 3, false, ierr, 3);
+  EXPECT_EQ(ierr, 1);
+}
+
 }  // namespace
 }  // namespace dravik

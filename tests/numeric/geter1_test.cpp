@@ -106,5 +106,28 @@ INSTANTIATE_TEST_SUITE_P(
         GeterFailureCase{"m4_zero_data", -4, false, true, false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A value that overflowed: infinite sensitivities make both sums infinite,
+// whose ratio is no number; failure 3 as for a zero denominator. An infinite
+// numerator over a finite denominator stays an infinite number.
+TEST(Geter1, InfiniteSums) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (bool data_too : {true, false}) {
+    SensitivityTable t = HandTable();
+    t.D(3, 1) = inf;  // a rounding-error sensitivity
+    if (data_too) t.D(1, 1) = inf;
+    double result = -1.0;
+    int nerr = 0;
+    GETER1(t.value.data(), t.derivs.data(), result, t.ndxout.data(), t.nvary,
+           t.ld, t.nfind, -1, nerr);
+    if (data_too) {
+      EXPECT_EQ(nerr, 3);
+      EXPECT_EQ(result, 0.0);
+    } else {
+      EXPECT_EQ(nerr, 0);
+      EXPECT_EQ(result, inf);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik

@@ -127,7 +127,8 @@ TEST(Omega1, ShapeFailures) {
 }
 
 // One output has no singularity test: a zero data derivative gives an
-// infinite result, not a failure (NaN when the rounding entry is zero too).
+// infinite result, not a failure; with a zero rounding entry too the ratio
+// is 0/0, no number: failure 5.
 TEST(Omega1, OneOutputWithZeroSingularValueIsInfinite) {
   for (bool zero_rounding : {false, true}) {
     SensitivityTable t(2, 1, {3});
@@ -137,10 +138,11 @@ TEST(Omega1, OneOutputWithZeroSingularValueIsInfinite) {
     t.D(1, 1) = t.D(2, 1) = 0.0;
     t.D(3, 1) = zero_rounding ? 0.0 : 3.0;
     const OmegaOutcome out = RunOmega1(t, 1);
-    EXPECT_EQ(out.nerr, 0);
     if (zero_rounding) {
-      EXPECT_TRUE(std::isnan(out.result));
+      EXPECT_EQ(out.nerr, 5);
+      EXPECT_EQ(out.result, 0.0);
     } else {
+      EXPECT_EQ(out.nerr, 0);
       EXPECT_TRUE(std::isinf(out.result));
       EXPECT_GT(out.result, 0.0);
     }
