@@ -115,9 +115,10 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
 // blocks: on graphs without dead operations they were measured faster with
 // one output in every stage (a single column read and written strictly in
 // order, as the node values are), and in double with up to ten outputs
-// while the matrix stays within a core's cache. Beyond, and with more
-// outputs, the streamed sweep is the faster one (it sweeps all outputs at
-// once in vectors), and on long graphs it keeps its smaller working memory.
+// while the matrix stays small (1 MiB, near a core's share of the cache).
+// Beyond, and with more outputs, the streamed sweep is the faster one (it
+// sweeps all outputs at once in vectors), and on long graphs it keeps its
+// smaller working memory.
 // Both give the same numbers within the bound stated above.
 //
 // Nodes up to which a one-output evaluation runs the dense kernel.
