@@ -403,11 +403,12 @@ void CRound::EvaluateTwo(CAnalysisContext& context, int& error) {
   const int limits[3] = {m_Graph.OperationCapacity(),
                          m_Graph.ConstantCapacity(), m_Graph.OutputCapacity()};
   double scratch = 0.0;
+  const CSweepPoll poll(context);
   ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(), m_dResult,
              nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
              m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft, m_pWgtRgt,
              m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
-             to_copy ? B : &scratch);
+             to_copy ? B : &scratch, poll.Get());
 }
 
 }  // namespace dravik

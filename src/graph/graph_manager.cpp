@@ -134,6 +134,7 @@ void CGraphManager::RunUserAlgorithm(int algorithm, CPassContext& context) {
 }
 
 void CGraphManager::Reset() {
+  m_constantIndex.Forget();
   m_nOperationCapacity = 0;
   m_nConstantCapacity = kStartConstants;
   m_nOutputCapacity = 0;
@@ -472,6 +473,7 @@ KeptGraph CGraphManager::Snapshot(int32_t k) const {
 }
 
 void CGraphManager::Restore(int32_t k, KeptGraph&& graph) {
+  m_constantIndex.Forget();
   const int32_t operations = graph.Operations();
   const int32_t constants = graph.Constants();
   const int32_t outputs = graph.Outputs();
@@ -525,7 +527,9 @@ int64_t CGraphManager::ReservedBytes() const {
   const int64_t ops = m_nOperationCapacity;
   const int64_t outs = m_nOutputCapacity;
   const int64_t cons = m_nConstantCapacity;
-  const int64_t kept = m_kept[0].Bytes() + m_kept[1].Bytes();
+  // The constant index exists only while a pass records.
+  const int64_t kept =
+      m_kept[0].Bytes() + m_kept[1].Bytes() + m_constantIndex.Bytes();
   if (m_nAlgorithms == 1) {
     return 4 * (3 * (ops + m_nDataSize) + outs) + 8 * cons + kept;
   }

@@ -26,9 +26,10 @@
 // graphs; a take-over (Adopt), a new data size and MarkForRecording (new
 // parameters, a restart) drop them with the current graph.
 //
-// Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT and the scratch
-// array of the compaction, host blocks held in HostArray (they survive
-// between host calls and the test host counts them). It refers to the data
+// Ownership. The manager owns CONS, NLOP, NOPER, NROP, NDXOUT, the scratch
+// array of the compaction and the index of the constants being recorded,
+// host blocks held in HostArray (they survive between host calls and the
+// test host counts them). It refers to the data
 // point without owning it, except after Adopt: the point of the other
 // context is copied, since that context may go first. During a pass it creates
 // a recorder, which the context owns while it is installed; the `clearer` scope
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "graph/graph_arrays.h"
+#include "graph/constant_index.h"
 #include "graph/graph_cache.h"
 #include "graph/pass_context.h"
 #include "graph/graph_recorder.h"
@@ -95,6 +97,9 @@ class CGraphManager {
   void GrowOutputs(CGraphRecorder& recorder);
   // Compaction work array with at least n entries.
   int32_t* Scratch(int32_t n);
+  // The index of the constants of the run being recorded (constant_index.h);
+  // held during a pass only.
+  CConstantIndex& ConstantIndex() { return m_constantIndex; }
   CGraphRecorder* ActiveRecorder() const { return m_pActive; }
   void SetActiveRecorder(CGraphRecorder* recorder) { m_pActive = recorder; }
   void DetachRecorder(const CGraphRecorder* recorder);
@@ -210,6 +215,9 @@ class CGraphManager {
   int64_t m_nGuardFlips = 0;
   CGraphCache m_kept[2];
   int64_t m_nKeptHits = 0;
+  // Recording work, not part of the graph: never copied, released when a
+  // pass ends, forgotten wherever the constants are rewritten.
+  CConstantIndex m_constantIndex;
 };
 
 }  // namespace dravik

@@ -28,6 +28,8 @@ CGraphRecorder::~CGraphRecorder() {
 void CGraphRecorder::BindTo(CGraphManager& owner) {
   m_pOwner = &owner;
   owner.SetActiveRecorder(this);
+  // The manager's index belongs to the recorder it serves.
+  owner.ConstantIndex().Forget();
   Refresh();
 }
 
@@ -75,13 +77,16 @@ bool CGraphRecorder::IsValue(int32_t node) const {
 }
 
 int32_t CGraphRecorder::AddConstant(double value) {
+  Require(m_pOwner != nullptr, "AddConstant: the recorder has no manager");
   // Constants are shared when their bits are equal: == would give -0 the
   // node of +0 (and the sign of a zero reaches results, 1 / -0 is -Inf).
-  for (int32_t k = 0; k < m_nConstants; ++k) {
-    if (std::memcmp(&m_pCons[k], &value, sizeof(double)) == 0) return -(k + 1);
-  }
+  // The index of the manager answers for this run's constants; it catches
+  // up with any it has not seen (a run taken over from another context).
+  CConstantIndex& index = m_pOwner->ConstantIndex();
+  index.Cover(m_pCons, m_nConstants);
+  const int32_t known = index.Find(m_pCons, value);
+  if (known != 0) return -known;
   if (m_nConstants >= m_nConstantCapacity) {
-    Require(m_pOwner != nullptr, "AddConstant: the recorder has no manager");
     m_pOwner->GrowConstants(*this);
     Require(m_nConstants < m_nConstantCapacity,
             "AddConstant: the constant storage did not grow");
@@ -90,6 +95,7 @@ int32_t CGraphRecorder::AddConstant(double value) {
   if (m_nZero == 0 && value == 0.0 && !std::signbit(value)) m_nZero = k;
   if (m_nOne == 0 && value == 1.0) m_nOne = k;
   m_pCons[k - 1] = value;
+  index.Add(m_pCons);
   return -k;
 }
 

@@ -28,6 +28,7 @@ class GraphPassClearer {
     }
     m_manager.m_nRecording = 0;
     m_manager.m_bHostDriven = false;
+    m_manager.m_constantIndex.Forget();
   }
 
  private:

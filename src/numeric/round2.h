@@ -17,6 +17,8 @@
 #ifndef DRAVIK_NUMERIC_ROUND2_H
 #define DRAVIK_NUMERIC_ROUND2_H
 
+#include "numeric/round1_stream.h"
+
 namespace dravik {
 
 // Evaluate, differentiate and compare two algorithms (round2_for.cpp).
@@ -36,13 +38,18 @@ namespace dravik {
 //   limits(3)                   in    LDN, LDC, LDX
 //   ToCopy                      in    nonzero: fill A and B
 //   A(NFIND,NOP(1)), B(NFIND,NOP(2))  out  sensitivities of 1 and 2
+//   POLL                        in    null, or the hook asked after every
+//                                     kStreamBlock nodes of the forward and
+//                                     backward sweeps; a 0 from it ends the
+//                                     evaluation with NERR = nerr::kStopped
+//                                     and RESULT = 0.0
 void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
                 const double* CONS, double& RESULT, const int* NOP,
                 const int* NLOP, const int* NOPER, const int* NROP,
                 const int* NDXOUT, const int& NVARY, const int& NFIND,
                 const int& NPICK, int& NERR, double* WGTLFT, double* WGTRGT,
                 int* NDCOL, const int* limits, const int& ToCopy, double* A,
-                double* B);
+                double* B, const Round1Poll* POLL = nullptr);
 
 // Ratio of the Frobenius norms of the two sensitivity matrices
 // (geter2.cpp).

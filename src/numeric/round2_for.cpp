@@ -47,6 +47,12 @@
 //   A        double (NFIND, NOP(1))     out   A(k, j) = DERIVS(j, k, 1) up to
 //                                             output k's operation, 0.0 after.
 //   B        double (NFIND, NOP(2))     out   the same for algorithm 2.
+//   POLL     Round1Poll                 in    null, or asked after every
+//                                             kStreamBlock swept nodes
+//                                             (both sweeps, both
+//                                             algorithms); a 0 stops the
+//                                             evaluation: NERR = kStopped,
+//                                             RESULT = 0.0.
 //
 // Operator codes other than 2..6 are evaluated as an addition of the two
 // operands; codes of 5 and above read no right operand, which then counts as
@@ -74,6 +80,22 @@ double RoundedValue(int code, double value) {
   return IsElementary(code) ? value * RoundingMultiple(code) : value;
 }
 
+// Counts swept nodes and asks the caller's poll after every block of them.
+class BlockPoll {
+ public:
+  explicit BlockPoll(const Round1Poll* poll) : m_pPoll(poll) {}
+  // False when the poll, asked at the end of a block, said stop.
+  bool GoOn() {
+    if (m_pPoll == nullptr || ++m_nSwept < kStreamBlock) return true;
+    m_nSwept = 0;
+    return m_pPoll->go_on(m_pPoll->state) != 0;
+  }
+
+ private:
+  const Round1Poll* m_pPoll;
+  int m_nSwept = 0;
+};
+
 }  // namespace
 
 void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
@@ -82,7 +104,7 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
                 const int* NDXOUT, const int& NVARY, const int& NFIND,
                 const int& NPICK, int& NERR, double* WGTLFT, double* WGTRGT,
                 int* NDCOL, const int* limits, const int& ToCopy, double* A,
-                double* B) {
+                double* B, const Round1Poll* POLL) {
   const int rows = NOP[2];
   const int ldn = limits[0];
   const int ldc = limits[1];
@@ -100,6 +122,11 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
   const int nfind = NFIND;
   const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(rows) * NOP[3];
 
+  BlockPoll poll(POLL);
+  auto stop = [&]() {
+    NERR = nerr::kStopped;
+    RESULT = 0.0;
+  };
   NERR = 0;
   for (int alg = 1; alg <= 2; ++alg) {
     // Reference 0 (no operand) reads as 0.0, so that a code that takes a
@@ -111,6 +138,7 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
       return value(ref - nvary, alg);
     };
     for (int i = 1; i <= NOP[alg - 1]; ++i) {
+      if (!poll.GoOn()) return stop();
       const int code = noper(i, alg);
       const double xl = operand(nlop(i, alg));
       const double xr = TakesRightOperand(code) ? operand(nrop(i, alg)) : 0.0;
@@ -148,6 +176,7 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
       for (int j = 1; j <= m; ++j) derivs(j, k) = 0.0;
       derivs(m, k) = 1.0;
       for (int j = m; j >= 1; --j) {
+        if (!poll.GoOn()) return stop();
         const double d = derivs(j, k);
         if (d == 0.0) continue;
         if (nlop(j, alg) > nvary) {

@@ -3,7 +3,9 @@
 
 // Recording calls in graph mode: simplifications, constant sharing,
 // composition marking and the other codes of the dispatcher.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -129,6 +131,117 @@ TEST_F(GraphRecorderTest, ConstantsThatCompareEqualShareOneIndex) {
   EXPECT_EQ(pass.recorder().OneIndex(), 0);
   EXPECT_EQ(pass({4, 1, 1, -3}), 1.0);  // x + 0 simplified with index 3
   EXPECT_EQ(pass.recorder().Constants(), 4);
+}
+
+bool SameBits(double a, double b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The numbering of constants as a scan of the earlier ones gives it: the
+// first of the same bits, else a new one.
+std::vector<double> ScannedNumbers(const std::vector<double>& values) {
+  std::vector<double> kept;
+  std::vector<double> numbers;
+  for (double v : values) {
+    size_t k = 0;
+    while (k < kept.size() && !SameBits(kept[k], v)) ++k;
+    if (k == kept.size()) kept.push_back(v);
+    numbers.push_back(-static_cast<double>(k + 1));
+  }
+  return numbers;
+}
+
+// Sequences whose numbering the index must give exactly as the scan does:
+// repeats, both zeros, NaNs of two sign bits, subnormals, values that differ in their last bit
+// or only in their exponent, and enough distinct values to cross the growth
+// of the constant storage (32, 64, ...) and of the index (64 slots, ...)
+// many times, each value coming back later in another order.
+TEST_F(GraphRecorderTest, ConstantsAreNumberedAsAScanOfTheEarlierOnes) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const double least = std::numeric_limits<double>::min();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto many = [](int n) {
+    std::vector<double> v;
+    for (int k = 0; k < n; ++k) v.push_back(k);
+    for (int k = n - 1; k >= 0; k -= 3) v.push_back(k);
+    for (int k = 0; k < n; ++k) v.push_back(std::ldexp(1.0 + k, -k % 60));
+    for (int k = 0; k < n; k += 2) v.push_back(k);
+    return v;
+  };
+  auto last_bits = [](int n) {
+    std::vector<double> v;
+    double x = 1.0;
+    for (int k = 0; k < n; ++k, x = std::nextafter(x, 2.0)) v.push_back(x);
+    for (int k = 0; k < n; ++k, x = std::nextafter(x, 0.0)) v.push_back(x);
+    return v;
+  };
+  auto exponents = [](int n) {
+    std::vector<double> v;
+    for (int k = -n; k < n; ++k) v.push_back(std::ldexp(1.0, k));
+    for (int k = -n; k < n; ++k) v.push_back(-std::ldexp(1.0, k));
+    for (int k = n - 1; k >= -n; --k) v.push_back(std::ldexp(1.0, k));
+    return v;
+  };
+  const struct {
+    const char* name;
+    std::vector<double> values;
+  } cases[] = {
+      {"repeats", {2, 2, 3, 2, 3, 4, 4, 2}},
+      {"zeros", {-0.0, 0.0, 1, -0.0, 0.0, 1}},
+      {"plus zero first", {5, 0.0, -0.0, 5, 0.0}},
+      {"NaNs", {nan, nan, 1, -nan, nan, 1, -nan}},
+      {"infinities", {inf, -inf, inf, -inf, 0.0}},
+      {"subnormals",
+       {tiny, -tiny, 2 * tiny, tiny, least, least / 2, least / 2, -tiny}},
+      {"last bits", last_bits(300)},
+      {"exponents", exponents(500)},
+      {"many distinct values", many(6000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HostPass pass({1.0});
+    std::vector<double> numbers;
+    for (double v : c.values) numbers.push_back(pass({1, v}));
+    EXPECT_EQ(numbers, ScannedNumbers(c.values));
+    EXPECT_EQ(pass.TakePending(), kNoFailure);
+    // Each constant is stored once, with its value.
+    const CGraphRecorder& r = pass.recorder();
+    std::vector<double> stored(r.Cons(), r.Cons() + r.Constants());
+    ASSERT_EQ(static_cast<size_t>(r.Constants()),
+              static_cast<size_t>(-*std::min_element(numbers.begin(),
+                                                     numbers.end())));
+    for (size_t k = 0; k < c.values.size(); ++k) {
+      const double kept = stored[static_cast<size_t>(-numbers[k]) - 1];
+      EXPECT_TRUE(SameBits(kept, c.values[k])) << "value " << k;
+    }
+  }
+}
+
+// A context that takes over another's run (recording call 16) goes on
+// numbering its constants where the other left them.
+TEST_F(GraphRecorderTest, ATakenOverRunKeepsTheNumberingOfItsConstants) {
+  HostPass source({2.0});
+  std::vector<double> values;
+  for (int k = 0; k < 100; ++k) values.push_back(0.5 * k);
+  for (double v : values) source({1, v});
+  HostPass target({3.0});
+  target({1, 99.0});
+  std::vector<testhost::Value> r = testhost::Call(
+      1, {target.session().handle(),
+          testhost::Value(testhost::Row({16})).get(),
+          source.session().handle()});
+  ASSERT_EQ(host::Scalar(r[0].get()), 1.0);
+  std::vector<double> more;
+  for (int k = 149; k >= 0; --k) more.push_back(0.5 * k);
+  std::vector<double> numbers;
+  for (double v : more) numbers.push_back(target({1, v}));
+  std::vector<double> all = values;
+  all.insert(all.end(), more.begin(), more.end());
+  std::vector<double> expected = ScannedNumbers(all);
+  expected.erase(expected.begin(), expected.begin() + 100);
+  EXPECT_EQ(numbers, expected);
+  EXPECT_EQ(target.TakePending(), kNoFailure);
 }
 
 TEST_F(GraphRecorderTest, MinusZeroFirstIsNotTheZeroIndex) {

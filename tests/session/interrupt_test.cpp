@@ -73,9 +73,10 @@ class InterruptTest : public HostTest {
     HostTest::SetUp();
     testhost::Define("long_product", &LongProduct);
   }
-  Value Context(int kind, int measure) {
+  // `names` is one algorithm, or two compared ("a/b").
+  Value Context(int kind, int measure, const char* names = "long_product") {
     Value h = NewHandle();
-    Value c1000 = Num(1000), name = Text("long_product"), k = Num(kind);
+    Value c1000 = Num(1000), name = Text(names), k = Num(kind);
     testhost::Call(0, {h.get(), c1000.get(), name.get(), k.get()});
     Value c1001 = Num(1001), option = Num(4), code = Num(measure);
     testhost::Call(0, {h.get(), c1001.get(), option.get(), code.get()});
@@ -112,6 +113,32 @@ TEST_F(InterruptTest, TheClassicSweepStopsBetweenItsBlocks) {
   EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
   EXPECT_GE(testhost::InterruptChecks() - start,
             kOperations / (kStreamBlock * kSweepPollBlocks));
+}
+
+TEST_F(InterruptTest, TheComparedPairSweepStopsBetweenItsBlocks) {
+  // Two algorithms compared in the classic kind ("ER1/2", one output): both
+  // graphs are swept forward and backward, 4 * kOperations nodes.
+  Value h = Context(0, -1, "long_product/long_product");
+  const double expected = Evaluate(h, 1.0, 1.0 + 1e-9);
+  ASSERT_TRUE(std::isfinite(expected));
+  // Without an interrupt the replayed evaluation asks all along its sweeps,
+  // not only between its stages.
+  const long start = testhost::InterruptChecks();
+  EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
+  const long per_evaluation = testhost::InterruptChecks() - start;
+  EXPECT_GE(per_evaluation,
+            4 * kOperations / (kStreamBlock * kSweepPollBlocks));
+  // An interrupt after three answers stops it inside the first sweep: the
+  // fourth question is the last one asked.
+  testhost::InterruptAfter(3);
+  const long before = testhost::InterruptChecks();
+  testhost::HostError e = EvaluateError(h, 1.0, 1.0 + 1e-9);
+  EXPECT_EQ(e.id, "dravik:interrupted");
+  EXPECT_EQ(e.text, "Evaluation stopped by the user.");
+  EXPECT_EQ(testhost::InterruptChecks() - before, 4);
+  // The context evaluates again to the same number.
+  testhost::InterruptAfter(-1);
+  EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
 }
 
 TEST_F(InterruptTest, EveryKindStopsBetweenTheStagesOfAnEvaluation) {
