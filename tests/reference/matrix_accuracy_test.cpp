@@ -399,6 +399,58 @@ TEST_F(MatrixAccuracy, ExtraResultsComeFromTheFactors) {
   }
 }
 
+// With the condition codes from the factors, the extra results are B (the
+// data sensitivities scaled by |x_I|, code 6, or by max|x|, code 7) from
+// the factors and the output squares (their largest, code 7) on a
+// diagonal, as the matrices give them: against 400 bits at a11 = 1e-9.
+TEST_F(MatrixAccuracy, ConditionExtraResultsComeFromTheFactors) {
+  const Graph g = EliminationNoPivot();
+  const std::vector<double> x = {1e-9, 4, 3, -3, 3, -3};
+  const std::vector<double> value = testing::EvaluateReference(g, x);
+  std::vector<Mp> v;
+  for (double y : value) v.emplace_back(400, y);
+  const Sensitivities sens = Differentiate(g, v, 400);
+  const int m = sens.nfind;
+  double xmax = 0.0, ymax = 0.0;
+  for (int i = 1; i <= g.nvary; ++i) xmax = std::max(xmax, std::fabs(value[i]));
+  for (int k : g.outputs) ymax = std::max(ymax, std::fabs(value[k]));
+  for (int code : {6, 7}) {
+    std::vector<double> b_ref(m * m), diag_ref(m * m, 0.0);
+    for (int a = 0; a < m; ++a) {
+      for (int b = 0; b < m; ++b) {
+        Mp rb(400), t(400);
+        for (int i = 0; i < g.nvary; ++i) {
+          const double s = code == 7 ? xmax : std::fabs(value[i + 1]);
+          mpfr_mul(t.p(), sens.data[a][i].p(), sens.data[b][i].p(), MPFR_RNDN);
+          mpfr_mul_d(t.p(), t.p(), s * s, MPFR_RNDN);
+          mpfr_add(rb.p(), rb.p(), t.p(), MPFR_RNDN);
+        }
+        b_ref[a * m + b] = rb.d();
+      }
+      const double y = code == 7 ? ymax : std::fabs(value[g.outputs[a]]);
+      diag_ref[a * m + a] = y * y;
+    }
+    MatrixSession s({Replaying(g, false)}, code, g.nvary, 1);
+    testhost::ClearOutput();
+    s.Evaluate(x, 2);
+    Value a = s.TakeResult(0), b = s.TakeResult(1);
+    ASSERT_TRUE(a && b);
+    const std::vector<double> av = testhost::Values(a.get());
+    const std::vector<double> bv = testhost::Values(b.get());
+    ASSERT_EQ(av.size(), std::size_t(m * m));
+    for (int p = 0; p < m; ++p) {
+      for (int q = 0; q < m; ++q) {
+        const double scale = std::sqrt(b_ref[p * m + p] * b_ref[q * m + q]);
+        EXPECT_NEAR(av[p * m + q], b_ref[p * m + q], 1e3 * 0x1p-52 * scale)
+            << "code " << code << " entry " << p << "," << q;
+        EXPECT_NEAR(bv[p * m + q], diag_ref[p * m + q],
+                    4 * 0x1p-52 * diag_ref[p * m + p] + 0.0)
+            << "code " << code << " entry " << p << "," << q;
+      }
+    }
+  }
+}
+
 // The 2 x 2 system of EliminationNoPivot by Cramer's rule.
 Graph Cramer() {
   Graph g(6);
