@@ -449,11 +449,15 @@ bool Precedes(int32_t node, int32_t operation, int32_t constants,
          static_cast<int64_t>(node) <= static_cast<int64_t>(nvary) + operation;
 }
 
-// A complete graph of algorithm j: operands precede their operations,
-// outputs name operations, guards read only values the graph holds.
-void CheckComplete(const CGraphManager& m, const GraphArrays& g) {
+// A complete graph: every operand precedes its operation, outputs name
+// operations, guards read values the graph holds. `current` says that g is
+// the manager's own graph, whose run has read every input; a graph kept
+// from an earlier run is checked while the manager may be in the middle of
+// another run, so the manager's input count says nothing about it.
+void CheckComplete(const CGraphManager& m, const GraphArrays& g, bool current) {
   const int32_t nvary = m.DataSize();
-  if (m.InputCount() != nvary || g.outputs == 0 || g.operations == 0) {
+  if ((current && m.InputCount() != nvary) || g.outputs == 0 ||
+      g.operations == 0) {
     __builtin_trap();
   }
   for (int32_t i = 0; i < g.operations; ++i) {
@@ -519,10 +523,10 @@ void CheckGraph(const CGraphManager& m) {
           (m.Algorithms() == 2 && k.top != 0)) {
         __builtin_trap();
       }
-      CheckComplete(m, view);
+      CheckComplete(m, view, false);
     }
     if (!m.Complete()) continue;
-    CheckComplete(m, g);
+    CheckComplete(m, g, true);
     if (m.Algorithms() == 2 && m.Top() != 0) __builtin_trap();
   }
 }
