@@ -136,7 +136,7 @@ DRAVIK_FOLD_INLINE double MaxAbs(const double* x, std::ptrdiff_t n) {
   for (std::ptrdiff_t p = 0; p < n; p += 4) {
     const V4 v = Load(x + p);
     const V4 a = v < 0.0 ? -v : v;
-    s = (a > s) | (a != a) ? a : s;
+    s = ((a > s) | (a != a)) ? a : s;
   }
   double r = 0.0;
   for (int l = 0; l < 4; ++l) {

@@ -39,8 +39,9 @@ inline constexpr long long FoldFactorWork(long long m, long long count) {
 //   WORK(FoldFactorWork(M, COUNT))  work
 // Column K is reflected onto R(K, K) by the reflector of (R(K, K), the
 // entries K of the rows); a column whose entries in the rows are all zero is
-// left alone. A row holding an infinity or a NaN makes the diagonal entry of
-// its first such column not finite (no reflector exists there).
+// left alone. An infinity or a NaN in the rows makes the column of R it
+// is in not finite (in FOLD_FACTOR its diagonal entry: no reflector exists
+// there), while the columns before it are those of the finite entries.
 void FOLD_FACTOR(double* R, const int& LDR, const int& M, const double* W,
                  const int& LDW, const int& COUNT, double* WORK);
 
