@@ -20,6 +20,7 @@
 
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
+#include "numeric/fold_factor.h"
 #include "numeric/index.h"
 #include "numeric/round1.h"
 #include "numeric/round1_stages.h"
@@ -137,73 +138,6 @@ DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
   return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * 2 * s.m;
 }
 
-// Householder update of the m x m upper triangular factor R (R(k, j) at
-// r[k + j * ldr], 0-based) by `count` further rows, held as the columns of
-// w (m entries each): afterwards R' R' = R'R + W W'. t (count x m) is work.
-// Column k is reflected onto R(k, k) by the reflector of (R(k, k), row k of
-// the block); a column whose block entries are all zero is left alone.
-// Compiled for 256-bit vectors too (without fused multiply-add), chosen at
-// load time where the processor has them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void FoldFactor(double* r, int ldr, int m, const double* w, int count,
-                double* t) {
-  // The block transposed, so that every column below is contiguous.
-  const std::ptrdiff_t n = count;
-  for (int p = 0; p < count; ++p) {
-    for (int k = 0; k < m; ++k) t[p + k * n] = w[k + static_cast<std::ptrdiff_t>(p) * m];
-  }
-  for (int k = 0; k < m; ++k) {
-    double* x = t + k * n;
-    double scale = 0.0;
-    for (int p = 0; p < count; ++p) {
-      const double a = std::fabs(x[p]);
-      if (a > scale) scale = a;
-    }
-    if (scale == 0.0) continue;
-    double& rkk = r[k + static_cast<std::ptrdiff_t>(k) * ldr];
-    const double alpha = rkk;
-    scale = std::fmax(scale, std::fabs(alpha));
-    if (!std::isfinite(scale)) {
-      // An overflowed sensitivity: the column's norm is infinite (NaN for
-      // a NaN entry) and no reflector exists; the number is then not finite.
-      double sum = alpha * alpha;
-      for (int p = 0; p < count; ++p) sum += x[p] * x[p];
-      rkk = std::sqrt(sum);
-      continue;
-    }
-    // The squares need no scaling unless they could overflow or underflow.
-    double norm = 0.0;
-    if (scale > 1e-140 && scale < 1e140) {
-      double ss = alpha * alpha;
-      for (int p = 0; p < count; ++p) ss += x[p] * x[p];
-      norm = std::sqrt(ss);
-    } else {
-      double ss = (alpha / scale) * (alpha / scale);
-      for (int p = 0; p < count; ++p) {
-        const double q = x[p] / scale;
-        ss += q * q;
-      }
-      norm = scale * std::sqrt(ss);
-    }
-    const double beta = alpha >= 0.0 ? -norm : norm;
-    const double tau = (beta - alpha) / beta;
-    const double f = 1.0 / (alpha - beta);
-    for (int p = 0; p < count; ++p) x[p] *= f;
-    rkk = beta;
-    for (int j = k + 1; j < m; ++j) {
-      double* y = t + j * n;
-      double& rkj = r[k + static_cast<std::ptrdiff_t>(j) * ldr];
-      double dot = rkj;
-      for (int p = 0; p < count; ++p) dot += x[p] * y[p];
-      const double g = tau * dot;
-      rkj -= g;
-      for (int p = 0; p < count; ++p) y[p] -= g * x[p];
-    }
-  }
-}
-
 // The `count` rows of the block are folded into the factor or the sums;
 // with the host matrix they are those of nodes lo..lo+count-1 (column
 // i - lo of the block) and are copied there too.
@@ -214,20 +148,10 @@ void Flush(const Sweep& s, int lo, int count) {
                 s.block, sizeof(double) * static_cast<std::size_t>(m * count));
   }
   if (s.sums != nullptr) {
-    // Neumaier's compensated summation of the absolute values.
-    for (int p = 0; p < count; ++p) {
-      const double* row = s.block + p * m;
-      for (std::ptrdiff_t k = 0; k < m; ++k) {
-        const double x = std::fabs(row[k]);
-        const double t = s.sums[k] + x;
-        s.comp[k] += std::fabs(s.sums[k]) >= x ? (s.sums[k] - t) + x
-                                               : (x - t) + s.sums[k];
-        s.sums[k] = t;
-      }
-    }
+    FOLD_ABS_SUMS(s.sums, s.comp, s.m, s.block, s.m, count);
   }
   if (s.factor != nullptr) {
-    FoldFactor(s.factor, s.ldf, s.m, s.block, count, s.tblock);
+    FOLD_FACTOR(s.factor, s.ldf, s.m, s.block, s.m, count, s.tblock);
   }
 }
 

@@ -16,6 +16,20 @@ namespace {
 // Columns of headroom added whenever the store grows.
 constexpr int32_t kHeadroom = 10;
 
+// The capacity a store of `capacity` columns grows to when `required` are
+// handed out: at least the headroom above the requirement, and at least a
+// quarter more than before. Every growth copies the whole triangle, so a
+// fixed step would copy a store of c columns about c / 10 times (c^3 / 60
+// entries in all: minutes for a store of a few thousand columns); growing by
+// a fixed fraction copies each entry a bounded number of times, at a
+// triangle at most 1.25^2 times larger than needed.
+int32_t GrownCapacity(int32_t capacity, int32_t required) {
+  const int64_t by_fraction = static_cast<int64_t>(capacity) + capacity / 4;
+  const int64_t by_headroom = static_cast<int64_t>(required) + kHeadroom;
+  const int64_t grown = std::max(by_fraction, by_headroom);
+  return grown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(grown);
+}
+
 size_t TriangleSize(int32_t columns) {
   size_t c = static_cast<size_t>(columns);
   return c * (c + 1) / 2;
@@ -41,7 +55,9 @@ wmatrix::wmatrix(const wmatrix& source) {
   // Trimmed to the columns handed out; a source that still has to grow
   // gets the headroom its own growth would have given.
   int32_t capacity = source.m_nRequired;
-  if (source.m_nCapacity < source.m_nRequired) capacity += kHeadroom;
+  if (source.m_nCapacity < source.m_nRequired) {
+    capacity = GrownCapacity(source.m_nCapacity, source.m_nRequired);
+  }
   BuildFrom(source, capacity);
 }
 
@@ -164,7 +180,7 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
 void wmatrix::Grow() {
   wmatrix grown;
   grown.m_bSingle = m_bSingle;
-  grown.BuildFrom(*this, m_nRequired + kHeadroom);
+  grown.BuildFrom(*this, GrownCapacity(m_nCapacity, m_nRequired));
   TakeStorage(grown);
 }
 

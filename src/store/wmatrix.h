@@ -20,7 +20,7 @@
 //
 // Growth: Allocate may hand out an index above the capacity (m_nRequired
 // grows); the next access by index grows the store to m_nRequired + 10
-// columns, keeping every entry, and makes the missing columns live. Growth
+// columns or by a quarter, whichever is more, keeping every entry, and makes the missing columns live. Growth
 // reallocates the column records, so a CBrennikCol reference obtained before
 // any access that may grow must not be used after it.
 #ifndef DRAVIK_STORE_WMATRIX_H

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "store/brennik.h"
@@ -46,6 +47,49 @@ TEST_F(MatrixStore, HandsOutTheLowestReleasedColumnAndGrowsWithHeadroom) {
     EXPECT_EQ(store.Column(i).m_dValue, data[i - 1]);
     EXPECT_EQ(store.EntryB(i, i), data[i - 1] * data[i - 1]);
   }
+}
+
+// A store that grows one column at a time grows by at least a quarter each
+// time beyond its first steps (a fixed step copied the whole triangle once
+// every ten columns), and every entry written before a growth is kept.
+TEST_F(MatrixStore, GrowsByAFractionAndKeepsEveryEntry) {
+  double data[2] = {1.5, -2.5};
+  wmatrix store;
+  store.Init(data, 2, 0.0);
+  std::vector<int> capacities;
+  constexpr int kColumns = 1200;
+  auto entry = [](int p, int q) { return q + p / 4096.0; };
+  for (int k = 3; k <= kColumns; ++k) {
+    ASSERT_EQ(store.Allocate(), k);
+    CBrennikCol& column = store.Column(k);
+    column.m_nKind = kOperationResult;
+    for (int t = 1; t <= k; ++t) {
+      store.EntryA(t, k) = entry(t, k);
+      store.EntryB(t, k) = -entry(t, k);
+    }
+    if (capacities.empty() || capacities.back() != store.Capacity()) {
+      capacities.push_back(store.Capacity());
+    }
+  }
+  ASSERT_GE(capacities.size(), 2u);
+  for (size_t g = 1; g < capacities.size(); ++g) {
+    const int before = capacities[g - 1];
+    EXPECT_GE(capacities[g], std::max(before + before / 4, before + 1))
+        << "growth " << g;
+  }
+  // From 16 columns to 1200 by a quarter at least: about 20 growths, where
+  // steps of ten columns took 118.
+  EXPECT_LE(capacities.size(), 25u);
+  EXPECT_LE(store.Capacity(), kColumns + kColumns / 4 + 10);
+  for (int q = 3; q <= kColumns; ++q) {
+    for (int p = 1; p <= q; ++p) {
+      ASSERT_EQ(store.EntryA(p, q), entry(p, q)) << p << "," << q;
+      ASSERT_EQ(store.EntryB(q, p), -entry(p, q)) << p << "," << q;
+    }
+  }
+  // The inputs keep what Init gave them.
+  EXPECT_EQ(store.EntryB(2, 2), 6.25);
+  EXPECT_EQ(store.EntryA(1, 1), 0.0);
 }
 
 TEST_F(MatrixStore, ReleasingAFreeColumnChangesNothing) {
