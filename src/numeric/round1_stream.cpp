@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "base/operator_table.h"
@@ -84,10 +85,19 @@ struct Sweep {
   const int* noper;
   const int* nrop;
   const int* ndxout;
+  const double* cons;    // constants, constant k at cons[k - 1]
   const double* value;   // 1-based
-  const double* wgtlft;  // 1-based
-  const double* wgtrgt;  // 1-based
-  const double* partials;  // four per node, node 1 first (double-double)
+  // The local partials in double: node-indexed when `stored`, else those
+  // of the elementary operations only, in node order (the arithmetic
+  // operations' partials are then formed again from the values).
+  const double* wgtlft;
+  const double* wgtrgt;
+  bool stored;
+  int elem;  // kept elementary partials above the node being swept
+  int nelem;
+  // The partials in double-double, four per node, node 1 first, or null
+  // (then formed again from the values).
+  const double* partials;
   const double* value_lo;  // low parts of the values, or null
   int nvary;
   int nodes;
@@ -138,6 +148,298 @@ DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
   return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * 2 * s.m;
 }
 
+// The value of operand `ref`: a node (ref > 0) or a constant (ref < 0).
+DRAVIK_DD_INLINE double Operand(const double* value, const double* cons,
+                                int ref) {
+  return ref < 0 ? cons[-ref - 1] : value[ref - 1];
+}
+
+// The two-operand arithmetic rows (add, subtract, multiply, divide in
+// today's table) as a bit set of magnitudes: for them the forward pass and
+// the sweep form every such row's expression and keep the one of the
+// node's code by masks, without a branch on the code (on a graph mixing
+// the four, a branch on the code is mispredicted at most nodes).
+constexpr std::uint64_t BinaryArithmeticSet() {
+  std::uint64_t set = 0;
+#define DRAVIK_STREAM_SET(e, c, name, arity, ...) \
+  if (arity == 2 && c < 64) set |= std::uint64_t{1} << c;
+  DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_SET)
+#undef DRAVIK_STREAM_SET
+  return set;
+}
+inline constexpr std::uint64_t kBinaryArithmetic = BinaryArithmeticSet();
+
+DRAVIK_DD_INLINE bool IsBinaryArithmetic(long long magnitude) {
+  return magnitude >= 0 && magnitude < 64 &&
+         ((kBinaryArithmetic >> magnitude) & 1U) != 0;
+}
+
+DRAVIK_DD_INLINE std::uint64_t Bits(double x) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+DRAVIK_DD_INLINE double FromBits(std::uint64_t b) {
+  double x = 0.0;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+// All ones where `on`, else 0.
+DRAVIK_DD_INLINE std::uint64_t Mask(bool on) {
+  return std::uint64_t{0} - static_cast<std::uint64_t>(on);
+}
+
+// The local partials of an arithmetic node of magnitude `magnitude`, from
+// its row's expressions at the operands (x, y; y = 0 for one operand) and
+// the value z, in double (ArithmeticPartials) and in double-double as
+// ROUND1_ACC forms them (ArithmeticPairs: the row's low-part columns give
+// a quotient's correction). The right partial of a one-operand node is 0;
+// a code outside the table has the partials 1 and 0.
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_PLAIN 0.0
+#define DRAVIK_STREAM_ROW_VARS \
+  const double x = xl;         \
+  const double y = xr;         \
+  const double z = zv;         \
+  (void)x;                     \
+  (void)y;                     \
+  (void)z;
+
+DRAVIK_DD_INLINE void ArithmeticPartials(long long magnitude, double xl,
+                                         double xr, double zv, double& wl,
+                                         double& wr) {
+  if (IsBinaryArithmetic(magnitude)) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+#define DRAVIK_STREAM_BLEND(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, ...)                                  \
+  if (arity == 2) {                                                           \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    const std::uint64_t mask = Mask(magnitude == c);                          \
+    left |= Bits(d_dx) & mask;                                                \
+    right |= Bits(d_dy) & mask;                                               \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
+#undef DRAVIK_STREAM_BLEND
+    wl = FromBits(left);
+    wr = FromBits(right);
+    return;
+  }
+  switch (magnitude) {
+#define DRAVIK_STREAM_CASE(e, c, name, arity, rounding, multiple, domain, v,  \
+                           d_dx, d_dy, ...)                                   \
+  case c: {                                                                   \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    wl = d_dx;                                                                \
+    wr = arity == 2 ? d_dy : 0.0;                                             \
+    return;                                                                   \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_CASE)
+#undef DRAVIK_STREAM_CASE
+    default:
+      wl = 1.0;
+      wr = 0.0;
+      return;
+  }
+}
+
+DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
+                                      double xr, double zv, double* p) {
+  if (IsBinaryArithmetic(magnitude)) {
+    std::uint64_t bits[4] = {0, 0, 0, 0};
+#define DRAVIK_STREAM_BLEND(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, zero_left, one_left, zero_right,      \
+                            one_right, lo_dx, lo_dy)                          \
+  if (arity == 2) {                                                           \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    const std::uint64_t mask = Mask(magnitude == c);                          \
+    bits[0] |= Bits(d_dx) & mask;                                             \
+    bits[1] |= Bits(lo_dx) & mask;                                            \
+    bits[2] |= Bits(d_dy) & mask;                                             \
+    bits[3] |= Bits(lo_dy) & mask;                                            \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
+#undef DRAVIK_STREAM_BLEND
+    for (int k = 0; k < 4; ++k) p[k] = FromBits(bits[k]);
+    return;
+  }
+  switch (magnitude) {
+#define DRAVIK_STREAM_CASE(e, c, name, arity, rounding, multiple, domain, v,  \
+                           d_dx, d_dy, zero_left, one_left, zero_right,       \
+                           one_right, lo_dx, lo_dy)                           \
+  case c: {                                                                   \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    p[0] = d_dx;                                                              \
+    p[1] = lo_dx;                                                             \
+    p[2] = arity == 2 ? d_dy : 0.0;                                           \
+    p[3] = arity == 2 ? lo_dy : 0.0;                                          \
+    return;                                                                   \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_CASE)
+#undef DRAVIK_STREAM_CASE
+    default:
+      p[0] = 1.0;
+      p[1] = 0.0;
+      p[2] = 0.0;
+      p[3] = 0.0;
+      return;
+  }
+}
+#undef DRAVIK_STREAM_ROW_VARS
+#undef DRAVIK_PARTIAL_QUOTIENT
+#undef DRAVIK_PARTIAL_PLAIN
+
+// The forward pass of the streamed evaluation: the values of nodes
+// nvary+1..nodes, each by its row of the operator table (as Round1Forward
+// computes them, with the same failures at the same failing node), and,
+// as `kStore` says, the local partials:
+//   kStorePlain   in double, wl[i - 1] and wr[i - 1] (node-indexed);
+//   kStorePairs   in double-double, four per node in pairs (node-indexed);
+//   kStoreNone    those of the elementary nodes only, in wl / wr in node
+//                 order (*nelem receives their number): the sweep forms the
+//                 arithmetic ones again from the values (the same
+//                 expressions, so the same numbers) where it needs them.
+enum PartialStore : int { kStoreNone = 0, kStorePlain = 1, kStorePairs = 2 };
+
+#define DRAVIK_STREAM_VALUE(e, c, name, arity, rounding, multiple, domain, v, \
+                            ...)                                              \
+  if (arity == 2) {                                                           \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    const bool mine = magnitude == c;                                         \
+    bits |= Bits(v) & Mask(mine);                                             \
+    outside |= mine & (CheckDomain(Domain::domain, x, y) !=                   \
+                       OperandCheck::kInDomain);                              \
+  }
+#define DRAVIK_STREAM_VALUE_CASE(e, c, name, arity, rounding, multiple,       \
+                                 domain, v, ...)                              \
+  case c: {                                                                   \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    (void)y;                                                                  \
+    const int failure =                                                       \
+        nerr::OperandFailure(CheckDomain(Domain::domain, x, y));              \
+    if (failure != 0) return failure;                                         \
+    z = v;                                                                    \
+    break;                                                                    \
+  }
+
+template <int kStore>
+int StreamForward(double* value, const double* cons, const int* nlop,
+                  const int* noper, const int* nrop, int nvary, int nodes,
+                  double* wl, double* wr, double* pairs, int* nelem) {
+  int n = 0;
+  for (int i = nvary + 1; i <= nodes; ++i) {
+    const int code = noper[i - 1];
+    const long long magnitude = OperatorMagnitude(code);
+    const bool binary = ReadsRightOperand(code);
+    const double xl = Operand(value, cons, nlop[i - 1]);
+    const double xr = binary ? Operand(value, cons, nrop[i - 1]) : 0.0;
+    double z = 0.0;
+    bool done = false;
+    if (IsBinaryArithmetic(magnitude)) {
+      std::uint64_t bits = 0;
+      bool outside = false;
+      DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_VALUE)
+      // Outside the row's domain, the switch below names the failure.
+      z = FromBits(bits);
+      done = !outside;
+    }
+    if (!done && IsElementary(magnitude)) {
+      double dl = 0.0;
+      double dr = 0.0;
+      switch (EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr)) {
+        case ElementaryStatus::kDomain:
+          return nerr::kOutsideDomain;
+        case ElementaryStatus::kOverflow:
+          return nerr::kOverflow;
+        case ElementaryStatus::kOk:
+          break;
+      }
+      if (!binary) dr = 0.0;
+      if (kStore == kStorePairs) {
+        double* p = pairs + 4 * static_cast<std::ptrdiff_t>(i - 1);
+        p[0] = dl;
+        p[1] = 0.0;
+        p[2] = dr;
+        p[3] = 0.0;
+      } else {
+        const std::ptrdiff_t at = kStore == kStorePlain ? i - 1 : n;
+        wl[at] = dl;
+        wr[at] = dr;
+      }
+      ++n;
+      continue;
+    }
+    if (!done) {
+      switch (magnitude) {
+        DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_VALUE_CASE)
+        default:  // every code outside the table, and 7
+          z = xl + xr;
+          break;
+      }
+    }
+    value[i - 1] = z;
+    if (kStore == kStorePlain) {
+      ArithmeticPartials(magnitude, xl, xr, z, wl[i - 1], wr[i - 1]);
+    } else if (kStore == kStorePairs) {
+      ArithmeticPairs(magnitude, xl, xr, z,
+                      pairs + 4 * static_cast<std::ptrdiff_t>(i - 1));
+    }
+  }
+  *nelem = n;
+  return 0;
+}
+#undef DRAVIK_STREAM_VALUE
+#undef DRAVIK_STREAM_VALUE_CASE
+
+// The local partials of node i where the sweep needs them: stored by the
+// forward pass, or formed again from the values (an elementary node's from
+// the kept ones, s.elem already counting it).
+DRAVIK_DD_INLINE void PlainPartials(const Sweep& s, int i, int code,
+                                    double& wl, double& wr) {
+  if (s.stored) {
+    wl = s.wgtlft[i - 1];
+    wr = s.wgtrgt[i - 1];
+    return;
+  }
+  const long long magnitude = OperatorMagnitude(code);
+  if (IsElementary(magnitude)) {
+    wl = s.wgtlft[s.elem];
+    wr = s.wgtrgt[s.elem];
+    return;
+  }
+  const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+  const double xr =
+      ReadsRightOperand(code) ? Operand(s.value, s.cons, s.nrop[i - 1]) : 0.0;
+  ArithmeticPartials(magnitude, xl, xr, s.value[i - 1], wl, wr);
+}
+
+DRAVIK_DD_INLINE void PairPartials(const Sweep& s, int i, int code,
+                                   DoubleDouble& wl, DoubleDouble& wr) {
+  double p[4];
+  const double* q = p;
+  if (s.partials != nullptr) {
+    q = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
+  } else {
+    const long long magnitude = OperatorMagnitude(code);
+    if (IsElementary(magnitude)) {
+      p[0] = s.wgtlft[s.elem];
+      p[1] = 0.0;
+      p[2] = s.wgtrgt[s.elem];
+      p[3] = 0.0;
+    } else {
+      const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+      const double xr = ReadsRightOperand(code)
+                            ? Operand(s.value, s.cons, s.nrop[i - 1])
+                            : 0.0;
+      ArithmeticPairs(magnitude, xl, xr, s.value[i - 1], p);
+    }
+  }
+  wl = DoubleDouble{q[0], q[1]};
+  wr = DoubleDouble{q[2], q[3]};
+}
+
 // The `count` rows of the block are folded into the factor or the sums;
 // with the host matrix they are those of nodes lo..lo+count-1 (column
 // i - lo of the block) and are copied there too.
@@ -180,8 +482,10 @@ DRAVIK_DD_INLINE void FirstNodePlain(Sweep& s, int i, double* row) {
   const int code = s.noper[i - 1];
   int link[3] = {own, OperandSlot(s, s.nlop[i - 1], i),
                  ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0};
-  const double wl = s.wgtlft[i - 1];
-  const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
+  double wl = 0.0;
+  double wr = 0.0;
+  PlainPartials(s, i, code, wl, wr);
+  if (link[2] == 0) wr = 0.0;
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
   double* __restrict d = SlotPlain(s, link[0]);
@@ -266,8 +570,9 @@ DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
     const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
     double* left = ls != 0 ? SlotPlain(s, ls) : nullptr;
     double* right = rs != 0 ? SlotPlain(s, rs) : nullptr;
-    const double wl = s.wgtlft[i - 1];
-    const double wr = s.wgtrgt[i - 1];
+    double wl = 0.0;
+    double wr = 0.0;
+    PlainPartials(s, i, code, wl, wr);
     for (int k = 0; k < m; ++k) {
       const double dk = d[k];
       if (dk == 0.0) continue;
@@ -322,9 +627,9 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
   double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
   const bool negate = OperatorMagnitude(code) == kOpNegate;
-  const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-  const DoubleDouble wl{p[0], p[1]};
-  const DoubleDouble wr{p[2], p[3]};
+  DoubleDouble wl{0.0, 0.0};
+  DoubleDouble wr{0.0, 0.0};
+  PairPartials(s, i, code, wl, wr);
   const DoubleDouble v{s.value[i - 1],
                        s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
   const long long magnitude = OperatorMagnitude(code);
@@ -395,9 +700,9 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
     const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
     double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
     double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
-    const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-    const DoubleDouble wl{p[0], p[1]};
-    const DoubleDouble wr{p[2], p[3]};
+    DoubleDouble wl{0.0, 0.0};
+    DoubleDouble wr{0.0, 0.0};
+    PairPartials(s, i, code, wl, wr);
     for (int k = 0; k < m; ++k) {
       const DoubleDouble dk{d[k], d[m + k]};
       if (dk.hi == 0.0) continue;
@@ -422,6 +727,7 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
 bool Seed(Sweep& s, int width, bool second) {
   for (int i = 1; i <= s.nodes; ++i) s.slot_of[i - 1] = i <= s.nvary ? i : 0;
   s.top = 0;
+  s.elem = s.nelem;
   s.used = s.nvary;
   s.exhausted = false;
   for (int j = 0; j < s.m; ++j) {
@@ -457,6 +763,12 @@ DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
                                                    : s.nvary + 1;
     for (int i = hi; i >= lo; --i) {
+      // The kept partials of an elementary node are counted off whether the
+      // node is swept or passed by.
+      if (s.nelem > 0 && !s.stored && s.partials == nullptr &&
+          IsElementary(OperatorMagnitude(s.noper[i - 1]))) {
+        --s.elem;
+      }
       if (compact && s.slot_of[i - 1] == 0) continue;
       double* row = nullptr;
       if (rows) {
@@ -548,7 +860,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   const int nfind = NFIND;
   const int nodes = NODES;
   const int npick = NPICK;
-  const int mode = MODE;
+  const int mode = Round1StreamStage(MODE);
   const std::ptrdiff_t m = nfind;
   const bool dd = mode != kStreamPlain;
   NERR = 0;
@@ -558,24 +870,31 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   double* tblock = block + m * kStreamBlock;
   double* sums = tblock + m * kStreamBlock;
   double* comp = sums + m;
-  double* partials = comp + m;
+  const bool exact_data = mode == kStreamExactData;
+  const bool keep = Round1StreamKeepsPartials(MODE);
+  double* partials = exact_data || (dd && keep) ? comp + m : nullptr;
   double* value_lo =
-      mode == kStreamExactData ? partials + 4 * static_cast<std::ptrdiff_t>(nodes)
-                               : nullptr;
+      exact_data ? partials + 4 * static_cast<std::ptrdiff_t>(nodes) : nullptr;
 
   int failure = 0;
-  if (mode == kStreamExactData) {
+  int nelem = 0;
+  if (exact_data) {
     failure = Round1ExactForward(
         Vector1<double>(VALUE), value_lo, Vector1<const double>(CONS),
         Vector1<const int>(NLOP), Vector1<const int>(NOPER),
         Vector1<const int>(NROP), Vector1<double>(WGTLFT),
         Vector1<double>(WGTRGT), partials, nvary, nodes);
+  } else if (!keep) {
+    failure = StreamForward<kStoreNone>(VALUE, CONS, NLOP, NOPER, NROP, nvary,
+                                        nodes, WGTLFT, WGTRGT, nullptr, &nelem);
+  } else if (dd) {
+    failure = StreamForward<kStorePairs>(VALUE, CONS, NLOP, NOPER, NROP,
+                                         nvary, nodes, WGTLFT, WGTRGT,
+                                         partials, &nelem);
   } else {
-    failure = Round1Forward(Vector1<double>(VALUE), Vector1<const double>(CONS),
-                            Vector1<const int>(NLOP), Vector1<const int>(NOPER),
-                            Vector1<const int>(NROP), Vector1<double>(WGTLFT),
-                            Vector1<double>(WGTRGT), nvary, nodes,
-                            dd ? partials : nullptr);
+    failure = StreamForward<kStorePlain>(VALUE, CONS, NLOP, NOPER, NROP,
+                                         nvary, nodes, WGTLFT, WGTRGT, nullptr,
+                                         &nelem);
   }
   if (failure != 0) {
     NERR = failure;
@@ -602,9 +921,12 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.noper = NOPER;
   s.nrop = NROP;
   s.ndxout = NDXOUT;
+  s.cons = CONS;
   s.value = VALUE;
   s.wgtlft = WGTLFT;
   s.wgtrgt = WGTRGT;
+  s.stored = !dd && keep;
+  s.nelem = nelem;
   s.partials = partials;
   s.value_lo = value_lo;
   s.nvary = nvary;
