@@ -117,6 +117,12 @@ bool IsFunctionHandle(const Array* a) {
 
 size_t DimensionCount(const Array*) { return 2; }
 
+// Every array of the test host has two dimensions.
+size_t Dimension(const Array* a, size_t d) {
+  if (d >= 2) return 1;
+  return d == 0 ? Rows(a) : Columns(a);
+}
+
 size_t ElementCount(const Array* a) {
   Check(a);
   if (a == nullptr) return 0;
@@ -181,6 +187,14 @@ Array* CreateScalar(double value) {
 
 Array* CreateMatrix(size_t rows, size_t cols) {
   return NewArray(Array::kDouble, rows, cols);
+}
+
+// Two dimensions only: the trailing sizes become the columns, as a real
+// host counts them.
+Array* CreateArray(size_t count, const size_t* dims) {
+  size_t cols = 1;
+  for (size_t d = 1; d < count; ++d) cols *= dims[d];
+  return NewArray(Array::kDouble, dims[0], cols);
 }
 
 Array* CreateStruct(size_t rows, size_t cols, int field_count,
