@@ -366,6 +366,10 @@ Array* Str(const std::string& text) { return host::CreateString(text.c_str()); }
 Array* Cell() { return NewArray(Array::kCell, 1, 1); }
 
 Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values) {
+  return Sparse(rows, cols, std::vector<double>(values));
+}
+
+Array* Sparse(size_t rows, size_t cols, const std::vector<double>& values) {
   Array* a = NewArray(Array::kDouble, rows, cols);
   std::vector<double> dense(values);
   dense.resize(rows * cols, 0.0);
@@ -385,13 +389,23 @@ Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values) {
 }
 
 Array* Complex(std::initializer_list<double> real_parts) {
-  Array* a = Row(real_parts);
+  return Complex(std::vector<double>(real_parts));
+}
+
+Array* Complex(const std::vector<double>& real_parts) {
+  Array* a = host::CreateMatrix(1, real_parts.size());
+  a->values = real_parts;
   a->complex = true;
   return a;
 }
 
 Array* Logical(std::initializer_list<double> values) {
-  Array* a = Row(values);
+  return Logical(std::vector<double>(values));
+}
+
+Array* Logical(const std::vector<double>& values) {
+  Array* a = host::CreateMatrix(1, values.size());
+  a->values = values;
   a->kind = Array::kLogical;
   return a;
 }
