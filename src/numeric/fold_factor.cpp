@@ -384,19 +384,60 @@ void FOLD_FACTOR(double* R, const int& LDR, const int& M, const double* W,
   }
 }
 
+namespace {
+
+// One step of Neumaier's summation of |v| into (s, c), four entries at once.
+DRAVIK_FOLD_INLINE void AddAbs(V4& s, V4& c, const V4& v) {
+  const V4 x = v < 0.0 ? -v : v;
+  const V4 t = s + x;
+  const V4 as = s < 0.0 ? -s : s;
+  c += as >= x ? (s - t) + x : (x - t) + s;
+  s = t;
+}
+
+}  // namespace
+
+// Entry by entry, so the entries taken four or eight at a time in vectors
+// (the running sums held in registers over all rows) give the same numbers
+// as one at a time.
+DRAVIK_FOLD_CLONES
 void FOLD_ABS_SUMS(double* SUMS, double* COMP, const int& M, const double* W,
                    const int& LDW, const int& COUNT) {
   const std::ptrdiff_t m = M;
   const std::ptrdiff_t ldw = LDW;
-  for (int p = 0; p < COUNT; ++p) {
-    const double* row = W + p * ldw;
-    for (std::ptrdiff_t k = 0; k < m; ++k) {
-      const double x = std::fabs(row[k]);
-      const double t = SUMS[k] + x;
-      COMP[k] += std::fabs(SUMS[k]) >= x ? (SUMS[k] - t) + x
-                                         : (x - t) + SUMS[k];
-      SUMS[k] = t;
+  std::ptrdiff_t k = 0;
+  for (; k + 8 <= m; k += 8) {
+    V4 s0 = Load(SUMS + k), s1 = Load(SUMS + k + 4);
+    V4 c0 = Load(COMP + k), c1 = Load(COMP + k + 4);
+    for (int p = 0; p < COUNT; ++p) {
+      const double* row = W + p * ldw + k;
+      AddAbs(s0, c0, Load(row));
+      AddAbs(s1, c1, Load(row + 4));
     }
+    Store(SUMS + k, s0);
+    Store(SUMS + k + 4, s1);
+    Store(COMP + k, c0);
+    Store(COMP + k + 4, c1);
+  }
+  if (k + 4 <= m) {
+    V4 s0 = Load(SUMS + k);
+    V4 c0 = Load(COMP + k);
+    for (int p = 0; p < COUNT; ++p) AddAbs(s0, c0, Load(W + p * ldw + k));
+    Store(SUMS + k, s0);
+    Store(COMP + k, c0);
+    k += 4;
+  }
+  for (; k < m; ++k) {
+    double s = SUMS[k];
+    double c = COMP[k];
+    for (int p = 0; p < COUNT; ++p) {
+      const double x = std::fabs(W[k + p * ldw]);
+      const double t = s + x;
+      c += std::fabs(s) >= x ? (s - t) + x : (x - t) + s;
+      s = t;
+    }
+    SUMS[k] = s;
+    COMP[k] = c;
   }
 }
 

@@ -407,30 +407,34 @@ TEST(FoldFactor, IllConditionedRowsKeepTheirGramMatrix) {
 }
 
 // Compensated sums of absolute values: within 2u of the exact sum (MPFR),
-// across rows of widely different sizes; the sums of two calls add up.
+// across rows of widely different sizes; the sums of two calls add up. The
+// widths take every path (eight, four and single entries at a time).
 TEST(FoldAbsSums, CompensatedSumsOfAbsoluteValues) {
-  const int m = 6, ldw = 9;
-  std::mt19937_64 rng(8);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<double> w(static_cast<std::size_t>(ldw) * 1000, kSentinel);
-  for (int p = 0; p < 1000; ++p)
-    for (int k = 0; k < m; ++k)
-      w[k + p * ldw] = std::ldexp(u(rng), static_cast<int>(rng() % 80) - 40);
-  std::vector<double> sums(m, 0.0), comp(m, 0.0);
-  FOLD_ABS_SUMS(sums.data(), comp.data(), m, w.data(), ldw, 700);
-  FOLD_ABS_SUMS(sums.data(), comp.data(), m, w.data() + 700 * ldw, ldw, 300);
-  mpfr_t s, t;
-  mpfr_inits2(200, s, t, static_cast<mpfr_ptr>(nullptr));
-  for (int k = 0; k < m; ++k) {
-    mpfr_set_d(s, 0.0, MPFR_RNDN);
-    for (int p = 0; p < 1000; ++p) {
-      mpfr_set_d(t, std::fabs(w[k + p * ldw]), MPFR_RNDN);
-      mpfr_add(s, s, t, MPFR_RNDN);
+  for (int m : {3, 6, 13, 21}) {
+    SCOPED_TRACE(m);
+    const int ldw = m + 3;
+    std::mt19937_64 rng(8 + m);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<double> w(static_cast<std::size_t>(ldw) * 1000, kSentinel);
+    for (int p = 0; p < 1000; ++p)
+      for (int k = 0; k < m; ++k)
+        w[k + p * ldw] = std::ldexp(u(rng), static_cast<int>(rng() % 80) - 40);
+    std::vector<double> sums(m, 0.0), comp(m, 0.0);
+    FOLD_ABS_SUMS(sums.data(), comp.data(), m, w.data(), ldw, 700);
+    FOLD_ABS_SUMS(sums.data(), comp.data(), m, w.data() + 700 * ldw, ldw, 300);
+    mpfr_t s, t;
+    mpfr_inits2(200, s, t, static_cast<mpfr_ptr>(nullptr));
+    for (int k = 0; k < m; ++k) {
+      mpfr_set_d(s, 0.0, MPFR_RNDN);
+      for (int p = 0; p < 1000; ++p) {
+        mpfr_set_d(t, std::fabs(w[k + p * ldw]), MPFR_RNDN);
+        mpfr_add(s, s, t, MPFR_RNDN);
+      }
+      const double exact = mpfr_get_d(s, MPFR_RNDN);
+      EXPECT_LE(std::fabs((sums[k] + comp[k]) - exact), 2.0 * kU * exact) << k;
     }
-    const double exact = mpfr_get_d(s, MPFR_RNDN);
-    EXPECT_LE(std::fabs((sums[k] + comp[k]) - exact), 2.0 * kU * exact) << k;
+    mpfr_clears(s, t, static_cast<mpfr_ptr>(nullptr));
   }
-  mpfr_clears(s, t, static_cast<mpfr_ptr>(nullptr));
 }
 
 }  // namespace
