@@ -26,8 +26,8 @@
 // - the classic kind (double-double derivatives) and the graph-driven
 //   matrix kind agree to kKindsAgree relative, in the measures defined
 //   alike in both, wherever the matrix kind gives its number without the
-//   "dravik:matrixInaccurate" warning and every value's square is a normal
-//   double (SquaresInRange).
+//   "dravik:matrixInaccurate" warning (also at data and values far from 1,
+//   where squares leave the range of a double).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -372,33 +372,7 @@ bool SameInAllKinds(int32_t measure) {
   return measure >= 1 && measure <= 7 && measure != 5;
 }
 
-// Whether every value of graph g at x (inputs, constants and operation
-// results, as the algorithm computes them) has a square, and a square of
-// its rounding error, within the normal doubles: the matrix kinds square
-// them, and beyond that range they lose the terms silently (a known limit
-// of theirs that their accuracy estimate does not see; it is not what this
-// harness checks).
-bool SquaresInRange(const Graph& g, const std::vector<double>& x) {
-  if (g.operations.empty()) return true;
-  std::vector<double> node(1);
-  node.insert(node.end(), x.begin(), x.end());
-  auto value = [&](int ref) {
-    return ref < 0 ? g.constants[static_cast<size_t>(-ref - 1)]
-                   : node[static_cast<size_t>(ref)];
-  };
-  for (const Operation& op : g.operations) {
-    node.push_back(ValueOf(op.code, value(op.left),
-                           dravik::ReadsRightOperand(op.code) ? value(op.right)
-                                                              : 0.0));
-  }
-  for (size_t k = 1; k < node.size(); ++k) {
-    const double v = std::fabs(node[k]);
-    if (v != 0.0 && !(v >= 0x1p-450 && v <= 0x1p500)) return false;
-  }
-  return true;
-}
-
-void Compare(const std::vector<KindRun>& runs, bool squares_in_range) {
+void Compare(const std::vector<KindRun>& runs) {
   const KindRun& classic = runs[0];  // kind 0, double-double derivatives
   const KindRun& matrix = runs[3];
   const KindRun& replay = runs[4];
@@ -420,7 +394,7 @@ void Compare(const std::vector<KindRun>& runs, bool squares_in_range) {
       Disagree("the matrix kinds", matrix, replay, k);
     }
     const Result& c = classic.results[k];
-    if (squares_in_range && SameInAllKinds(classic.measures[k]) && c.ok &&
+    if (SameInAllKinds(classic.measures[k]) && c.ok &&
         m2.ok && !m2.warned &&
         RelativeDifference(c.number, m2.number) > kKindsAgree) {
       Disagree("classic and matrix kind", classic, replay, k);
@@ -456,7 +430,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   runs.push_back(RunKind(1, 0, pair, x, other, probe));
   runs.push_back(RunKind(2, 0, pair, x, other, probe));
-  Compare(runs, SquaresInRange(g_graphs[0], x) && SquaresInRange(g_graphs[1], x));
+  Compare(runs);
   testhost::Reset();
   if (testhost::OutstandingBlocks() != blocks ||
       testhost::OutstandingArrays() != arrays) {
