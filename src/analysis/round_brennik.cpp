@@ -166,7 +166,8 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                           kCholeskyFailure);
   }
 
-  // A zero output leaves the condition codes' scaling to the matrices
+  // A zero (or infinite) output leaves the condition codes' scaling to the
+  // matrices
   // (which were kept beside the factors).
   if (from_factors && (!IsConditionCode(code) || ConditionDivisors(m, code))) {
     double value = 0.0;
@@ -215,7 +216,7 @@ bool CRoundBrennik::ConditionDivisors(int32_t m, int32_t code) {
   }
   for (int32_t o = 0; o < m; ++o) {
     divisor[o] = code == 7 ? largest : std::fabs(value[o]);
-    if (!(divisor[o] > 0.0)) return false;
+    if (!(divisor[o] > 0.0) || !std::isfinite(divisor[o])) return false;
   }
   return true;
 }

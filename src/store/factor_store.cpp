@@ -261,7 +261,9 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   double length = std::sqrt(squares);
   double row = std::ldexp(extra.m.hi, extra.e - units);
   const double total = std::hypot(length, row);
-  if (total > 0.0 && (total < 0x1p-64 || total > 0x1p64)) {
+  if (total > 0.0 && std::isfinite(total) &&
+      (total < std::ldexp(1.0, -kDrift) ||
+                      total > std::ldexp(1.0, kDrift))) {
     // The terms cancelled far: the entries are scaled back up (exactly).
     const int32_t shift = -std::ilogb(total);
     for (int32_t r = 0; r < rows; ++r) {
