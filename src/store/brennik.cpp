@@ -107,25 +107,42 @@ void CBrennik::BeginFactors(const double* data, int32_t n) {
 void CBrennik::FactorPartials(int32_t op, double y, double z, double ci,
                               double cj, bool left_constant,
                               bool right_constant) {
+  // The partials of the arithmetic are exact at the computed values (1,
+  // -1, an operand), those of the elementary functions as accurate as the
+  // library's functions: a few units in the last place.
+  constexpr double kElementaryPartial = 0x1p-50;
+  // A double-double quotient of doubles is within u^2 of the exact one.
+  constexpr double kQuotientPartial = 0x1.0001p-106;
   m_LeftPartial = ToScaled(ci);
   m_RightPartial = ToScaled(cj);
+  if (IsElementary(op)) {
+    m_LeftPartial.err = kElementaryPartial;
+    m_RightPartial.err = kElementaryPartial;
+  }
   if (op == kDivide && y != 0.0 && std::isfinite(y) && std::isfinite(z)) {
     const ScaledDD ys = ToScaled(y);
     const ScaledDD zs = ToScaled(z);
-    if (!left_constant) m_LeftPartial = {Quotient(1.0, ys.m.hi), -ys.e};
+    if (!left_constant) {
+      m_LeftPartial = {Quotient(1.0, ys.m.hi), -ys.e, kQuotientPartial};
+    }
     if (!right_constant) {
-      m_RightPartial = {Quotient(-zs.m.hi, ys.m.hi), zs.e - ys.e};
+      m_RightPartial = {Quotient(-zs.m.hi, ys.m.hi), zs.e - ys.e,
+                        kQuotientPartial};
     }
   } else if (op == kSquareRoot && z != 0.0 && std::isfinite(z) &&
              !left_constant) {
     const ScaledDD zs = ToScaled(z);
-    m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e};
+    m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e, kQuotientPartial};
   }
   // Where the matrices' partial is a normal double, the factors keep its
-  // high part.
+  // high part (a double within u of the partial then).
   auto keep = [](ScaledDD& partial, double c) {
     if (c == 0.0 || !std::isfinite(c) || std::fabs(c) < 0x1p-1022) return;
-    if (std::ldexp(partial.m.hi, partial.e) != c) partial = ToScaled(c);
+    if (std::ldexp(partial.m.hi, partial.e) != c) {
+      const double err = std::fmax(partial.err, 0x1p-52);
+      partial = ToScaled(c);
+      partial.err = err;
+    }
   };
   keep(m_LeftPartial, ci);
   keep(m_RightPartial, cj);
@@ -353,9 +370,13 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   // times a power of two, where m z is a normal double; not lost where its
   // square underflows.
   const ScaledDD zs = ToScaled(z);
-  m_LocalDeviation = exact || m == 0.0
-                         ? ScaledDD{}
-                         : ScaledDD{{std::fabs(m * zs.m.hi), 0.0}, zs.e};
+  m_LocalDeviation = ScaledDD{};
+  if (!exact && m != 0.0) {
+    const double deviation = m * zs.m.hi;
+    m_LocalDeviation = {{std::fabs(deviation), 0.0},
+                        zs.e,
+                        std::fma(m, zs.m.hi, -deviation) != 0.0 ? 0x1p-53 : 0.0};
+  }
   if (!InSquareRange(z) || !InSquareRange(ci) || !InSquareRange(cj)) {
     m_bOutOfRange = true;
   }

@@ -250,16 +250,21 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   }
   const double fa = std::fabs(a.hi);
   const double fb = std::fabs(b.hi);
-  // A term scaled below the smallest double (negligible against the
-  // largest one) or an entry's product underflowing loses at most
-  // kUnderflowLoss per row (nothing when there are no terms).
-  double error = std::hypot(std::hypot(fa * rx, fb * ry),
-                            2.0 * kUnitDD * (fa * lx + fb * ly));
+  // The inherited errors, the double-double rounding of the terms, the
+  // partials' own errors. A term scaled below the smallest double
+  // (negligible against the largest one) or an entry's product
+  // underflowing loses at most kUnderflowLoss per row (nothing when there
+  // are no terms).
+  double error = std::hypot(
+      std::hypot(fa * rx, fb * ry),
+      2.0 * kUnitDD * (fa * lx + fb * ly) + fa * ci.err * (lx + rx) +
+          fb * cj.err * (ly + ry));
   if (lx > 0.0 || ly > 0.0) {
     error += kUnderflowLoss * static_cast<double>(rows + 1);
   }
   double length = std::sqrt(squares);
   double row = std::ldexp(extra.m.hi, extra.e - units);
+  error += row * extra.err;
   const double total = std::hypot(length, row);
   if (total > 0.0 && std::isfinite(total) &&
       (total < std::ldexp(1.0, -kDrift) ||
@@ -325,6 +330,7 @@ void CFactorStore::LocalOnly(int32_t k, ScaledDD local) {
   const ScaledDD unit = ToScaled(local.m);
   Exp(k)[kExpR] = unit.m.hi != 0.0 ? unit.e + local.e : 0;
   Exp(k)[kExpD] = 0;
+  Bound(k)[kErrorR] = unit.m.hi * local.err;
   NewRow(k, unit.m.hi);
 }
 

@@ -26,11 +26,14 @@
 // are those of unscaled factors times 2^-e, bit for bit.
 //
 // Each column also carries the length of its two functionals and a running
-// bound on the error of each, in the units of its stored entries (Euclidean norm of the difference from the
-// exact functional at the computed values): a combination inherits
-// |ci| e_i + |cj| e_j and adds the double-double rounding of its terms,
-// 2 u (|ci| |x| + |cj| |y|); a compression adds its rotations' rounding.
-// Their ratio bounds the relative error the factors bring to the number.
+// bound on the error of each, in the units of its stored entries
+// (Euclidean norm of the difference from the exact functional at the
+// computed values): a combination inherits |ci| e_i + |cj| e_j (their root
+// sum of squares: a first-order estimate rather than a strict bound) and
+// adds the double-double rounding of its terms, 2 u (|ci| |x| + |cj| |y|),
+// and the error of its partials, |ci| err_i (|x| + e_i) and so for cj; a
+// compression adds its rotations' rounding. Their ratio bounds the
+// relative error the factors bring to the number.
 //
 // Invariant: a live column has zeros in the rounding rows above Used(), so
 // that a new row is orthogonal to every live column but the one it is
@@ -48,10 +51,13 @@
 namespace dravik {
 
 // The number m 2^e (m double-double): partials and deviations of the
-// factors, whose size need not be that of a double.
+// factors, whose size need not be that of a double; err bounds its
+// relative difference from the exact number it stands for (a partial
+// taken at the computed values).
 struct ScaledDD {
   DoubleDouble m{0.0, 0.0};
   int32_t e = 0;
+  double err = 0.0;
 };
 // x as m 2^e with |m.hi| in [1, 2) (0 stays 0); exact.
 ScaledDD ToScaled(DoubleDouble x);
