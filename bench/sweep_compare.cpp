@@ -157,8 +157,20 @@ struct Stream {
     const std::size_t nodes = static_cast<std::size_t>(g.nodes);
     ldd = static_cast<int>(dravik::Round1StreamRows(g.nvary, nfind));
     value.assign(nodes, 0.0);
-    wgtlft.assign(nodes, 0.0);
-    wgtrgt.assign(nodes, 0.0);
+    // The local partials in double, as far as the stage writes them: every
+    // node's when the plain stage keeps them, else the elementary
+    // operations' only (none in these graphs), or none in double-double.
+    std::size_t partials = 1;
+    if (mode == dravik::kStreamPlain) partials = nodes;
+    if ((mode & dravik::kStreamFormPartials) != 0) {
+      for (std::size_t i = 0; i < nodes; ++i) {
+        if (dravik::IsElementary(dravik::OperatorMagnitude(g.noper[i]))) {
+          ++partials;
+        }
+      }
+    }
+    wgtlft.assign(partials, 0.0);
+    wgtrgt.assign(partials, 0.0);
     d.assign(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(nfind),
              0.0);
     iwork.assign(2 * nodes + 2, 0);
@@ -433,6 +445,11 @@ int main(int argc, char** argv) {
           static_cast<long long>(ops) * nfind <= measure_max;
       Stream st0(g, nfind, 0, dravik::kStreamPlain);
       Stream acc0(g, nfind, 0, dravik::kStreamAccurate);
+      // The same forming the local partials again in the sweep.
+      Stream stf0(g, nfind, 0,
+                  dravik::kStreamPlain | dravik::kStreamFormPartials);
+      Stream accf0(g, nfind, 0,
+                   dravik::kStreamAccurate | dravik::kStreamFormPartials);
       Adolc ad(g, nfind, tag++);
       // Agreement of the derivative tables, so that all sides compute the
       // same thing: the streamed sweep against ADOL-C, and (where it runs)
@@ -464,9 +481,11 @@ int main(int argc, char** argv) {
       // Working bytes per operation of the streamed evaluation beyond the
       // graph (12 bytes per operation), plain and double-double stage.
       if (!live) {
-        std::printf("streammem\t%d\t%d\t%.2f\t%.2f\t%d\n", ops, nfind,
-                    static_cast<double>(st0.Bytes()) / ops,
-                    static_cast<double>(acc0.Bytes()) / ops, st0.nslot);
+        std::printf("streammem\t%d\t%d\t%.2f\t%.2f\t%d\t%.2f\t%.2f\n", ops,
+                    nfind, static_cast<double>(st0.Bytes()) / ops,
+                    static_cast<double>(acc0.Bytes()) / ops, st0.nslot,
+                    static_cast<double>(stf0.Bytes()) / ops,
+                    static_cast<double>(accf0.Bytes()) / ops);
       }
       const double per = 1e9 / (static_cast<double>(ops) * nfind);
       // Rows of a graph without dead operations carry the suffix "_live".
@@ -500,6 +519,8 @@ int main(int argc, char** argv) {
       all.push_back({"slots", [&st0]() { st0.Slots(); }, nullptr, 1, {}});
       all.push_back({"stream0", [&st0]() { st0(); }, &st0.nerr, 1, {}});
       all.push_back({"acc0", [&acc0]() { acc0(); }, &acc0.nerr, 1, {}});
+      all.push_back({"streamf0", [&stf0]() { stf0(); }, &stf0.nerr, 1, {}});
+      all.push_back({"accf0", [&accf0]() { accf0(); }, &accf0.nerr, 1, {}});
       if (measured) {
         streams.emplace_back(g, nfind, 2, dravik::kStreamPlain);
         streams.emplace_back(g, nfind, 2, dravik::kStreamAccurate);

@@ -12,6 +12,7 @@
 #include "base/catalogue.h"
 #include "base/protocol.h"
 #include "numeric/maxim.h"
+#include "numeric/search_box.h"
 #include "machine_memory.h"
 
 namespace dravik::truth {
@@ -36,7 +37,10 @@ class HostObjective final : public SearchObjective {
  public:
   HostObjective(host::Array* f, std::size_t n, const HostSearchSettings& s,
                 HostSearchSummary& summary)
-      : f_(f), n_(n), settings_(s), summary_(summary) {}
+      : f_(f), n_(n), count_(static_cast<int>(n)), settings_(s),
+        summary_(summary) {
+    summary_.point.resize(n);
+  }
 
   double Evaluate(double* x, int& stop) override {
     stop = 0;
@@ -56,7 +60,8 @@ class HostObjective final : public SearchObjective {
     ++summary_.evaluations;
     if (!Inside(x)) {
       ++summary_.outside;
-      return -(1.0 + Excess(x));
+      return -(1.0 + BOX_EXCESS(x, count_, settings_.lower.data(),
+                                settings_.upper.data()));
     }
     double value = 0.0;
     double penalty = 1.0;
@@ -105,43 +110,19 @@ class HostObjective final : public SearchObjective {
   }
 
   bool Inside(const double* x) const {
-    if (settings_.lower.empty()) return true;
-    for (std::size_t i = 0; i < n_; ++i) {
-      if (!(x[i] >= settings_.lower[i] && x[i] <= settings_.upper[i])) {
-        return false;
-      }
-    }
-    return true;
+    return settings_.lower.empty() ||
+           IN_BOX(x, count_, settings_.lower.data(), settings_.upper.data());
   }
 
-  // How far x lies outside the box, in units of the box's edges.
-  double Excess(const double* x) const {
-    double excess = 0.0;
-    for (std::size_t i = 0; i < n_; ++i) {
-      const double lo = settings_.lower[i];
-      const double hi = settings_.upper[i];
-      const double width = hi > lo ? hi - lo : 1.0;
-      double out = 0.0;
-      if (x[i] < lo) out = (lo - x[i]) / width;
-      if (x[i] > hi) out = (x[i] - hi) / width;
-      if (std::isnan(x[i])) out = 1.0;
-      excess += std::min(out, 1e300);
-    }
-    return excess;
-  }
-
-  // A permitted point beats every forbidden one; among points of the same
-  // kind the larger objective wins, the earlier one on a tie.
+  // Keeps x when its objective beats the best point's (KEEP_BEST's rule);
+  // the value kept beside it is the host's own.
   void Keep(const double* x, double value, double objective, bool permitted) {
-    const bool better = !have_ || (permitted && !summary_.permitted) ||
-                        (permitted == summary_.permitted && objective > best_);
-    if (!better) return;
-    summary_.point.assign(x, x + n_);
+    if (!KEEP_BEST(x, count_, objective, permitted, summary_.point.data(),
+                   best_, summary_.permitted, have_)) {
+      return;
+    }
     summary_.value = value;
-    best_ = objective;
-    summary_.permitted = permitted;
     summary_.bestAt = summary_.evaluations;
-    have_ = true;
   }
 
   void Progress(double value) {
@@ -157,6 +138,7 @@ class HostObjective final : public SearchObjective {
 
   host::Array* f_;
   std::size_t n_;
+  int count_;  // n_ as the numerical routines take it
   const HostSearchSettings& settings_;
   HostSearchSummary& summary_;
   bool have_ = false;

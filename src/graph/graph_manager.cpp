@@ -44,6 +44,24 @@ int32_t Doubled(int32_t capacity, int32_t start, int64_t limit) {
   return static_cast<int32_t>(next);
 }
 
+// A storage of `algorithms` blocks of `capacity` entries whose block k holds
+// the first count(k) entries of block k of `old` (blocks of `old_capacity`,
+// none when `old` is null). The old storage is only read, so a failed
+// allocation leaves the graph as it was.
+template <class T, class Count>
+HostArray<T> Regrown(const T* old, int32_t old_capacity, int32_t capacity,
+                     int32_t algorithms, Count count) {
+  HostArray<T> fresh =
+      NewZeroed<T>(static_cast<int64_t>(capacity) * algorithms);
+  if (old == nullptr) return fresh;
+  for (int32_t k = 0; k < algorithms; ++k) {
+    CopyEntries(fresh.get() + static_cast<int64_t>(k) * capacity,
+                old + static_cast<int64_t>(k) * old_capacity,
+                Clamp(count(k), old_capacity));
+  }
+  return fresh;
+}
+
 }  // namespace
 
 CGraphManager::CGraphManager(double* data, int32_t size, int32_t algorithms)
@@ -229,17 +247,11 @@ void CGraphManager::GrowConstants(CGraphRecorder& recorder) {
   const int32_t old_capacity = m_nConstantCapacity;
   const int32_t capacity =
       Doubled(old_capacity, kStartConstants, kLargestCount / m_nAlgorithms);
-  HostArray<double> fresh =
-      NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-  for (int32_t k = 0; k < m_nAlgorithms; ++k) {
-    int32_t count =
-        k + 1 == m_nRecording ? recorder.Constants() : m_nConstants[k];
-    if (m_cons.get() != nullptr) {
-      CopyEntries(fresh.get() + k * capacity, m_cons.get() + k * old_capacity,
-                  Clamp(count, old_capacity));
-    }
-  }
-  m_cons = std::move(fresh);
+  m_cons = Regrown(m_cons.get(), old_capacity, capacity, m_nAlgorithms,
+                   [&](int32_t k) {
+                     return k + 1 == m_nRecording ? recorder.Constants()
+                                                  : m_nConstants[k];
+                   });
   m_nConstantCapacity = capacity;
   recorder.Refresh();
 }
@@ -279,16 +291,11 @@ void CGraphManager::GrowOutputs(CGraphRecorder& recorder) {
   const int32_t old_capacity = m_nOutputCapacity;
   const int32_t capacity =
       Doubled(old_capacity, kStartOutputs, kLargestCount / m_nAlgorithms);
-  HostArray<int32_t> fresh =
-      NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-  if (m_out.get() != nullptr) {
-    for (int32_t k = 0; k < m_nAlgorithms; ++k) {
-      int32_t count = k + 1 == m_nRecording ? recorder.Outputs() : m_nOutputs;
-      CopyEntries(fresh.get() + k * capacity, m_out.get() + k * old_capacity,
-                  Clamp(count, old_capacity));
-    }
-  }
-  m_out = std::move(fresh);
+  m_out = Regrown(m_out.get(), old_capacity, capacity, m_nAlgorithms,
+                  [&](int32_t k) {
+                    return k + 1 == m_nRecording ? recorder.Outputs()
+                                                 : m_nOutputs;
+                  });
   m_nOutputCapacity = capacity;
   recorder.Refresh();
 }

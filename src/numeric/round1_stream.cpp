@@ -16,10 +16,12 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
+#include "numeric/fold_factor.h"
 #include "numeric/index.h"
 #include "numeric/round1.h"
 #include "numeric/round1_stages.h"
@@ -83,10 +85,19 @@ struct Sweep {
   const int* noper;
   const int* nrop;
   const int* ndxout;
+  const double* cons;    // constants, constant k at cons[k - 1]
   const double* value;   // 1-based
-  const double* wgtlft;  // 1-based
-  const double* wgtrgt;  // 1-based
-  const double* partials;  // four per node, node 1 first (double-double)
+  // The local partials in double: node-indexed when `stored`, else those
+  // of the elementary operations only, in node order (the arithmetic
+  // operations' partials are then formed again from the values).
+  const double* wgtlft;
+  const double* wgtrgt;
+  bool stored;
+  int elem;  // kept elementary partials above the node being swept
+  int nelem;
+  // The partials in double-double, four per node, node 1 first, or null
+  // (then formed again from the values).
+  const double* partials;
   const double* value_lo;  // low parts of the values, or null
   int nvary;
   int nodes;
@@ -137,71 +148,296 @@ DRAVIK_DD_INLINE double* SlotPairs(const Sweep& s, int slot) {
   return s.adj + (static_cast<std::ptrdiff_t>(slot) - 1) * 2 * s.m;
 }
 
-// Householder update of the m x m upper triangular factor R (R(k, j) at
-// r[k + j * ldr], 0-based) by `count` further rows, held as the columns of
-// w (m entries each): afterwards R' R' = R'R + W W'. t (count x m) is work.
-// Column k is reflected onto R(k, k) by the reflector of (R(k, k), row k of
-// the block); a column whose block entries are all zero is left alone.
-// Compiled for 256-bit vectors too (without fused multiply-add), chosen at
-// load time where the processor has them.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void FoldFactor(double* r, int ldr, int m, const double* w, int count,
-                double* t) {
-  // The block transposed, so that every column below is contiguous.
-  const std::ptrdiff_t n = count;
-  for (int p = 0; p < count; ++p) {
-    for (int k = 0; k < m; ++k) t[p + k * n] = w[k + static_cast<std::ptrdiff_t>(p) * m];
+// The value of operand `ref`: a node (ref > 0) or a constant (ref < 0).
+DRAVIK_DD_INLINE double Operand(const double* value, const double* cons,
+                                int ref) {
+  return ref < 0 ? cons[-ref - 1] : value[ref - 1];
+}
+
+// The two-operand arithmetic rows (add, subtract, multiply, divide in
+// today's table) as a bit set of magnitudes: for them the forward pass and
+// the sweep form every such row's expression and keep the one of the
+// node's code by masks, without a branch on the code (on a graph mixing
+// the four, a branch on the code is mispredicted at most nodes).
+constexpr std::uint64_t BinaryArithmeticSet() {
+  std::uint64_t set = 0;
+#define DRAVIK_STREAM_SET(e, c, name, arity, ...) \
+  if (arity == 2 && c < 64) set |= std::uint64_t{1} << c;
+  DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_SET)
+#undef DRAVIK_STREAM_SET
+  return set;
+}
+inline constexpr std::uint64_t kBinaryArithmetic = BinaryArithmeticSet();
+
+DRAVIK_DD_INLINE bool IsBinaryArithmetic(long long magnitude) {
+  return magnitude >= 0 && magnitude < 64 &&
+         ((kBinaryArithmetic >> magnitude) & 1U) != 0;
+}
+
+DRAVIK_DD_INLINE std::uint64_t Bits(double x) {
+  std::uint64_t b = 0;
+  std::memcpy(&b, &x, sizeof b);
+  return b;
+}
+DRAVIK_DD_INLINE double FromBits(std::uint64_t b) {
+  double x = 0.0;
+  std::memcpy(&x, &b, sizeof x);
+  return x;
+}
+// All ones where `on`, else 0.
+DRAVIK_DD_INLINE std::uint64_t Mask(bool on) {
+  return std::uint64_t{0} - static_cast<std::uint64_t>(on);
+}
+
+// The local partials of an arithmetic node of magnitude `magnitude`, from
+// its row's expressions at the operands (x, y; y = 0 for one operand) and
+// the value z, in double (ArithmeticPartials) and in double-double as
+// ROUND1_ACC forms them (ArithmeticPairs: the row's low-part columns give
+// a quotient's correction). The right partial of a one-operand node is 0;
+// a code outside the table has the partials 1 and 0.
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_PLAIN 0.0
+#define DRAVIK_STREAM_ROW_VARS \
+  const double x = xl;         \
+  const double y = xr;         \
+  const double z = zv;         \
+  (void)x;                     \
+  (void)y;                     \
+  (void)z;
+
+DRAVIK_DD_INLINE void ArithmeticPartials(long long magnitude, double xl,
+                                         double xr, double zv, double& wl,
+                                         double& wr) {
+  if (IsBinaryArithmetic(magnitude)) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+#define DRAVIK_STREAM_BLEND(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, ...)                                  \
+  if (arity == 2) {                                                           \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    const std::uint64_t mask = Mask(magnitude == c);                          \
+    left |= Bits(d_dx) & mask;                                                \
+    right |= Bits(d_dy) & mask;                                               \
   }
-  for (int k = 0; k < m; ++k) {
-    double* x = t + k * n;
-    double scale = 0.0;
-    for (int p = 0; p < count; ++p) {
-      const double a = std::fabs(x[p]);
-      if (a > scale) scale = a;
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
+#undef DRAVIK_STREAM_BLEND
+    wl = FromBits(left);
+    wr = FromBits(right);
+    return;
+  }
+  switch (magnitude) {
+#define DRAVIK_STREAM_CASE(e, c, name, arity, rounding, multiple, domain, v,  \
+                           d_dx, d_dy, ...)                                   \
+  case c: {                                                                   \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    wl = d_dx;                                                                \
+    wr = arity == 2 ? d_dy : 0.0;                                             \
+    return;                                                                   \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_CASE)
+#undef DRAVIK_STREAM_CASE
+    default:
+      wl = 1.0;
+      wr = 0.0;
+      return;
+  }
+}
+
+DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
+                                      double xr, double zv, double* p) {
+  if (IsBinaryArithmetic(magnitude)) {
+    std::uint64_t bits[4] = {0, 0, 0, 0};
+#define DRAVIK_STREAM_BLEND(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, zero_left, one_left, zero_right,      \
+                            one_right, lo_dx, lo_dy)                          \
+  if (arity == 2) {                                                           \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    const std::uint64_t mask = Mask(magnitude == c);                          \
+    bits[0] |= Bits(d_dx) & mask;                                             \
+    bits[1] |= Bits(lo_dx) & mask;                                            \
+    bits[2] |= Bits(d_dy) & mask;                                             \
+    bits[3] |= Bits(lo_dy) & mask;                                            \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
+#undef DRAVIK_STREAM_BLEND
+    for (int k = 0; k < 4; ++k) p[k] = FromBits(bits[k]);
+    return;
+  }
+  switch (magnitude) {
+#define DRAVIK_STREAM_CASE(e, c, name, arity, rounding, multiple, domain, v,  \
+                           d_dx, d_dy, zero_left, one_left, zero_right,       \
+                           one_right, lo_dx, lo_dy)                           \
+  case c: {                                                                   \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    p[0] = d_dx;                                                              \
+    p[1] = lo_dx;                                                             \
+    p[2] = arity == 2 ? d_dy : 0.0;                                           \
+    p[3] = arity == 2 ? lo_dy : 0.0;                                          \
+    return;                                                                   \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_CASE)
+#undef DRAVIK_STREAM_CASE
+    default:
+      p[0] = 1.0;
+      p[1] = 0.0;
+      p[2] = 0.0;
+      p[3] = 0.0;
+      return;
+  }
+}
+#undef DRAVIK_STREAM_ROW_VARS
+#undef DRAVIK_PARTIAL_QUOTIENT
+#undef DRAVIK_PARTIAL_PLAIN
+
+// The forward pass of the streamed evaluation: the values of nodes
+// nvary+1..nodes, each by its row of the operator table (as Round1Forward
+// computes them, with the same failures at the same failing node), and,
+// as `kStore` says, the local partials:
+//   kStorePlain   in double, wl[i - 1] and wr[i - 1] (node-indexed);
+//   kStorePairs   in double-double, four per node in pairs (node-indexed);
+//   kStoreNone    those of the elementary nodes only, in wl / wr in node
+//                 order (*nelem receives their number): the sweep forms the
+//                 arithmetic ones again from the values (the same
+//                 expressions, so the same numbers) where it needs them.
+enum PartialStore : int { kStoreNone = 0, kStorePlain = 1, kStorePairs = 2 };
+
+#define DRAVIK_STREAM_VALUE(e, c, name, arity, rounding, multiple, domain, v, \
+                            ...)                                              \
+  if (arity == 2) {                                                           \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    const bool mine = magnitude == c;                                         \
+    bits |= Bits(v) & Mask(mine);                                             \
+    outside |= mine & (CheckDomain(Domain::domain, x, y) !=                   \
+                       OperandCheck::kInDomain);                              \
+  }
+#define DRAVIK_STREAM_VALUE_CASE(e, c, name, arity, rounding, multiple,       \
+                                 domain, v, ...)                              \
+  case c: {                                                                   \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    (void)y;                                                                  \
+    const int failure =                                                       \
+        nerr::OperandFailure(CheckDomain(Domain::domain, x, y));              \
+    if (failure != 0) return failure;                                         \
+    z = v;                                                                    \
+    break;                                                                    \
+  }
+
+template <int kStore>
+int StreamForward(double* value, const double* cons, const int* nlop,
+                  const int* noper, const int* nrop, int nvary, int nodes,
+                  double* wl, double* wr, double* pairs, int* nelem) {
+  int n = 0;
+  for (int i = nvary + 1; i <= nodes; ++i) {
+    const int code = noper[i - 1];
+    const long long magnitude = OperatorMagnitude(code);
+    const bool binary = ReadsRightOperand(code);
+    const double xl = Operand(value, cons, nlop[i - 1]);
+    const double xr = binary ? Operand(value, cons, nrop[i - 1]) : 0.0;
+    double z = 0.0;
+    bool done = false;
+    if (IsBinaryArithmetic(magnitude)) {
+      std::uint64_t bits = 0;
+      bool outside = false;
+      DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_VALUE)
+      // Outside the row's domain, the switch below names the failure.
+      z = FromBits(bits);
+      done = !outside;
     }
-    if (scale == 0.0) continue;
-    double& rkk = r[k + static_cast<std::ptrdiff_t>(k) * ldr];
-    const double alpha = rkk;
-    scale = std::fmax(scale, std::fabs(alpha));
-    if (!std::isfinite(scale)) {
-      // An overflowed sensitivity: the column's norm is infinite (NaN for
-      // a NaN entry) and no reflector exists; the number is then not finite.
-      double sum = alpha * alpha;
-      for (int p = 0; p < count; ++p) sum += x[p] * x[p];
-      rkk = std::sqrt(sum);
+    if (!done && IsElementary(magnitude)) {
+      double dl = 0.0;
+      double dr = 0.0;
+      switch (EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr)) {
+        case ElementaryStatus::kDomain:
+          return nerr::kOutsideDomain;
+        case ElementaryStatus::kOverflow:
+          return nerr::kOverflow;
+        case ElementaryStatus::kOk:
+          break;
+      }
+      if (!binary) dr = 0.0;
+      if (kStore == kStorePairs) {
+        double* p = pairs + 4 * static_cast<std::ptrdiff_t>(i - 1);
+        p[0] = dl;
+        p[1] = 0.0;
+        p[2] = dr;
+        p[3] = 0.0;
+      } else {
+        const std::ptrdiff_t at = kStore == kStorePlain ? i - 1 : n;
+        wl[at] = dl;
+        wr[at] = dr;
+      }
+      ++n;
       continue;
     }
-    // The squares need no scaling unless they could overflow or underflow.
-    double norm = 0.0;
-    if (scale > 1e-140 && scale < 1e140) {
-      double ss = alpha * alpha;
-      for (int p = 0; p < count; ++p) ss += x[p] * x[p];
-      norm = std::sqrt(ss);
-    } else {
-      double ss = (alpha / scale) * (alpha / scale);
-      for (int p = 0; p < count; ++p) {
-        const double q = x[p] / scale;
-        ss += q * q;
+    if (!done) {
+      switch (magnitude) {
+        DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_VALUE_CASE)
+        default:  // every code outside the table, and 7
+          z = xl + xr;
+          break;
       }
-      norm = scale * std::sqrt(ss);
     }
-    const double beta = alpha >= 0.0 ? -norm : norm;
-    const double tau = (beta - alpha) / beta;
-    const double f = 1.0 / (alpha - beta);
-    for (int p = 0; p < count; ++p) x[p] *= f;
-    rkk = beta;
-    for (int j = k + 1; j < m; ++j) {
-      double* y = t + j * n;
-      double& rkj = r[k + static_cast<std::ptrdiff_t>(j) * ldr];
-      double dot = rkj;
-      for (int p = 0; p < count; ++p) dot += x[p] * y[p];
-      const double g = tau * dot;
-      rkj -= g;
-      for (int p = 0; p < count; ++p) y[p] -= g * x[p];
+    value[i - 1] = z;
+    if (kStore == kStorePlain) {
+      ArithmeticPartials(magnitude, xl, xr, z, wl[i - 1], wr[i - 1]);
+    } else if (kStore == kStorePairs) {
+      ArithmeticPairs(magnitude, xl, xr, z,
+                      pairs + 4 * static_cast<std::ptrdiff_t>(i - 1));
     }
   }
+  *nelem = n;
+  return 0;
+}
+#undef DRAVIK_STREAM_VALUE
+#undef DRAVIK_STREAM_VALUE_CASE
+
+// The local partials of node i where the sweep needs them: stored by the
+// forward pass, or formed again from the values (an elementary node's from
+// the kept ones, s.elem already counting it).
+DRAVIK_DD_INLINE void PlainPartials(const Sweep& s, int i, int code,
+                                    double& wl, double& wr) {
+  if (s.stored) {
+    wl = s.wgtlft[i - 1];
+    wr = s.wgtrgt[i - 1];
+    return;
+  }
+  const long long magnitude = OperatorMagnitude(code);
+  if (IsElementary(magnitude)) {
+    wl = s.wgtlft[s.elem];
+    wr = s.wgtrgt[s.elem];
+    return;
+  }
+  const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+  const double xr =
+      ReadsRightOperand(code) ? Operand(s.value, s.cons, s.nrop[i - 1]) : 0.0;
+  ArithmeticPartials(magnitude, xl, xr, s.value[i - 1], wl, wr);
+}
+
+DRAVIK_DD_INLINE void PairPartials(const Sweep& s, int i, int code,
+                                   DoubleDouble& wl, DoubleDouble& wr) {
+  double p[4];
+  const double* q = p;
+  if (s.partials != nullptr) {
+    q = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
+  } else {
+    const long long magnitude = OperatorMagnitude(code);
+    if (IsElementary(magnitude)) {
+      p[0] = s.wgtlft[s.elem];
+      p[1] = 0.0;
+      p[2] = s.wgtrgt[s.elem];
+      p[3] = 0.0;
+    } else {
+      const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+      const double xr = ReadsRightOperand(code)
+                            ? Operand(s.value, s.cons, s.nrop[i - 1])
+                            : 0.0;
+      ArithmeticPairs(magnitude, xl, xr, s.value[i - 1], p);
+    }
+  }
+  wl = DoubleDouble{q[0], q[1]};
+  wr = DoubleDouble{q[2], q[3]};
 }
 
 // The `count` rows of the block are folded into the factor or the sums;
@@ -214,20 +450,10 @@ void Flush(const Sweep& s, int lo, int count) {
                 s.block, sizeof(double) * static_cast<std::size_t>(m * count));
   }
   if (s.sums != nullptr) {
-    // Neumaier's compensated summation of the absolute values.
-    for (int p = 0; p < count; ++p) {
-      const double* row = s.block + p * m;
-      for (std::ptrdiff_t k = 0; k < m; ++k) {
-        const double x = std::fabs(row[k]);
-        const double t = s.sums[k] + x;
-        s.comp[k] += std::fabs(s.sums[k]) >= x ? (s.sums[k] - t) + x
-                                               : (x - t) + s.sums[k];
-        s.sums[k] = t;
-      }
-    }
+    FOLD_ABS_SUMS(s.sums, s.comp, s.m, s.block, s.m, count);
   }
   if (s.factor != nullptr) {
-    FoldFactor(s.factor, s.ldf, s.m, s.block, count, s.tblock);
+    FOLD_FACTOR(s.factor, s.ldf, s.m, s.block, s.m, count, s.tblock);
   }
 }
 
@@ -256,8 +482,10 @@ DRAVIK_DD_INLINE void FirstNodePlain(Sweep& s, int i, double* row) {
   const int code = s.noper[i - 1];
   int link[3] = {own, OperandSlot(s, s.nlop[i - 1], i),
                  ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0};
-  const double wl = s.wgtlft[i - 1];
-  const double wr = link[2] != 0 ? s.wgtrgt[i - 1] : 0.0;
+  double wl = 0.0;
+  double wr = 0.0;
+  PlainPartials(s, i, code, wl, wr);
+  if (link[2] == 0) wr = 0.0;
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
   double* __restrict d = SlotPlain(s, link[0]);
@@ -342,8 +570,9 @@ DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
     const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
     double* left = ls != 0 ? SlotPlain(s, ls) : nullptr;
     double* right = rs != 0 ? SlotPlain(s, rs) : nullptr;
-    const double wl = s.wgtlft[i - 1];
-    const double wr = s.wgtrgt[i - 1];
+    double wl = 0.0;
+    double wr = 0.0;
+    PlainPartials(s, i, code, wl, wr);
     for (int k = 0; k < m; ++k) {
       const double dk = d[k];
       if (dk == 0.0) continue;
@@ -398,9 +627,9 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
   double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
   const bool negate = OperatorMagnitude(code) == kOpNegate;
-  const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-  const DoubleDouble wl{p[0], p[1]};
-  const DoubleDouble wr{p[2], p[3]};
+  DoubleDouble wl{0.0, 0.0};
+  DoubleDouble wr{0.0, 0.0};
+  PairPartials(s, i, code, wl, wr);
   const DoubleDouble v{s.value[i - 1],
                        s.value_lo != nullptr ? s.value_lo[i - 1] : 0.0};
   const long long magnitude = OperatorMagnitude(code);
@@ -471,9 +700,9 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
     const int rs = r >= s.ntop ? OperandSlot(s, r, i) : 0;
     double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
     double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
-    const double* p = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
-    const DoubleDouble wl{p[0], p[1]};
-    const DoubleDouble wr{p[2], p[3]};
+    DoubleDouble wl{0.0, 0.0};
+    DoubleDouble wr{0.0, 0.0};
+    PairPartials(s, i, code, wl, wr);
     for (int k = 0; k < m; ++k) {
       const DoubleDouble dk{d[k], d[m + k]};
       if (dk.hi == 0.0) continue;
@@ -498,6 +727,7 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
 bool Seed(Sweep& s, int width, bool second) {
   for (int i = 1; i <= s.nodes; ++i) s.slot_of[i - 1] = i <= s.nvary ? i : 0;
   s.top = 0;
+  s.elem = s.nelem;
   s.used = s.nvary;
   s.exhausted = false;
   for (int j = 0; j < s.m; ++j) {
@@ -533,6 +763,12 @@ DRAVIK_DD_INLINE int Pass(Sweep& s, bool second, bool emit) {
     const int lo = hi - kStreamBlock + 1 > s.nvary ? hi - kStreamBlock + 1
                                                    : s.nvary + 1;
     for (int i = hi; i >= lo; --i) {
+      // The kept partials of an elementary node are counted off whether the
+      // node is swept or passed by.
+      if (s.nelem > 0 && !s.stored && s.partials == nullptr &&
+          IsElementary(OperatorMagnitude(s.noper[i - 1]))) {
+        --s.elem;
+      }
       if (compact && s.slot_of[i - 1] == 0) continue;
       double* row = nullptr;
       if (rows) {
@@ -624,7 +860,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   const int nfind = NFIND;
   const int nodes = NODES;
   const int npick = NPICK;
-  const int mode = MODE;
+  const int mode = Round1StreamStage(MODE);
   const std::ptrdiff_t m = nfind;
   const bool dd = mode != kStreamPlain;
   NERR = 0;
@@ -634,24 +870,31 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   double* tblock = block + m * kStreamBlock;
   double* sums = tblock + m * kStreamBlock;
   double* comp = sums + m;
-  double* partials = comp + m;
+  const bool exact_data = mode == kStreamExactData;
+  const bool keep = Round1StreamKeepsPartials(MODE);
+  double* partials = exact_data || (dd && keep) ? comp + m : nullptr;
   double* value_lo =
-      mode == kStreamExactData ? partials + 4 * static_cast<std::ptrdiff_t>(nodes)
-                               : nullptr;
+      exact_data ? partials + 4 * static_cast<std::ptrdiff_t>(nodes) : nullptr;
 
   int failure = 0;
-  if (mode == kStreamExactData) {
+  int nelem = 0;
+  if (exact_data) {
     failure = Round1ExactForward(
         Vector1<double>(VALUE), value_lo, Vector1<const double>(CONS),
         Vector1<const int>(NLOP), Vector1<const int>(NOPER),
         Vector1<const int>(NROP), Vector1<double>(WGTLFT),
         Vector1<double>(WGTRGT), partials, nvary, nodes);
+  } else if (!keep) {
+    failure = StreamForward<kStoreNone>(VALUE, CONS, NLOP, NOPER, NROP, nvary,
+                                        nodes, WGTLFT, WGTRGT, nullptr, &nelem);
+  } else if (dd) {
+    failure = StreamForward<kStorePairs>(VALUE, CONS, NLOP, NOPER, NROP,
+                                         nvary, nodes, WGTLFT, WGTRGT,
+                                         partials, &nelem);
   } else {
-    failure = Round1Forward(Vector1<double>(VALUE), Vector1<const double>(CONS),
-                            Vector1<const int>(NLOP), Vector1<const int>(NOPER),
-                            Vector1<const int>(NROP), Vector1<double>(WGTLFT),
-                            Vector1<double>(WGTRGT), nvary, nodes,
-                            dd ? partials : nullptr);
+    failure = StreamForward<kStorePlain>(VALUE, CONS, NLOP, NOPER, NROP,
+                                         nvary, nodes, WGTLFT, WGTRGT, nullptr,
+                                         &nelem);
   }
   if (failure != 0) {
     NERR = failure;
@@ -678,9 +921,12 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.noper = NOPER;
   s.nrop = NROP;
   s.ndxout = NDXOUT;
+  s.cons = CONS;
   s.value = VALUE;
   s.wgtlft = WGTLFT;
   s.wgtrgt = WGTRGT;
+  s.stored = !dd && keep;
+  s.nelem = nelem;
   s.partials = partials;
   s.value_lo = value_lo;
   s.nvary = nvary;

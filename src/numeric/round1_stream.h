@@ -98,13 +98,39 @@ inline constexpr long long Round1StreamIntWork(long long nodes,
   return nodes + nslot + 2;
 }
 
+// Added to a Round1StreamMode: the sweep forms the arithmetic operations'
+// local partials again from the values of each node and its operands (by
+// the forward pass's expressions, so the same numbers) instead of keeping
+// them from the forward pass, which then keeps only those of the elementary
+// functions. That writes and reads 16 bytes per node less (32 in
+// double-double) and spends nothing on nodes the sweep passes by; on graphs
+// where every node is swept, keeping them was measured faster. The
+// exact-data stage always keeps them.
+inline constexpr int kStreamFormPartials = 4;
+
+// The derivative stage of a MODE (a Round1StreamMode, perhaps with
+// kStreamFormPartials added).
+inline constexpr int Round1StreamStage(int mode) {
+  return mode & ~kStreamFormPartials;
+}
+
+// Whether ROUND1_STREAM in MODE keeps every node's local partials from its
+// forward pass: in WGTLFT / WGTRGT in double, four doubles per node in WORK
+// (and not WGTLFT / WGTRGT) in double-double.
+inline constexpr bool Round1StreamKeepsPartials(int mode) {
+  return Round1StreamStage(mode) == kStreamExactData ||
+         (mode & kStreamFormPartials) == 0;
+}
+
 // Doubles of WORK ROUND1_STREAM needs for NODES nodes, NSLOT slots, NFIND
 // outputs and the given mode.
 inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
                                             long long nfind, int mode) {
-  const long long copies = mode == kStreamPlain ? 1 : 2;
-  const long long partials = mode == kStreamPlain ? 0 : 4 * nodes;
-  const long long value_lo = mode == kStreamExactData ? nodes : 0;
+  const int stage = Round1StreamStage(mode);
+  const long long copies = stage == kStreamPlain ? 1 : 2;
+  const long long partials =
+      stage != kStreamPlain && Round1StreamKeepsPartials(mode) ? 4 * nodes : 0;
+  const long long value_lo = stage == kStreamExactData ? nodes : 0;
   return copies * nslot * nfind + 2 * nfind * kStreamBlock + 2 * nfind +
          partials + value_lo;
 }
@@ -133,7 +159,7 @@ inline constexpr long long kDenseSweepBytes = 1LL << 20;
 inline constexpr bool Round1DenseChosen(long long nodes, long long nfind,
                                         int mode) {
   if (nfind == 1) return nodes <= kDenseOneOutputNodes;
-  return mode == kStreamPlain && nfind <= kDenseFewOutputs &&
+  return Round1StreamStage(mode) == kStreamPlain && nfind <= kDenseFewOutputs &&
          8 * nodes * nfind <= kDenseSweepBytes;
 }
 
@@ -152,7 +178,14 @@ inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
 //   NDXOUT(NFIND)      in      output nodes
 //   NVARY, NFIND, NPICK, NTOP  in  as ROUND1_FOR
 //   NERR               out     as ROUND1_FOR, or kStreamStopped
-//   WGTLFT, WGTRGT     out     local derivatives, as ROUND1_FOR
+//   WGTLFT, WGTRGT     out     local derivatives in double: as ROUND1_FOR
+//                              in the plain stage, as ROUND1_EXACT at the
+//                              exact data; not written by the accurate
+//                              stage (its partials are in WORK); with
+//                              kStreamFormPartials those of the elementary
+//                              operations only, in node order (entry e for
+//                              the e-th one; NODES - NVARY entries always
+//                              suffice)
 //   NDCOL(NFIND)       work
 //   ToCopy             in      nonzero: fill A and B as ROUND1_FOR does
 //   A(NFIND, NODES-NVARY), B(NFIND, NVARY)  out  as ROUND1_FOR
@@ -166,7 +199,8 @@ inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
 //                              LDD >= Round1StreamRows(NVARY, NFIND)
 //   LDD                in
 //   WORK(Round1StreamWork(NODES, NSLOT, NFIND, MODE))  work
-//   MODE               in      a Round1StreamMode
+//   MODE               in      a Round1StreamMode, perhaps with
+//                              kStreamFormPartials added
 //   POLL               in      null, or the hook asked between blocks
 void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
                    const int& NODES, const int* NLOP, const int* NOPER,

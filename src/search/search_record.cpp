@@ -8,6 +8,7 @@
 
 #include "analysis/round_base.h"
 #include "host/host.h"
+#include "numeric/search_box.h"
 #include "search/search_context.h"
 
 namespace dravik {
@@ -40,42 +41,16 @@ SearchRecord::SearchRecord(CSearchContext& context, int32_t n,
       m_Summary(summary) {}
 
 bool SearchRecord::Inside(const double* x) const {
-  if (m_Settings.lower == nullptr) return true;
-  for (int32_t i = 0; i < m_nCount; ++i) {
-    // A NaN coordinate is outside every box.
-    if (!(x[i] >= m_Settings.lower[i] && x[i] <= m_Settings.upper[i]))
-      return false;
-  }
-  return true;
+  return m_Settings.lower == nullptr ||
+         IN_BOX(x, m_nCount, m_Settings.lower, m_Settings.upper);
 }
 
-double SearchRecord::Excess(const double* x) const {
-  double excess = 0.0;
-  for (int32_t i = 0; i < m_nCount; ++i) {
-    const double lo = m_Settings.lower[i];
-    const double hi = m_Settings.upper[i];
-    const double width = hi > lo ? hi - lo : 1.0;
-    double out = 0.0;
-    if (x[i] < lo) out = (lo - x[i]) / width;
-    if (x[i] > hi) out = (x[i] - hi) / width;
-    if (std::isnan(x[i])) out = 1.0;
-    excess += std::min(out, 1e300);
-  }
-  return excess;
-}
-
-// A permitted point beats every forbidden one; among points of the same
-// kind the larger objective wins, the earlier one on a tie.
 void SearchRecord::Keep(const double* x, double value, bool permitted) {
-  if (std::isnan(value)) return;
-  const bool better = !m_bHaveBest || (permitted && !m_Summary.permitted) ||
-                      (permitted == m_Summary.permitted && value > m_dBest);
-  if (!better) return;
-  std::copy(x, x + m_nCount, m_pBest);
-  m_dBest = value;
-  m_bHaveBest = true;
+  if (!KEEP_BEST(x, m_nCount, value, permitted, m_pBest, m_dBest,
+                 m_Summary.permitted, m_bHaveBest)) {
+    return;
+  }
   m_bLastIsBest = true;
-  m_Summary.permitted = permitted;
   m_Summary.bestAt = m_Summary.evaluations;
 }
 
@@ -110,7 +85,8 @@ double SearchRecord::Evaluate(double* x, int& stop) {
     // Outside the box the algorithm is not run: the value falls with the
     // distance, so that every search turns back.
     ++m_Summary.outside;
-    return -(1.0 + Excess(x));
+    return -(1.0 +
+             BOX_EXCESS(x, m_nCount, m_Settings.lower, m_Settings.upper));
   }
 
   EvaluationOutcome outcome;

@@ -73,8 +73,7 @@ class SearchRecord final : public SearchObjective {
 
  private:
   bool Inside(const double* x) const;
-  // How far x lies outside the box, in units of the box's edges.
-  double Excess(const double* x) const;
+  // Keeps x when it beats the best point so far (KEEP_BEST's rule).
   void Keep(const double* x, double value, bool permitted);
 
   CSearchContext& m_Context;

@@ -5,12 +5,14 @@
 //
 // A column holds one live value of a run: its reference count, its kind and
 // value, the link of the list (free or active) it is on, and the start of its
-// packed column in A (and B). The packed arrays belong to the store
-// (wmatrix); a record only points into them, and those pointers are renewed
-// whenever the store grows.
+// packed column in A (and B) with the distance between its entries. The
+// packed storage belongs to the store (wmatrix); a record only points into
+// it, and those pointers are renewed whenever the store grows or changes its
+// layout.
 #ifndef DRAVIK_STORE_BRENNIK_COL_H
 #define DRAVIK_STORE_BRENNIK_COL_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace dravik {
@@ -29,6 +31,9 @@ struct CBrennikCol {
   int32_t m_nRefs;
   int32_t m_nIndex;  // own 1-based index = number of entries of the column
   int32_t m_nKind;
+  // Doubles from one entry of the column to the next: 2 while the store
+  // keeps A(p, q) and B(p, q) side by side, 1 otherwise.
+  int32_t m_nStride;
   double m_dValue;
   // Size of the column's error functionals taken in absolute value: the
   // Euclidean norm of the rounding functional (for A) and of the data
@@ -47,6 +52,7 @@ struct CBrennikCol {
     m_nRefs = 0;
     m_nIndex = 0;
     m_nKind = kConstantColumn;
+    m_nStride = 1;
     m_dValue = 0.0;
     m_dMagA = 0.0;
     m_dMagB = 0.0;
@@ -65,7 +71,7 @@ struct CBrennikCol {
  private:
   double& Entry(double* column, int32_t r) {
     if (column == nullptr || r < 1 || r > m_nIndex) ThrowColumnIndexFailure();
-    return column[r - 1];
+    return column[static_cast<ptrdiff_t>(r - 1) * m_nStride];
   }
 };
 

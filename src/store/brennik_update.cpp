@@ -9,11 +9,102 @@
 // order of evaluation below is part of the result, so that runs of the same
 // arithmetic give bit-identical matrices.
 #include <cmath>
+#include <cstddef>
 
 #include "base/exception.h"
 #include "store/brennik.h"
 
 namespace dravik {
+
+namespace {
+
+// The loops of the update over the active list from its head `c`, for a
+// store whose columns have S doubles per entry (B beside A when S is 2).
+// Entry (p, q), p <= q, of A is element p of column q; each live column t
+// is reached through its own record, so the entries with t are read and
+// written without a lookup: (t, i) lies in column i when t <= i and in
+// column t otherwise, and likewise for j and k. The arithmetic of every
+// entry is that of the rule in the file comment, in the same order.
+template <int S, bool WithB>
+void UpdateLoop(CBrennikCol* c, wmatrix& s, int32_t k, int32_t i, double ci,
+                double v, int32_t j, double cj) {
+  static_assert(!WithB || S == 2, "B lies beside A only in the shared layout");
+  CBrennikCol& zk = s.Column(k);
+  const CBrennikCol& xi = s.Column(i);
+  if (zk.m_nStride != S || xi.m_nStride != S) {
+    throw CException("dravik:internal", "stride in CBrennik::update.");
+  }
+  double* const col_k = zk.m_pA;
+  const double* const col_i = xi.m_pA;
+  const ptrdiff_t row_i = static_cast<ptrdiff_t>(i - 1) * S;
+  const ptrdiff_t row_k = static_cast<ptrdiff_t>(k - 1) * S;
+  auto at_i = [&](const CBrennikCol* t) -> const double* {
+    return t->m_nIndex <= i ? col_i + static_cast<ptrdiff_t>(t->m_nIndex - 1) * S
+                            : t->m_pA + row_i;
+  };
+  if (cj == 0.0) {
+    for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
+      const double* a_i = at_i(c);
+      double* a_k = col_k + static_cast<ptrdiff_t>(c->m_nIndex - 1) * S;
+      a_k[0] = ci * a_i[0];
+      if (WithB) a_k[1] = ci * a_i[1];
+    }
+    if (c == nullptr || c->m_nIndex != k) {
+      throw CException("dravik:internal", "i!=t in CBrennik.");
+    }
+    double* a_kk = col_k + row_k;
+    const double* a_ii = col_i + row_i;
+    a_kk[0] = v + (ci * ci) * a_ii[0];
+    if (WithB) a_kk[1] = (ci * ci) * a_ii[1];
+    for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
+      const double* a_i = at_i(c);
+      double* a_k = c->m_pA + row_k;
+      a_k[0] = ci * a_i[0];
+      if (WithB) a_k[1] = ci * a_i[1];
+    }
+    return;
+  }
+  const CBrennikCol& yj = s.Column(j);
+  if (yj.m_nStride != S) {
+    throw CException("dravik:internal", "stride in CBrennik::update.");
+  }
+  const double* const col_j = yj.m_pA;
+  const ptrdiff_t row_j = static_cast<ptrdiff_t>(j - 1) * S;
+  auto at_j = [&](const CBrennikCol* t) -> const double* {
+    return t->m_nIndex <= j ? col_j + static_cast<ptrdiff_t>(t->m_nIndex - 1) * S
+                            : t->m_pA + row_j;
+  };
+  for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
+    const double* a_i = at_i(c);
+    const double* a_j = at_j(c);
+    double* a_k = col_k + static_cast<ptrdiff_t>(c->m_nIndex - 1) * S;
+    a_k[0] = cj * a_j[0] + ci * a_i[0];
+    if (WithB) a_k[1] = cj * a_j[1] + ci * a_i[1];
+  }
+  if (c == nullptr || c->m_nIndex != k) {
+    throw CException("dravik:internal", "i!=t in CBrennik::update.");
+  }
+  // A(i, j) lies in the column of the larger index.
+  const double* a_ij = i <= j ? col_j + row_i : col_i + row_j;
+  const double* a_ii = col_i + row_i;
+  const double* a_jj = col_j + row_j;
+  double* a_kk = col_k + row_k;
+  a_kk[0] = (cj * (ci * 2.0)) * a_ij[0] +
+            (v + ((cj * cj) * a_jj[0] + (ci * ci) * a_ii[0]));
+  if (WithB) {
+    a_kk[1] = (cj * (ci * 2.0)) * a_ij[1] +
+              ((cj * cj) * a_jj[1] + (ci * ci) * a_ii[1]);
+  }
+  for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
+    const double* a_i = at_i(c);
+    const double* a_j = at_j(c);
+    double* a_k = c->m_pA + row_k;
+    a_k[0] = cj * a_j[0] + ci * a_i[0];
+    if (WithB) a_k[1] = cj * a_j[1] + ci * a_i[1];
+  }
+}
+
+}  // namespace
 
 void CBrennik::LocalTermOnly(int32_t k, double v, bool with_b) {
   wmatrix& s = m_Store;
@@ -85,44 +176,12 @@ void CBrennik::UpdateColumns(int32_t k, int32_t i, double ci, double v,
     z.m_dMagA = std::sqrt(mag_a * mag_a + v);
     z.m_dMagB = mag_b;
   }
-  auto A = [&s](int32_t p, int32_t q) -> double& { return s.UncheckedA(p, q); };
-  auto B = [&s](int32_t p, int32_t q) -> double& { return s.UncheckedB(p, q); };
-  if (cj == 0.0) {
-    for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
-      const int32_t t = c->m_nIndex;
-      A(t, k) = ci * A(i, t);
-      if (with_b) B(t, k) = ci * B(i, t);
-    }
-    if (c == nullptr || c->m_nIndex != k) {
-      throw CException("dravik:internal", "i!=t in CBrennik.");
-    }
-    A(k, k) = v + (ci * ci) * A(i, i);
-    if (with_b) B(k, k) = (ci * ci) * B(i, i);
-    for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
-      const int32_t t = c->m_nIndex;
-      A(k, t) = ci * A(i, t);
-      if (with_b) B(k, t) = ci * B(i, t);
-    }
-    return;
-  }
-  for (; c != nullptr && c->m_nIndex < k; c = c->m_pNext) {
-    const int32_t t = c->m_nIndex;
-    A(t, k) = cj * A(j, t) + ci * A(i, t);
-    if (with_b) B(t, k) = cj * B(j, t) + ci * B(i, t);
-  }
-  if (c == nullptr || c->m_nIndex != k) {
-    throw CException("dravik:internal", "i!=t in CBrennik::update.");
-  }
-  A(k, k) = (cj * (ci * 2.0)) * A(i, j) +
-            (v + ((cj * cj) * A(j, j) + (ci * ci) * A(i, i)));
-  if (with_b) {
-    B(k, k) = (cj * (ci * 2.0)) * B(i, j) +
-              ((cj * cj) * B(j, j) + (ci * ci) * B(i, i));
-  }
-  for (c = c->m_pNext; c != nullptr; c = c->m_pNext) {
-    const int32_t t = c->m_nIndex;
-    A(k, t) = cj * A(j, t) + ci * A(i, t);
-    if (with_b) B(k, t) = cj * B(j, t) + ci * B(i, t);
+  if (s.Single()) {
+    UpdateLoop<1, false>(c, s, k, i, ci, v, j, cj);
+  } else if (with_b) {
+    UpdateLoop<2, true>(c, s, k, i, ci, v, j, cj);
+  } else {
+    UpdateLoop<2, false>(c, s, k, i, ci, v, j, cj);
   }
 }
 

@@ -16,6 +16,20 @@ namespace {
 // Columns of headroom added whenever the store grows.
 constexpr int32_t kHeadroom = 10;
 
+// The capacity a store of `capacity` columns grows to when `required` are
+// handed out: at least the headroom above the requirement, and at least a
+// quarter more than before. Every growth copies the whole triangle, so a
+// fixed step would copy a store of c columns about c / 10 times (c^3 / 60
+// entries in all: minutes for a store of a few thousand columns); growing by
+// a fixed fraction copies each entry a bounded number of times, at a
+// triangle at most 1.25^2 times larger than needed.
+int32_t GrownCapacity(int32_t capacity, int32_t required) {
+  const int64_t by_fraction = static_cast<int64_t>(capacity) + capacity / 4;
+  const int64_t by_headroom = static_cast<int64_t>(required) + kHeadroom;
+  const int64_t grown = std::max(by_fraction, by_headroom);
+  return grown > INT32_MAX ? INT32_MAX : static_cast<int32_t>(grown);
+}
+
 size_t TriangleSize(int32_t columns) {
   size_t c = static_cast<size_t>(columns);
   return c * (c + 1) / 2;
@@ -41,7 +55,9 @@ wmatrix::wmatrix(const wmatrix& source) {
   // Trimmed to the columns handed out; a source that still has to grow
   // gets the headroom its own growth would have given.
   int32_t capacity = source.m_nRequired;
-  if (source.m_nCapacity < source.m_nRequired) capacity += kHeadroom;
+  if (source.m_nCapacity < source.m_nRequired) {
+    capacity = GrownCapacity(source.m_nCapacity, source.m_nRequired);
+  }
   BuildFrom(source, capacity);
 }
 
@@ -49,9 +65,11 @@ wmatrix::~wmatrix() { ReleaseStorage(); }
 
 void wmatrix::ReleaseStorage() {
   m_cols.Reset(0);
-  m_packedA.Reset(0);
-  m_packedB.Reset(0);
+  m_packed.Reset(0);
   m_nCapacity = 0;
+  m_bSeparated = false;
+  m_nSeparatedColumns = 0;
+  m_nSeparatedEntries = 0;
   UnallocHead = nullptr;
   AllocHead = nullptr;
 }
@@ -59,9 +77,11 @@ void wmatrix::ReleaseStorage() {
 void wmatrix::TakeStorage(wmatrix& other) {
   ReleaseStorage();
   m_cols = std::move(other.m_cols);
-  m_packedA = std::move(other.m_packedA);
-  m_packedB = std::move(other.m_packedB);
+  m_packed = std::move(other.m_packed);
   m_nCapacity = other.m_nCapacity;
+  m_bSeparated = other.m_bSeparated;
+  m_nSeparatedColumns = other.m_nSeparatedColumns;
+  m_nSeparatedEntries = other.m_nSeparatedEntries;
   UnallocHead = other.UnallocHead;
   AllocHead = other.AllocHead;
   other.m_nCapacity = 0;
@@ -89,21 +109,24 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   m_nCapacity = capacity;
   if (capacity == 0) return;
 
-  size_t size = TriangleSize(capacity);
+  const size_t stride = static_cast<size_t>(ArrayStride());
+  size_t size = stride * TriangleSize(capacity);
   m_cols.Reset(static_cast<size_t>(capacity));
-  m_packedA.Reset(size);
-  if (!m_bSingle) m_packedB.Reset(size);
+  m_packed.Reset(size);
 
   int32_t kept = std::min({source.m_nRequired, source.m_nCapacity, capacity});
-  size_t copied = TriangleSize(kept);
+  // The array is copied as it is, in either layout: the separated outputs
+  // lie in front of the shared columns that follow them.
+  m_bSeparated = source.m_bSeparated;
+  m_nSeparatedColumns = source.m_nSeparatedColumns;
+  m_nSeparatedEntries = source.m_nSeparatedEntries;
+  Require(!m_bSeparated || kept >= m_nSeparatedColumns,
+          "wmatrix::BuildFrom drops separated outputs");
+  size_t copied = stride * TriangleSize(kept);
   if (copied > 0) {
-    std::memcpy(m_packedA.get(), source.m_packedA.get(), copied * sizeof(double));
-    if (!m_bSingle) {
-      std::memcpy(m_packedB.get(), source.m_packedB.get(), copied * sizeof(double));
-    }
+    std::memcpy(m_packed.get(), source.m_packed.get(), copied * sizeof(double));
   }
-  std::fill(m_packedA.get() + copied, m_packedA.get() + size, 0.0);
-  if (!m_bSingle) std::fill(m_packedB.get() + copied, m_packedB.get() + size, 0.0);
+  std::fill(m_packed.get() + copied, m_packed.get() + size, 0.0);
 
   for (int32_t i = 1; i <= capacity; ++i) {
     CBrennikCol& column = m_cols[i - 1];
@@ -117,9 +140,8 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
       column.m_dMagB = old.m_dMagB;
     }
     column.m_nIndex = i;
-    column.m_pA = m_packedA.get() + PackedStart(i);
-    column.m_pB = m_bSingle ? nullptr : m_packedB.get() + PackedStart(i);
   }
+  PointColumns();
 
   // The kept columns stay on the lists they were on, in the same order.
   CBrennikCol** active_tail = &AllocHead;
@@ -161,10 +183,56 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   }
 }
 
+void wmatrix::PointColumns() {
+  double* base = m_packed.get();
+  const int32_t stride = ArrayStride();
+  for (int32_t i = 1; i <= m_nCapacity; ++i) {
+    CBrennikCol& column = m_cols[i - 1];
+    if (m_bSeparated && i <= m_nSeparatedColumns) {
+      column.m_nStride = 1;
+      column.m_pA = base + PackedStart(i);
+      column.m_pB = base + m_nSeparatedEntries + PackedStart(i);
+    } else {
+      // Column i starts after the 2 x i(i-1)/2 doubles of the columns
+      // before it; behind separated outputs this is past their 2 m(m+1)/2.
+      column.m_nStride = stride;
+      column.m_pA = base + stride * PackedStart(i);
+      column.m_pB = m_bSingle ? nullptr : column.m_pA + 1;
+    }
+  }
+}
+
+void wmatrix::Separate(int32_t m) {
+  if (m_bSingle || m_nCapacity == 0) return;
+  const size_t entries = TriangleSize(m);
+  HostArray<double> b(entries);
+  double* base = m_packed.get();
+  for (size_t e = 0; e < entries; ++e) {
+    b[e] = base[2 * e + 1];
+    base[e] = base[2 * e];
+  }
+  std::copy(b.get(), b.get() + entries, base + entries);
+  m_bSeparated = true;
+  m_nSeparatedColumns = m;
+  m_nSeparatedEntries = static_cast<int64_t>(entries);
+  PointColumns();
+}
+
+void wmatrix::Rejoin() {
+  if (!m_bSeparated) return;
+  // The outputs' entries are not carried into the next run: it starts from
+  // its inputs, whose entries Init writes, and writes every entry of a new
+  // column with each live one.
+  m_bSeparated = false;
+  m_nSeparatedColumns = 0;
+  m_nSeparatedEntries = 0;
+  PointColumns();
+}
+
 void wmatrix::Grow() {
   wmatrix grown;
   grown.m_bSingle = m_bSingle;
-  grown.BuildFrom(*this, m_nRequired + kHeadroom);
+  grown.BuildFrom(*this, GrownCapacity(m_nCapacity, m_nRequired));
   TakeStorage(grown);
 }
 
@@ -233,6 +301,7 @@ void wmatrix::RebuildListsByRefs() {
 }
 
 void wmatrix::ResetLists() {
+  Rejoin();
   for (int32_t i = 1; i <= m_nCapacity; ++i) m_cols[i - 1].m_nRefs = 0;
   RebuildListsByRefs();
   m_nRequired = 0;
@@ -242,6 +311,7 @@ void wmatrix::Init(const double* data, int32_t n, double scale) {
   m_pData = data;
   m_nData = n;
   m_dScale = scale;
+  Rejoin();
   int32_t b = std::min(n, m_nCapacity);
   for (int32_t i = 1; i <= b; ++i) {
     CBrennikCol& column = m_cols[i - 1];
@@ -251,14 +321,15 @@ void wmatrix::Init(const double* data, int32_t n, double scale) {
     // inputs. Every column is cleared, constants included: a column that
     // was a constant keeps stale entries with columns that were not alive
     // beside it, and as an input those entries would be read.
-    std::fill(column.m_pA, column.m_pA + i, 0.0);
+    const ptrdiff_t stride = column.m_nStride;
+    for (ptrdiff_t r = 0; r < i; ++r) column.m_pA[r * stride] = 0.0;
     column.m_dMagA = 0.0;
     column.m_dMagB = 0.0;
     if (!m_bSingle) {
-      std::fill(column.m_pB, column.m_pB + (i - 1), 0.0);
-      column.m_pB[i - 1] =
-          scale == 0.0 ? column.m_dValue * column.m_dValue : scale;
-      column.m_dMagB = std::sqrt(column.m_pB[i - 1]);
+      for (ptrdiff_t r = 0; r + 1 < i; ++r) column.m_pB[r * stride] = 0.0;
+      double& diagonal = column.m_pB[(i - 1) * stride];
+      diagonal = scale == 0.0 ? column.m_dValue * column.m_dValue : scale;
+      column.m_dMagB = std::sqrt(diagonal);
     }
     column.m_nKind = kInputColumn;
   }

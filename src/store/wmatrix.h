@@ -6,10 +6,17 @@
 //
 // Column k of the store holds one live value; A(p, q) and B(p, q) are the
 // inner products of the rounding-error and the data-perturbation functionals
-// of the values in columns p and q. Both matrices are kept in LAPACK upper
-// packed form (entry (i, j), i <= j, is element i + j(j-1)/2, 1-based), so
-// that after Compact the leading m(m+1)/2 elements are the packed matrices
-// of the m outputs and can be handed to LAPACK in place.
+// of the values in columns p and q. Both matrices follow LAPACK's upper
+// packed order (entry (i, j), i <= j, is entry e = i + j(j-1)/2, 1-based).
+// While a run records, the two matrices share one array: A's entry e and
+// B's entry e are the neighbours 2e - 1 and 2e, because every update reads
+// and writes A(p, q) and B(p, q) together, and most of its reads are spread
+// over the columns, each in its own cache line (side by side, one line
+// serves both matrices). Compact then separates the outputs' entries: the
+// leading m(m+1)/2 elements are packed A of the m outputs and the next
+// m(m+1)/2 packed B, to be handed to LAPACK in place. The next run (Init,
+// ResetLists) returns to the shared layout. In single-matrix mode the array
+// holds A alone, in packed order.
 //
 // Columns sit on one of two lists sorted by index: the active list (live
 // values) and the free list. A released column is handed out again lowest
@@ -20,12 +27,13 @@
 //
 // Growth: Allocate may hand out an index above the capacity (m_nRequired
 // grows); the next access by index grows the store to m_nRequired + 10
-// columns, keeping every entry, and makes the missing columns live. Growth
+// columns or by a quarter, whichever is more, keeping every entry, and makes the missing columns live. Growth
 // reallocates the column records, so a CBrennikCol reference obtained before
 // any access that may grow must not be used after it.
 #ifndef DRAVIK_STORE_WMATRIX_H
 #define DRAVIK_STORE_WMATRIX_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/memory.h"
@@ -80,14 +88,17 @@ class wmatrix {
     return AllocHead;
   }
   double& UncheckedA(int32_t p, int32_t q) {
-    return p <= q ? m_cols[q - 1].m_pA[p - 1] : m_cols[p - 1].m_pA[q - 1];
+    const CBrennikCol& c = m_cols[(p <= q ? q : p) - 1];
+    return c.m_pA[static_cast<ptrdiff_t>((p <= q ? p : q) - 1) * c.m_nStride];
   }
   double& UncheckedB(int32_t p, int32_t q) {
-    return p <= q ? m_cols[q - 1].m_pB[p - 1] : m_cols[p - 1].m_pB[q - 1];
+    const CBrennikCol& c = m_cols[(p <= q ? q : p) - 1];
+    return c.m_pB[static_cast<ptrdiff_t>((p <= q ? p : q) - 1) * c.m_nStride];
   }
 
-  // Every column free with no references, m_nRequired 0; kinds, values and
-  // entries stay as they are.
+  // Every column free with no references, m_nRequired 0, the shared layout;
+  // kinds and values stay as they are, and so do the entries, except those
+  // of outputs that Compact separated (no run reads them again).
   void ResetLists();
   // Makes columns 1..n the inputs of an evaluation over `data` (referred
   // to, not copied); B gets the variance `scale` on its diagonal, or the
@@ -104,15 +115,20 @@ class wmatrix {
   // Makes room for n columns before a replay (lists reset when it grows).
   void Reserve(int32_t n);
   // Frees every live column that is not an output and moves the outputs to
-  // columns 1..m; in single-matrix mode output k ends in column k.
+  // columns 1..m; in single-matrix mode output k ends in column k. In
+  // two-matrix mode the outputs' A and B are then separated (see above). A
+  // second call before the next run changes nothing.
   void Compact();
 
-  // Start of packed A and B; null when there is no storage (or no B).
+  // After Compact: start of packed A and B of the outputs; null when there
+  // is no storage (or no B). Before, A's start of the shared array, B null.
   double* PackedA() const {
-    return m_nCapacity > 0 ? m_packedA.get() : nullptr;
+    return m_nCapacity > 0 ? m_packed.get() : nullptr;
   }
   double* PackedB() const {
-    return m_nCapacity > 0 ? m_packedB.get() : nullptr;
+    return m_nCapacity > 0 && !m_bSingle && m_bSeparated
+               ? m_packed.get() + m_nSeparatedEntries
+               : nullptr;
   }
 
   // Bytes of the records and triangles for the capacity, and for the
@@ -131,6 +147,14 @@ class wmatrix {
   void BuildFrom(const wmatrix& source, int32_t capacity);
   void ReleaseStorage();
   void TakeStorage(wmatrix& other);
+  // Doubles per entry of the array: 1 in single-matrix mode, else 2.
+  int32_t ArrayStride() const { return m_bSingle ? 1 : 2; }
+  // Sets every column record's pointers and stride for the present layout.
+  void PointColumns();
+  // Separates the m outputs' entries after compaction (two-matrix mode).
+  void Separate(int32_t m);
+  // Back to the shared layout for a new run.
+  void Rejoin();
   // Sorted insertion and removal on a list; Unlink answers whether the
   // column was on it.
   static void InsertSorted(CBrennikCol*& head, CBrennikCol* column);
@@ -154,8 +178,14 @@ class wmatrix {
   const double* m_pData = nullptr;
   int32_t m_nData = 0;
   double m_dScale = 0.0;
-  HostArray<double> m_packedA;
-  HostArray<double> m_packedB;
+  // Both matrices (see the layout above): ArrayStride() doubles for each
+  // entry of the triangle of m_nCapacity columns.
+  HostArray<double> m_packed;
+  // After Compact in two-matrix mode: the m_nSeparatedColumns outputs'
+  // A and B lie apart, m_nSeparatedEntries = m(m+1)/2 each.
+  bool m_bSeparated = false;
+  int32_t m_nSeparatedColumns = 0;
+  int64_t m_nSeparatedEntries = 0;
 };
 
 }  // namespace dravik

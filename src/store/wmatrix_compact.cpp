@@ -3,6 +3,7 @@
 
 // Compaction of the store after a run: the outputs move to the leading
 // columns so that the leading packed triangle is their matrix.
+#include <cstddef>
 #include <utility>
 
 #include "base/exception.h"
@@ -17,10 +18,12 @@ void wmatrix::MoveColumnDown(int32_t rank, const int32_t* old_index) {
   // Entry (s, rank) of the new column is entry (old s, old rank) of the old
   // one. Every old row index is at least its new one, so reading ahead of
   // the writes keeps the move in place.
+  // Both columns are in the shared layout, so they have the same stride.
+  const ptrdiff_t stride = to.m_nStride;
   for (int32_t s = 1; s <= rank; ++s) {
-    int32_t row = old_index[s - 1];
-    to.m_pA[s - 1] = from.m_pA[row - 1];
-    if (!m_bSingle) to.m_pB[s - 1] = from.m_pB[row - 1];
+    const ptrdiff_t from_row = old_index[s - 1] - 1;
+    to.m_pA[(s - 1) * stride] = from.m_pA[from_row * stride];
+    if (!m_bSingle) to.m_pB[(s - 1) * stride] = from.m_pB[from_row * stride];
   }
   to.m_nKind = from.m_nKind;
   to.m_dValue = from.m_dValue;
@@ -62,6 +65,8 @@ void wmatrix::OrderByOutputNumber(int32_t m) {
 
 void wmatrix::Compact() {
   GrowIfNeeded();
+  // Compacted already: the outputs are in place and separated.
+  if (m_bSeparated) return;
   int32_t m = 0;
   for (CBrennikCol* c = AllocHead; c != nullptr; c = c->m_pNext) {
     if (c->IsOutput()) ++m;
@@ -82,7 +87,11 @@ void wmatrix::Compact() {
   // Only the outputs, now columns 1..m, stay live.
   for (int32_t i = m + 1; i <= m_nCapacity; ++i) m_cols[i - 1].m_nRefs = 0;
   RebuildListsByRefs();
-  if (m_bSingle) OrderByOutputNumber(m);
+  if (m_bSingle) {
+    OrderByOutputNumber(m);
+  } else {
+    Separate(m);
+  }
 }
 
 }  // namespace dravik

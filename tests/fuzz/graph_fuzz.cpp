@@ -22,7 +22,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 #include "graph/constraint_list.h"
@@ -36,6 +35,7 @@
 #include "graph/graph_manager.h"
 #include "graph/graph_recorder.h"
 #include "graph/guard_set.h"
+#include "fuzz/fuzz_input.h"
 
 namespace {
 
@@ -45,24 +45,10 @@ using dravik::CException;
 using dravik::CGraphManager;
 using dravik::CGraphRecorder;
 using dravik::GraphArrays;
+using dravik::fuzz::Bytes;
+using dravik::fuzz::Interesting;
 namespace host = dravik::host;
 namespace testhost = dravik::testhost;
-
-class Bytes {
- public:
-  Bytes(const uint8_t* data, size_t size) : m_pData(data), m_nSize(size) {}
-  bool Empty() const { return m_nSize == 0; }
-  uint8_t Next() {
-    if (m_nSize == 0) return 0;
-    --m_nSize;
-    return *m_pData++;
-  }
-  int Below(int n) { return Next() % n; }
-
- private:
-  const uint8_t* m_pData;
-  size_t m_nSize;
-};
 
 Bytes* g_pBytes = nullptr;
 // An input that starts with kGuardProgram is read as a guard program (see
@@ -105,24 +91,6 @@ void DestroySlot(int i) {
   dravik::Delete(slot->context);
   delete slot;
   g_slots[i] = nullptr;
-}
-
-double Interesting(Bytes& b) {
-  static const double kValues[] = {0.0,
-                                   -0.0,
-                                   1.0,
-                                   2.0,
-                                   -1.0,
-                                   0.5,
-                                   std::numeric_limits<double>::quiet_NaN(),
-                                   std::numeric_limits<double>::infinity(),
-                                   -std::numeric_limits<double>::infinity(),
-                                   1e300,
-                                   3e9,
-                                   -2147483648.0,
-                                   2147483647.0,
-                                   1.75};
-  return kValues[b.Below(sizeof kValues / sizeof kValues[0])];
 }
 
 // An operand: mostly a value of the run in progress, sometimes anything.

@@ -30,6 +30,14 @@ using testing::Graph;
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr double kUntouched = -7.0;
 constexpr int kMeasures[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, -4};
+// Every derivative stage, and the two that can form the local partials
+// again in the sweep instead of keeping them from the forward pass.
+constexpr int kStreamModes[] = {
+    kStreamPlain, kStreamAccurate, kStreamExactData,
+    kStreamPlain | kStreamFormPartials, kStreamAccurate | kStreamFormPartials};
+constexpr int kSweptModes[] = {kStreamPlain, kStreamAccurate,
+                               kStreamPlain | kStreamFormPartials,
+                               kStreamAccurate | kStreamFormPartials};
 
 struct Outcome {
   double result = kUntouched;
@@ -51,7 +59,8 @@ Outcome RunReference(const Graph& g, const std::vector<double>& x, int npick,
   o.b.assign(std::size_t(nfind) * g.nvary, kUntouched);
   const int nop[2] = {nodes, ld};
   const double* cons = g.cons.empty() ? nullptr : g.cons.data();
-  auto call = mode == kStreamPlain ? 0 : mode == kStreamAccurate ? 1 : 2;
+  const int stage = Round1StreamStage(mode);
+  auto call = stage == kStreamPlain ? 0 : stage == kStreamAccurate ? 1 : 2;
   if (call == 0) {
     ROUND1_FOR(o.value.data(), derivs.data(), cons, o.result, nop,
                g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
@@ -240,8 +249,7 @@ TEST_P(Round1StreamTable, AgreesWithReferenceForEveryMeasureAndStage) {
   const std::vector<int> splits =
       c.composed ? std::vector<int>{SplitNode(g)} : std::vector<int>{0};
   for (int ntop : splits) {
-    for (int mode : {int{kStreamPlain}, int{kStreamAccurate},
-                     int{kStreamExactData}}) {
+    for (int mode : kStreamModes) {
       for (int npick : kMeasures) {
         for (int to_copy : {0, 1}) {
           const std::string at = std::string(c.name) + " mode " +
@@ -418,8 +426,7 @@ TEST(Round1Stream, FailuresMatchTheReference) {
     return g;
   };
   const std::vector<double> x = {1.0, 0.5, 2.0};
-  for (int mode : {int{kStreamPlain}, int{kStreamAccurate},
-                   int{kStreamExactData}}) {
+  for (int mode : kStreamModes) {
     for (int npick : kMeasures) {
       const Graph div = chain(4, 1);
       const Graph root = chain(5, 0);
@@ -452,7 +459,7 @@ TEST(Round1Stream, FailuresMatchTheReference) {
     const std::vector<double> at =
         k.npick == 2 || k.npick == 3 ? std::vector<double>{1.5, 2.5}
                                      : std::vector<double>{0.0, 0.0};
-    for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+    for (int mode : kSweptModes) {
       const Outcome ref = RunReference(g, at, k.npick, 0, mode, 0);
       const Outcome got = RunStream(g, at, k.npick, 0, mode, 0);
       EXPECT_EQ(ref.nerr, k.nerr) << k.name;
@@ -477,7 +484,7 @@ TEST(Round1Stream, PollIsAskedEveryBlockAndStops) {
   const Graph g = RandomGraph(4, 1000, 3, 77u, false, 0, true);
   const Graph composed = RandomGraph(4, 1000, 3, 78u, true, 5, true);
   const int blocks = (1000 + kStreamBlock - 1) / kStreamBlock;
-  for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+  for (int mode : kSweptModes) {
     Counter all;
     Round1Poll poll{go_on, &all};
     Outcome o = RunStream(g, DataPoint(g, 77u), 4, 0, mode, 0, &poll);
@@ -508,7 +515,7 @@ TEST(Round1Stream, TooFewSlotsAreReportedAndTheCountSuffices) {
     const int ntop = g == &composed ? SplitNode(*g) : 0;
     const StreamSetup setup(*g);
     const std::vector<double> x = DataPoint(*g, g == &plain ? 91u : 92u);
-    for (int mode : {int{kStreamPlain}, int{kStreamAccurate}}) {
+    for (int mode : kSweptModes) {
       const Outcome ref = RunReference(*g, x, 4, ntop, mode, 0);
       const Outcome enough = RunStream(*g, x, 4, ntop, mode, 0);
       EXPECT_EQ(enough.nerr, 0);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "store/brennik.h"
@@ -46,6 +48,49 @@ TEST_F(MatrixStore, HandsOutTheLowestReleasedColumnAndGrowsWithHeadroom) {
     EXPECT_EQ(store.Column(i).m_dValue, data[i - 1]);
     EXPECT_EQ(store.EntryB(i, i), data[i - 1] * data[i - 1]);
   }
+}
+
+// A store that grows one column at a time grows by at least a quarter each
+// time beyond its first steps (a fixed step copied the whole triangle once
+// every ten columns), and every entry written before a growth is kept.
+TEST_F(MatrixStore, GrowsByAFractionAndKeepsEveryEntry) {
+  double data[2] = {1.5, -2.5};
+  wmatrix store;
+  store.Init(data, 2, 0.0);
+  std::vector<int> capacities;
+  constexpr int kColumns = 1200;
+  auto entry = [](int p, int q) { return q + p / 4096.0; };
+  for (int k = 3; k <= kColumns; ++k) {
+    ASSERT_EQ(store.Allocate(), k);
+    CBrennikCol& column = store.Column(k);
+    column.m_nKind = kOperationResult;
+    for (int t = 1; t <= k; ++t) {
+      store.EntryA(t, k) = entry(t, k);
+      store.EntryB(t, k) = -entry(t, k);
+    }
+    if (capacities.empty() || capacities.back() != store.Capacity()) {
+      capacities.push_back(store.Capacity());
+    }
+  }
+  ASSERT_GE(capacities.size(), 2u);
+  for (size_t g = 1; g < capacities.size(); ++g) {
+    const int before = capacities[g - 1];
+    EXPECT_GE(capacities[g], std::max(before + before / 4, before + 1))
+        << "growth " << g;
+  }
+  // From 16 columns to 1200 by a quarter at least: about 20 growths, where
+  // steps of ten columns took 118.
+  EXPECT_LE(capacities.size(), 25u);
+  EXPECT_LE(store.Capacity(), kColumns + kColumns / 4 + 10);
+  for (int q = 3; q <= kColumns; ++q) {
+    for (int p = 1; p <= q; ++p) {
+      ASSERT_EQ(store.EntryA(p, q), entry(p, q)) << p << "," << q;
+      ASSERT_EQ(store.EntryB(q, p), -entry(p, q)) << p << "," << q;
+    }
+  }
+  // The inputs keep what Init gave them.
+  EXPECT_EQ(store.EntryB(2, 2), 6.25);
+  EXPECT_EQ(store.EntryA(1, 1), 0.0);
 }
 
 TEST_F(MatrixStore, ReleasingAFreeColumnChangesNothing) {
@@ -159,6 +204,111 @@ TEST_F(MatrixStore, CompactKeepsColumnOrderWithTwoMatrices) {
   EXPECT_EQ(store.Column(1).m_nKind, 3);
   EXPECT_EQ(store.Column(2).m_nKind, 1);
   EXPECT_EQ(store.Column(3).m_nKind, 2);
+}
+
+// While a run records, A and B share one array entry by entry; Compact
+// hands out the outputs' matrices as two packed triangles, one after the
+// other, and the next run returns to the shared layout.
+TEST_F(MatrixStore, CompactHandsOutThePackedMatricesOfTheOutputs) {
+  wmatrix store;
+  FillEightColumns(store);
+  EXPECT_EQ(store.PackedB(), nullptr);  // not separated before Compact
+  store.Compact();
+  const std::vector<int> old_index = {2, 5, 7};
+  auto expect_packed = [&](const wmatrix& s, const char* what) {
+    ASSERT_NE(s.PackedA(), nullptr) << what;
+    ASSERT_NE(s.PackedB(), nullptr) << what;
+    EXPECT_EQ(s.PackedB(), s.PackedA() + 6) << what;
+    for (int j = 1; j <= 3; ++j) {
+      for (int i = 1; i <= j; ++i) {
+        const int e = i + j * (j - 1) / 2 - 1;
+        const int p = std::min(old_index[i - 1], old_index[j - 1]);
+        const int q = std::max(old_index[i - 1], old_index[j - 1]);
+        EXPECT_EQ(s.PackedA()[e], 100.0 * p + q) << what << " " << i << j;
+        EXPECT_EQ(s.PackedB()[e], -(100.0 * p + q)) << what << " " << i << j;
+      }
+    }
+  };
+  expect_packed(store, "compacted");
+  // A second Compact changes nothing; a copy keeps the layout.
+  store.Compact();
+  expect_packed(store, "compacted twice");
+  wmatrix copy(store);
+  expect_packed(copy, "copy");
+  ExpectCompactedAs(copy, old_index);
+
+  // The next run: inputs cleared over the former outputs' storage, and A
+  // and B of new columns kept apart.
+  double data[2] = {3.0, -4.0};
+  store.ResetLists();
+  store.Init(data, 2, 0.0);
+  EXPECT_EQ(store.PackedB(), nullptr);
+  EXPECT_EQ(store.EntryA(1, 1), 0.0);
+  EXPECT_EQ(store.EntryA(1, 2), 0.0);
+  EXPECT_EQ(store.EntryA(2, 2), 0.0);
+  EXPECT_EQ(store.EntryB(1, 2), 0.0);
+  EXPECT_EQ(store.EntryB(1, 1), 9.0);
+  EXPECT_EQ(store.EntryB(2, 2), 16.0);
+  ASSERT_EQ(store.Allocate(), 3);
+  for (int p = 1; p <= 3; ++p) {
+    store.EntryA(p, 3) = p;
+    store.EntryB(3, p) = -p;
+  }
+  for (int p = 1; p <= 3; ++p) {
+    EXPECT_EQ(store.EntryA(3, p), p);
+    EXPECT_EQ(store.EntryB(p, 3), -p);
+  }
+  EXPECT_EQ(store.EntryB(2, 2), 16.0);
+}
+
+// The same operations give the same matrices, to the last bit, in a run
+// on a fresh object, in the next run on the object whose store Compact
+// separated, and in a run on a copy of that object.
+TEST_F(MatrixStore, RunsAfterCompactGiveTheSameMatrices) {
+  double data[3] = {1.5, -2.25, 0.75};
+  auto run = [&](CBrennik& b, std::vector<double>& a_out,
+                 std::vector<double>& b_out) {
+    b.Store().ResetLists();
+    b.Prepare(data, 1, -1);
+    b.InitStore();
+    double x[3];
+    int c[3];
+    for (int i = 0; i < 3; ++i) c[i] = b.AddInput(x[i]);
+    const double t = x[0] * x[1];
+    const int ct = b.AddOperation(kMultiply, c[0], t, x[0], c[1], x[1]);
+    const double y1 = t + x[2];
+    const int cy1 = b.AddOperation(kAdd, ct, y1, t, c[2], x[2]);
+    b.Release(ct);
+    const double y2 = x[0] / x[2];
+    const int cy2 = b.AddOperation(kDivide, c[0], y2, x[0], c[2], x[2]);
+    const double y3 = std::sqrt(y1 * y1);
+    const int cs = b.AddOperation(kMultiply, cy1, y1 * y1, y1, cy1, y1);
+    const int cy3 = b.AddOperation(kSquareRoot, cs, y3, y1 * y1, 0, 0.0);
+    b.AddOutput(cy2, y2);
+    b.AddOutput(cy1, y1);
+    b.AddOutput(cy3, y3);
+    b.Compact();
+    ASSERT_EQ(b.GetOutSize(), 3);
+    a_out.assign(9, 0.0);
+    b_out.assign(9, 0.0);
+    b.GetMatrices(a_out.data(), b_out.data());
+  };
+  CBrennik first(data, 3, 1);
+  std::vector<double> a1, b1, a2, b2, a3, b3;
+  run(first, a1, b1);
+  HostPtr<CBrennik> copy = first.Clone();
+  run(first, a2, b2);
+  run(*copy, a3, b3);
+  for (int e = 0; e < 9; ++e) {
+    EXPECT_EQ(a2[e], a1[e]) << e;
+    EXPECT_EQ(b2[e], b1[e]) << e;
+    EXPECT_EQ(a3[e], a1[e]) << e;
+    EXPECT_EQ(b3[e], b1[e]) << e;
+  }
+  // The matrices are not trivial: the rounding and the data parts differ.
+  EXPECT_NE(a1[0], 0.0);
+  EXPECT_NE(b1[0], 0.0);
+  EXPECT_NE(a1[1], b1[1]);
 }
 
 TEST_F(MatrixStore, CompactPutsOutputKInColumnKWithOneMatrix) {
