@@ -32,7 +32,8 @@
 //   1e+300), the graph-driven matrix kind, where it does not warn, agrees
 //   to kKindsAgree with the number recomputed from its definition in
 //   400-bit arithmetic at the computed values (the high-precision replay's
-//   measure, none of the module's kernels; one algorithm). The classic kind
+//   measure, none of the module's kernels; one algorithm, recorded as
+//   written: RecordedAsWritten). The classic kind
 //   is not compared there: its reduced matrices are formed in double and
 //   lose such terms (a limit of that kind, not of this harness).
 #include <cmath>
@@ -415,6 +416,25 @@ bool OutsideSquares(const Graph& g, const std::vector<double>& node) {
   return false;
 }
 
+// Whether the recorders take every operation of g as written: an exact
+// constant 0 or 1 as an operand may make an operation one of its operands
+// (base/operator_table.h's shortcuts), and an operation on constants only
+// is recorded as a constant's rounding error; the replay of the definition
+// below takes the graph as written.
+bool RecordedAsWritten(const Graph& g) {
+  auto shortcut = [&](int ref) {
+    if (ref >= 0) return false;
+    const double c = g.constants[static_cast<size_t>(-ref - 1)];
+    return c == 0.0 || c == 1.0;
+  };
+  for (const Operation& op : g.operations) {
+    const bool binary = dravik::ReadsRightOperand(op.code);
+    if (shortcut(op.left) || (binary && shortcut(op.right))) return false;
+    if (op.left < 0 && (!binary || op.right < 0)) return false;
+  }
+  return true;
+}
+
 // The measure `code` of graph g at its computed values `node`, from its
 // definition in 400-bit arithmetic.
 double DefinitionAt(const Graph& g, const std::vector<double>& node,
@@ -448,6 +468,7 @@ void Compare(const std::vector<KindRun>& runs, bool pair) {
   const bool outside =
       OutsideSquares(g_graphs[0], node) ||
       (pair && OutsideSquares(g_graphs[1], NodeValues(g_graphs[1], g_point)));
+  const bool as_written = RecordedAsWritten(g_graphs[0]);
   // Measure 0 comes first: the outputs, computed in double in every kind
   // but the classic one at the exact data (precision 2), which computes the
   // values in double-double too.
@@ -470,8 +491,8 @@ void Compare(const std::vector<KindRun>& runs, bool pair) {
         !m2.warned && RelativeDifference(c.number, m2.number) > kKindsAgree) {
       Disagree("classic and matrix kind", classic, replay, k);
     }
-    if (outside && !pair && SameInAllKinds(replay.measures[k]) && m2.ok &&
-        !m2.warned) {
+    if (outside && !pair && as_written && SameInAllKinds(replay.measures[k]) &&
+        m2.ok && !m2.warned) {
       const double want = DefinitionAt(g_graphs[0], node, replay.measures[k]);
       if (std::isfinite(want) &&
           RelativeDifference(want, m2.number) > kKindsAgree) {
