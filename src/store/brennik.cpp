@@ -369,9 +369,9 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   // The factors' deviation m |z| from z scaled to order 1: the same bits,
   // times a power of two, where m z is a normal double; not lost where its
   // square underflows.
-  const ScaledDD zs = ToScaled(z);
   m_LocalDeviation = ScaledDD{};
-  if (!exact && m != 0.0) {
+  if (m_bFactorForm && !exact && m != 0.0) {
+    const ScaledDD zs = ToScaled(z);
     const double deviation = m * zs.m.hi;
     m_LocalDeviation = {{std::fabs(deviation), 0.0},
                         zs.e,

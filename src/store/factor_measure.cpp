@@ -9,6 +9,7 @@
 
 #include "base/exception.h"
 #include "base/failure_codes.h"
+#include "numeric/binary_exponent.h"
 #include "numeric/factor_form.h"
 
 namespace dravik {
@@ -76,24 +77,24 @@ void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
     const double extra = side.extra != nullptr ? side.extra[o] : 0.0;
     // The units of the larger of the functional and the extra direction.
     int32_t units = e;
-    if (length > 0.0 && std::isfinite(length)) units = e + std::ilogb(length);
+    if (length > 0.0 && std::isfinite(length)) units = e + BinaryExponent(length);
     if (extra > 0.0 && std::isfinite(extra) &&
-        (!(length > 0.0) || std::ilogb(extra) > units)) {
-      units = std::ilogb(extra);
+        (!(length > 0.0) || BinaryExponent(extra) > units)) {
+      units = BinaryExponent(extra);
     }
     const int32_t shift = e - units;
     for (int32_t r = 0; r < base; ++r) {
-      ch[r] = std::ldexp(sh[r], shift);
-      cl[r] = std::ldexp(sl[r], shift);
+      ch[r] = TimesPowerOfTwo(sh[r], shift);
+      cl[r] = TimesPowerOfTwo(sl[r], shift);
     }
     std::fill(ch + base, ch + rows, 0.0);
     std::fill(cl + base, cl + rows, 0.0);
-    const double row = std::ldexp(extra, -units);
+    const double row = TimesPowerOfTwo(extra, -units);
     if (side.extra != nullptr) ch[base + o] = row;
     Units(which)[o] = units;
-    Length(which)[o] = std::hypot(std::ldexp(length, shift), row);
+    Length(which)[o] = std::hypot(TimesPowerOfTwo(length, shift), row);
     // Entries scaled down may fall below the smallest normal double.
-    Error(which)[o] = std::ldexp(error, shift) +
+    Error(which)[o] = TimesPowerOfTwo(error, shift) +
                       (shift < 0 && length > 0.0
                            ? kUnderflowLoss * static_cast<double>(rows)
                            : 0.0);
@@ -108,12 +109,12 @@ void CFactorWork::ShiftColumns(int32_t m, int32_t rows, const int32_t* shift,
     double* ch = h + static_cast<std::ptrdiff_t>(o) * rows;
     double* cl = l + static_cast<std::ptrdiff_t>(o) * rows;
     for (int32_t r = 0; r < rows; ++r) {
-      ch[r] = std::ldexp(ch[r], s);
-      cl[r] = std::ldexp(cl[r], s);
+      ch[r] = TimesPowerOfTwo(ch[r], s);
+      cl[r] = TimesPowerOfTwo(cl[r], s);
     }
     const double length = Length(which)[o];
-    Length(which)[o] = std::ldexp(length, s);
-    Error(which)[o] = std::ldexp(Error(which)[o], s) +
+    Length(which)[o] = TimesPowerOfTwo(length, s);
+    Error(which)[o] = TimesPowerOfTwo(Error(which)[o], s) +
                       (s < 0 && length > 0.0
                            ? kUnderflowLoss * static_cast<double>(rows)
                            : 0.0);
@@ -135,7 +136,7 @@ void CFactorWork::Gram(int32_t m, const FactorSide& side, double* out) {
   const int32_t* units = Units(0);
   for (int32_t q = 0; q < m; ++q) {
     for (int32_t p = 0; p <= q; ++p) {
-      const double g = std::ldexp(
+      const double g = TimesPowerOfTwo(
           m_G.get()[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2],
           units[p] + units[q]);
       out[static_cast<std::ptrdiff_t>(p) * m + q] = g;
@@ -231,7 +232,7 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
       accuracy =
           std::min(accuracy, AlongEigenvector(m, drows, lambda) + kUnit * dm);
     }
-    number = std::ldexp(std::sqrt(lambda), top);
+    number = TimesPowerOfTwo(std::sqrt(lambda), top);
   } else {
     // Each side's largest eigenvalue is the square of its largest singular
     // value sigma, which errors of Euclidean size e_o in the columns move
@@ -256,7 +257,7 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
     const double upper = eigen.LargestEigenvalue(m, m_G.get());
     const double lower = eigen.LargestEigenvalue(m, m_G2.get());
     RequireRatioDenominator(lower);
-    number = std::ldexp(std::sqrt(upper / lower), top - bottom);
+    number = TimesPowerOfTwo(std::sqrt(upper / lower), top - bottom);
   }
   if (!(worst_d < std::numeric_limits<double>::infinity()) ||
       !std::isfinite(number) || std::isnan(accuracy)) {
@@ -281,7 +282,7 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
   int32_t top = 0;
   bool first = true;
   for (int32_t o = 0; o < m; ++o) {
-    shift[o] = Units(0)[o] - std::ilogb(divisor[o]);
+    shift[o] = Units(0)[o] - BinaryExponent(divisor[o]);
     if (!(Length(0)[o] > 0.0)) continue;
     if (first || shift[o] > top) top = shift[o];
     first = false;
@@ -292,11 +293,11 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
   FACTOR_GRAM(m, rows, m_VH.get(), m_VL.get(), rows, m_G.get());
   double* g = m_G.get();
   for (int32_t q = 0; q < m; ++q) {
-    const double mq = std::ldexp(divisor[q], -std::ilogb(divisor[q]));
+    const double mq = TimesPowerOfTwo(divisor[q], -BinaryExponent(divisor[q]));
     for (int32_t p = 0; p <= q; ++p) {
-      const double mp = std::ldexp(divisor[p], -std::ilogb(divisor[p]));
+      const double mp = TimesPowerOfTwo(divisor[p], -BinaryExponent(divisor[p]));
       double& entry = g[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2];
-      entry = std::ldexp(entry / (mp * mq), shift[p] + shift[q] - 2 * top);
+      entry = TimesPowerOfTwo(entry / (mp * mq), shift[p] + shift[q] - 2 * top);
     }
   }
   // Functionals with relative errors r_o move the largest singular value
@@ -313,7 +314,7 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
   }
   accuracy = std::sqrt(squares) + kUnit * 2.0 * static_cast<double>(m);
   const double number =
-      std::ldexp(std::sqrt(eigen.LargestEigenvalue(m, g)), top);
+      TimesPowerOfTwo(std::sqrt(eigen.LargestEigenvalue(m, g)), top);
   if (!std::isfinite(number)) {
     accuracy = std::numeric_limits<double>::infinity();
   }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/exception.h"
+#include "numeric/binary_exponent.h"
 #include "numeric/factor_form.h"
 
 namespace dravik {
@@ -32,7 +33,7 @@ void ZeroDoubles(double* to, std::ptrdiff_t n) {
 
 // x 2^s: exact unless the result leaves the range of a double.
 DoubleDouble Scale(DoubleDouble x, int32_t s) {
-  return {std::ldexp(x.hi, s), std::ldexp(x.lo, s)};
+  return {TimesPowerOfTwo(x.hi, s), TimesPowerOfTwo(x.lo, s)};
 }
 
 bool IsZero(const ScaledDD& x) { return x.m.hi == 0.0 && x.m.lo == 0.0; }
@@ -49,8 +50,8 @@ constexpr double kUnderflowLoss = 0x1p-1060;
 }  // namespace
 
 ScaledDD ToScaled(DoubleDouble x) {
-  if (x.hi == 0.0 || !std::isfinite(x.hi)) return {x, 0};
-  const int32_t e = std::ilogb(x.hi);
+  if (x.hi == 0.0 || !std::isfinite(x.hi)) return {x, 0, 0.0};
+  const int32_t e = BinaryExponent(x.hi);
   return {Scale(x, -e), e};
 }
 
@@ -224,7 +225,7 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   int32_t units = 0;
   auto consider = [&](double mantissa, int32_t exponent) {
     if (!(mantissa > 0.0) || !std::isfinite(mantissa)) return;
-    const int32_t t = std::ilogb(mantissa) + exponent;
+    const int32_t t = BinaryExponent(mantissa) + exponent;
     if (!any || t > units) units = t;
     any = true;
   };
@@ -263,22 +264,22 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
     error += kUnderflowLoss * static_cast<double>(rows + 1);
   }
   double length = std::sqrt(squares);
-  double row = std::ldexp(extra.m.hi, extra.e - units);
+  double row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
   error += row * extra.err;
   const double total = std::hypot(length, row);
   if (total > 0.0 && std::isfinite(total) &&
-      (total < std::ldexp(1.0, -kDrift) ||
-                      total > std::ldexp(1.0, kDrift))) {
+      (total < TimesPowerOfTwo(1.0, -kDrift) ||
+                      total > TimesPowerOfTwo(1.0, kDrift))) {
     // The terms cancelled far: the entries are scaled back up (exactly).
-    const int32_t shift = -std::ilogb(total);
+    const int32_t shift = -BinaryExponent(total);
     for (int32_t r = 0; r < rows; ++r) {
-      zh[r] = std::ldexp(zh[r], shift);
-      zl[r] = std::ldexp(zl[r], shift);
+      zh[r] = TimesPowerOfTwo(zh[r], shift);
+      zl[r] = TimesPowerOfTwo(zl[r], shift);
     }
-    length = std::ldexp(length, shift);
-    error = std::ldexp(error, shift);
+    length = TimesPowerOfTwo(length, shift);
+    error = TimesPowerOfTwo(error, shift);
     units -= shift;
-    row = std::ldexp(extra.m.hi, extra.e - units);
+    row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
   }
   zb[length_at] = length;
   zb[error_at] = error;

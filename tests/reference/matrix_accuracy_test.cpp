@@ -581,15 +581,25 @@ TEST_F(MatrixAccuracy, ExtremeMagnitudesKeepTheNumber) {
   EXPECT_EQ(exact, 2 * 2 * 7);
 }
 
-// The plain setting (matrices alone) cannot hold such squares: it warns
-// (an infinite estimate) instead of answering silently.
+// The plain setting (matrices alone) cannot hold such squares: there its
+// number is wrong, and it warns (an infinite estimate) instead of
+// answering silently.
 TEST_F(MatrixAccuracy, PlainMatricesWarnOutsideTheRangeOfSquares) {
-  const ExtremeCase c{"roots x=1e-300", Roots, {1e-300}, 4};
   const Graph g = Roots();
-  for (int kind : {1, 2}) {
-    const Outcome o = RunCase(c, g, kind, true);
-    EXPECT_TRUE(o.warned) << "kind " << kind;
-    EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
+  for (int code : {2, 4}) {
+    const ExtremeCase c{"roots x=1e-300", Roots, {1e-300}, code};
+    const double want =
+        Measure(g, testing::EvaluateReference(g, c.x), c.npick);
+    for (int kind : {1, 2}) {
+      const Outcome o = RunCase(c, g, kind, true);
+      std::printf("[ plain %d ] roots x=1e-300 code %d  module %.6e  "
+                  "definition %.6e%s\n",
+                  kind, code, o.got, want, o.failed ? "  (failure)" : "");
+      EXPECT_TRUE(o.failed || std::fabs(o.got - want) > 1e-3 * want)
+          << "kind " << kind << " code " << code;
+      EXPECT_TRUE(o.warned) << "kind " << kind << " code " << code;
+      EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
+    }
   }
 }
 
