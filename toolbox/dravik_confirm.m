@@ -83,7 +83,9 @@ function [r, m] = dravik_confirm (d, x, varargin)
   bits = 256;
   params = [];
   for k = 1:2:numel (varargin)
-    switch (lower (varargin{k}))
+    name = varargin{k};
+    __dravik_option_name__ (name, "dravik_confirm", k + 2, "bits or params");
+    switch (lower (name))
       case "bits"
         bits = varargin{k+1};
       case "params"
@@ -94,7 +96,7 @@ function [r, m] = dravik_confirm (d, x, varargin)
                varargin{k});
     endswitch
   endfor
-  x = double (x(:)');
+  x = __dravik_point__ (x, "dravik_confirm");
 
   if (isa (d, "Dravik"))
     code = dravik (d.h, proto.command.query, proto.query.measure);

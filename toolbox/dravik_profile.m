@@ -49,6 +49,9 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
   endif
   exact = false;
   for k = 1:2:numel (opts)
+    __dravik_option_name__ (opts{k}, "dravik_profile",
+                            4 + numel (varargin) - numel (opts) + k,
+                            "params or exact");
     if (strcmpi (opts{k}, "params"))
       params = opts{k+1};
     elseif (strcmpi (opts{k}, "exact"))
@@ -58,7 +61,7 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
              "dravik_profile: unknown option '%s'; valid ones: params, exact", opts{k});
     endif
   endfor
-  x = double (x(:)');
+  x = __dravik_point__ (x, "dravik_profile");
   if (! (isscalar (i) && i == fix (i) && i >= 1 && i <= numel (x)))
     error ("dravik_profile:badIndex",
            "dravik_profile: the data item must be an index into x (1..%d)", numel (x));

@@ -282,7 +282,7 @@ void RunSearch(int nlhs, int nrhs, const Array** prhs, Array** results) {
   if (nlhs > 2) {
     Array* s = host::CreateStruct(1, 1, kSummaryFieldCount, kSummaryFields);
     host::SetField(s, 0, "ended",
-                   host::CreateString(HostSearchEndName(summary.end)));
+                   host::CreateString(SearchEndName(summary.end)));
     host::SetField(s, 0, "evaluations",
                    host::CreateScalar(summary.evaluations));
     host::SetField(s, 0, "best_at", host::CreateScalar(summary.bestAt));

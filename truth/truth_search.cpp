@@ -45,14 +45,14 @@ class HostObjective final : public SearchObjective {
   double Evaluate(double* x, int& stop) override {
     stop = 0;
     if (host::InterruptPending()) {
-      summary_.end = HostSearchEnd::kStoppedByUser;
+      summary_.end = SearchEnd::kStoppedByUser;
       ended_ = true;
       stop = 1;
       return 0.0;
     }
     if (summary_.evaluations >= settings_.budget) {
       host::PrintLine(kCallLimitReport);
-      summary_.end = HostSearchEnd::kEvaluationLimit;
+      summary_.end = SearchEnd::kEvaluationLimit;
       ended_ = true;
       stop = 1;
       return 0.0;
@@ -174,20 +174,6 @@ std::vector<double> Workspace(int method, std::size_t n) {
 
 }  // namespace
 
-const char* HostSearchEndName(HostSearchEnd end) {
-  switch (end) {
-    case HostSearchEnd::kNoProgress:
-      return "no progress";
-    case HostSearchEnd::kStageLimit:
-      return "stage limit";
-    case HostSearchEnd::kEvaluationLimit:
-      return "evaluation limit";
-    case HostSearchEnd::kStoppedByUser:
-      return "stopped by the user";
-  }
-  return "no progress";
-}
-
 HostSearchSummary MaximizeHostObjective(host::Array* objective,
                                         const std::vector<double>& x,
                                         const HostSearchSettings& settings) {
@@ -198,7 +184,7 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
   HostObjective f(objective, n, settings, summary);
   CommandWindow window;
   const int nn = static_cast<int>(n);
-  HostSearchEnd routine_end = HostSearchEnd::kNoProgress;
+  SearchEnd routine_end = SearchEnd::kNoProgress;
   std::vector<double> work = Workspace(settings.method, n);
   switch (settings.method) {
     case kMethodRosen: {
@@ -209,7 +195,7 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
       double* bigdel = dsave + n;
       if (ROSEN_FOR(point.data(), nn, p, del, dold, dsave, bigdel, f, window) ==
           kRosenStageLimit) {
-        routine_end = HostSearchEnd::kStageLimit;
+        routine_end = SearchEnd::kStageLimit;
       }
       break;
     }

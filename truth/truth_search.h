@@ -14,18 +14,9 @@
 #include <vector>
 
 #include "host/host.h"
+#include "numeric/maxim.h"
 
 namespace dravik::truth {
-
-// How a search ended; the names are those of the module's searches.
-enum class HostSearchEnd {
-  kNoProgress,
-  kStageLimit,
-  kEvaluationLimit,
-  kStoppedByUser,
-};
-
-const char* HostSearchEndName(HostSearchEnd end);
 
 // What the caller asks of one search. The objective is a host function
 // handle; called as [value, penalty] = f (x) with x a row vector, it gives
@@ -43,7 +34,8 @@ struct HostSearchSettings {
 
 // What one search did, with the best point and its objective value.
 struct HostSearchSummary {
-  HostSearchEnd end = HostSearchEnd::kNoProgress;
+  // no progress, stage limit, evaluation limit or stopped by the user
+  SearchEnd end = SearchEnd::kNoProgress;
   int32_t evaluations = 0;  // trial points, those outside the box included
   int32_t outside = 0;      // trial points outside the box (not evaluated)
   int32_t forbidden = 0;    // points whose penalty was 0 or less

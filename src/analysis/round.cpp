@@ -13,6 +13,7 @@
 #include "numeric/round1_acc.h"
 #include "numeric/round1_stream.h"
 #include "numeric/round2.h"
+#include "numeric/round2_stream.h"
 #include "analysis/analysis_context.h"
 #include "analysis/interruption.h"
 #include "analysis/routine_failure.h"
@@ -50,8 +51,10 @@ CRound::CRound(const CRound& other)
   rows = Min(rows, other.m_nNodeCap);
   int32_t columns = Min(nfind, other.m_nOutCap);
   // Two algorithms index values and sensitivities with the same row count.
+  // (a streamed comparison keeps none).
   const int32_t derivative_rows =
-      g.Algorithms() == 2 ? rows : Min(other.m_nDerivRows, rows + 2 * nfind);
+      g.Algorithms() == 2 ? Min(rows, other.m_nDerivRows)
+                          : Min(other.m_nDerivRows, rows + 2 * nfind);
   EnsureBuffers(rows, columns, derivative_rows);
   if (m_nNodeCap == 0) return;
   int32_t algorithms = g.Algorithms();
@@ -209,9 +212,17 @@ int64_t CRound::GetUsedBytes() const {
   int64_t nfind = m_Graph.OutputCount();
   int64_t a = m_Graph.Operations(1);
   if (m_Graph.Algorithms() == 2) {
+    // Values and local derivatives per operation, and either the dense
+    // sweep's operation x output sensitivities or the streamed sweep's slot
+    // bookkeeping and work.
     int64_t b = m_Graph.Operations(2);
+    const int64_t streamed =
+        m_nStreamUsed > 0
+            ? 4 * Round2StreamIntWork(std::max(a, b), m_nSlots) +
+                  8 * m_nStreamUsed
+            : 0;
     return CRoundBase::GetUsedBytes() + m_Graph.UsedBytes() + 4 * nfind +
-           8 * (a + b) * (nfind + 3);
+           8 * (a + b) * 3 + 8 * m_nDenseUsed + streamed;
   }
   // One algorithm: values and local derivatives per node, the slot
   // bookkeeping, the reduced matrix (or the dense kernel's node x output
@@ -396,19 +407,62 @@ void CRound::EvaluateTwo(CAnalysisContext& context, int& error) {
     if (A != nullptr) B = context.NextOutput(nfind, ops2);
   }
   const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
-
-  EnsureBuffers(Max(ops1, ops2), nfind, Max(ops1, ops2));
-  Require(m_nDerivRows == m_nNodeCap, "EvaluateTwo: buffer rows differ");
-  const int nop[4] = {ops1, ops2, m_nNodeCap, m_nOutCap};
   const int limits[3] = {m_Graph.OperationCapacity(),
                          m_Graph.ConstantCapacity(), m_Graph.OutputCapacity()};
   double scratch = 0.0;
   const CSweepPoll poll(context);
-  ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(), m_dResult,
-             nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
-             m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft, m_pWgtRgt,
-             m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
-             to_copy ? B : &scratch, poll.Get());
+  // Values and local derivatives of both algorithms share one row capacity.
+  const int32_t rows = Max(Max(ops1, ops2), m_nNodeCap);
+
+  if (Round2DenseChosen(ops1, ops2, nfind)) {
+    // Few outputs and small matrices: the column-by-column sweep is the
+    // faster one (same numbers, round2_stream.h).
+    EnsureBuffers(rows, nfind, rows);
+    Require(m_nDerivRows == m_nNodeCap, "EvaluateTwo: buffer rows differ");
+    const int nop[4] = {ops1, ops2, m_nNodeCap, m_nOutCap};
+    ROUND2_FOR(m_pValue, m_pDerivs, m_Graph.Data(), m_Graph.Cons(), m_dResult,
+               nop, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+               m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft,
+               m_pWgtRgt, m_pNdcol, limits, to_copy, to_copy ? A : &scratch,
+               to_copy ? B : &scratch, poll.Get());
+    m_nStreamUsed = 0;
+    m_nDenseUsed = (static_cast<int64_t>(ops1) + ops2) * nfind;
+    return;
+  }
+  m_nDenseUsed = 0;
+  EnsureBuffers(rows, nfind, 0);
+  const int nop[3] = {ops1, ops2, m_nNodeCap};
+  // As for one algorithm: the work space keeps the number of slots the last
+  // graph needed, and a graph that needs more is counted and run again.
+  int nslot = Max(m_nSlots, 1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EnsureStreamBuffers(m_nNodeCap, nslot, Round2StreamWork(nslot, nfind));
+    ROUND2_STREAM(m_pValue, m_Graph.Data(), m_Graph.Cons(), m_dResult, nop,
+                  m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                  m_Graph.Out(), nvary, nfind, npick, error, m_pWgtLft,
+                  m_pWgtRgt, limits, to_copy, to_copy ? A : &scratch,
+                  to_copy ? B : &scratch, nslot, m_pSlotWork, m_pStreamWork,
+                  poll.Get());
+    m_nStreamUsed = Round2StreamWork(nslot, nfind);
+    m_nSlots = nslot;
+    if (error != kStreamSlots) break;
+    nslot = 1;
+    for (int alg = 1; alg <= 2; ++alg) {
+      const int32_t ops = alg == 1 ? ops1 : ops2;
+      // The count's work (a node-indexed copy of the graph) is held only
+      // while counting.
+      HostArray<int32_t> count_work(
+          Count(Round2SlotsIntWork(nvary, ops, nfind)));
+      const int64_t column = static_cast<int64_t>(alg - 1) * limits[0];
+      const int64_t outputs = static_cast<int64_t>(alg - 1) * limits[2];
+      nslot = Max(nslot, ROUND2_SLOTS(ops, m_Graph.Left() + column,
+                                      m_Graph.Oper() + column,
+                                      m_Graph.Right() + column,
+                                      m_Graph.Out() + outputs, nvary, nfind,
+                                      count_work.get()));
+    }
+  }
+  Require(error != kStreamSlots, "EvaluateTwo: slot count too small");
 }
 
 }  // namespace dravik

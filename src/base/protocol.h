@@ -94,7 +94,8 @@
   X(matrix_product, kMatrixProduct, 24)      \
   X(reference_array, kReferenceArray, 25)    \
   X(release_array, kReleaseArray, 26)        \
-  X(guard, kGuardCall, 27)
+  X(guard, kGuardCall, 27)                   \
+  X(broadcast_array, kBroadcastArray, 28)
 
 // Relations of the guards that recording call 27 records.
 #define DRAVIK_GUARD_RELATIONS(X) \

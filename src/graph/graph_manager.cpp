@@ -62,6 +62,32 @@ HostArray<T> Regrown(const T* old, int32_t old_capacity, int32_t capacity,
   return fresh;
 }
 
+// The three operation arrays regrown to `capacity` operations per
+// algorithm, keeping the first count(k) operations of algorithm k. With one
+// algorithm its operations follow the data size's entries of the inputs;
+// with two, algorithm k's block starts at k * capacity. Every array is
+// allocated before any is replaced, so a failed allocation leaves the graph
+// as it was.
+template <class Count>
+void RegrowOperations(HostArray<int32_t>* const (&arrays)[3], bool single,
+                      int32_t data_size, int32_t algorithms,
+                      int32_t old_capacity, int32_t capacity, Count count) {
+  const int64_t length = single ? static_cast<int64_t>(data_size) + capacity
+                                : 2 * static_cast<int64_t>(capacity);
+  HostArray<int32_t> grown[3];
+  for (int a = 0; a < 3; ++a) {
+    grown[a] = NewZeroed<int32_t>(length);
+    if (arrays[a]->get() == nullptr) continue;
+    for (int32_t k = 0; k < algorithms; ++k) {
+      const int64_t from = single ? data_size : k * int64_t{old_capacity};
+      const int64_t to = single ? data_size : k * int64_t{capacity};
+      CopyEntries(grown[a].get() + to, arrays[a]->get() + from,
+                  Clamp(count(k), old_capacity));
+    }
+  }
+  for (int a = 0; a < 3; ++a) *arrays[a] = std::move(grown[a]);
+}
+
 }  // namespace
 
 CGraphManager::CGraphManager(double* data, int32_t size, int32_t algorithms)
@@ -263,25 +289,11 @@ void CGraphManager::GrowOperations(CGraphRecorder& recorder) {
   const int32_t capacity =
       Doubled(old_capacity, kStartOperations,
               single ? kLargestCount - m_nDataSize : kLargestCount / 2);
-  const int64_t length =
-      single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
-  int32_t* arrays[3] = {m_left.get(), m_oper.get(), m_right.get()};
-  HostArray<int32_t> grown[3];
-  for (int a = 0; a < 3; ++a) {
-    grown[a] = NewZeroed<int32_t>(length);
-    if (arrays[a] == nullptr) continue;
-    for (int32_t k = 0; k < m_nAlgorithms; ++k) {
-      int32_t count =
-          k + 1 == m_nRecording ? recorder.Operations() : m_nOperations[k];
-      int64_t from = single ? m_nDataSize : k * old_capacity;
-      int64_t to = single ? m_nDataSize : k * capacity;
-      CopyEntries(grown[a].get() + to, arrays[a] + from,
-                  Clamp(count, old_capacity));
-    }
-  }
-  m_left = std::move(grown[0]);
-  m_oper = std::move(grown[1]);
-  m_right = std::move(grown[2]);
+  RegrowOperations({&m_left, &m_oper, &m_right}, single, m_nDataSize,
+                   m_nAlgorithms, old_capacity, capacity, [&](int32_t k) {
+                     return k + 1 == m_nRecording ? recorder.Operations()
+                                                  : m_nOperations[k];
+                   });
   m_nOperationCapacity = capacity;
   recorder.Refresh();
 }
@@ -418,47 +430,22 @@ void CGraphManager::ReserveStorage(int32_t operations, int32_t constants,
   if (operations > m_nOperationCapacity || m_left.get() == nullptr) {
     const int32_t old_capacity = m_nOperationCapacity;
     const int32_t capacity = std::max(operations, old_capacity);
-    const int64_t length =
-        single ? static_cast<int64_t>(m_nDataSize) + capacity : 2 * capacity;
-    int32_t* arrays[3] = {m_left.get(), m_oper.get(), m_right.get()};
-    HostArray<int32_t> grown[3];
-    for (int a = 0; a < 3; ++a) {
-      grown[a] = NewZeroed<int32_t>(length);
-      if (arrays[a] == nullptr) continue;
-      for (int32_t k = 0; k < m_nAlgorithms; ++k) {
-        const int64_t from = single ? m_nDataSize : k * old_capacity;
-        const int64_t to = single ? m_nDataSize : k * capacity;
-        CopyEntries(grown[a].get() + to, arrays[a] + from,
-                    Clamp(m_nOperations[k], old_capacity));
-      }
-    }
-    m_left = std::move(grown[0]);
-    m_oper = std::move(grown[1]);
-    m_right = std::move(grown[2]);
+    RegrowOperations({&m_left, &m_oper, &m_right}, single, m_nDataSize,
+                     m_nAlgorithms, old_capacity, capacity,
+                     [&](int32_t k) { return m_nOperations[k]; });
     m_nOperationCapacity = capacity;
   }
   if (constants > m_nConstantCapacity || m_cons.get() == nullptr) {
     const int32_t capacity = std::max(constants, m_nConstantCapacity);
-    HostArray<double> fresh =
-        NewZeroed<double>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-    for (int32_t k = 0; k < m_nAlgorithms && m_cons.get() != nullptr; ++k) {
-      CopyEntries(fresh.get() + k * capacity,
-                  m_cons.get() + k * m_nConstantCapacity,
-                  Clamp(m_nConstants[k], m_nConstantCapacity));
-    }
-    m_cons = std::move(fresh);
+    m_cons = Regrown(m_cons.get(), m_nConstantCapacity, capacity,
+                     m_nAlgorithms,
+                     [&](int32_t k) { return m_nConstants[k]; });
     m_nConstantCapacity = capacity;
   }
   if (outputs > m_nOutputCapacity || m_out.get() == nullptr) {
     const int32_t capacity = std::max(outputs, m_nOutputCapacity);
-    HostArray<int32_t> fresh =
-        NewZeroed<int32_t>(static_cast<int64_t>(capacity) * m_nAlgorithms);
-    for (int32_t k = 0; k < m_nAlgorithms && m_out.get() != nullptr; ++k) {
-      CopyEntries(fresh.get() + k * capacity,
-                  m_out.get() + k * m_nOutputCapacity,
-                  Clamp(m_nOutputs, m_nOutputCapacity));
-    }
-    m_out = std::move(fresh);
+    m_out = Regrown(m_out.get(), m_nOutputCapacity, capacity, m_nAlgorithms,
+                    [&](int32_t) { return m_nOutputs; });
     m_nOutputCapacity = capacity;
   }
 }

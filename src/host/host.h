@@ -40,6 +40,8 @@ bool IsFunctionHandle(const Array* a);
 
 // Number of dimensions (2 for a matrix).
 size_t DimensionCount(const Array* a);
+// Size along dimension d (0-based); 1 for every d from DimensionCount on.
+size_t Dimension(const Array* a, size_t d);
 
 size_t ElementCount(const Array* a);
 // Rows and columns of a matrix (mxGetM, mxGetN: the columns of an array of
@@ -67,6 +69,8 @@ void FullData(const Array* a, double* out);
 // Results. Matrices are real, zero-filled and column-major.
 Array* CreateScalar(double value);
 Array* CreateMatrix(size_t rows, size_t cols);
+// An array of `count` dimensions with the sizes in `dims` (count >= 2).
+Array* CreateArray(size_t count, const size_t* dims);
 Array* CreateStruct(size_t rows, size_t cols, int field_count,
                     const char* const* field_names);
 Array* CreateString(const char* text);

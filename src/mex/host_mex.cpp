@@ -7,8 +7,10 @@
 // Only standard mex/mx calls that both Octave and MATLAB document are used,
 // so the same source builds with either host's mex tool.
 #include <cstring>
+#include <vector>
 
 #include "host/host.h"
+
 #include "mex.h"
 
 namespace dravik::host {
@@ -36,6 +38,12 @@ bool IsFunctionHandle(const Array* a) {
 
 size_t DimensionCount(const Array* a) {
   return a == nullptr ? 2 : mxGetNumberOfDimensions(Mx(a));
+}
+
+size_t Dimension(const Array* a, size_t d) {
+  if (a == nullptr) return d < 2 ? 0 : 1;
+  if (d >= static_cast<size_t>(mxGetNumberOfDimensions(Mx(a)))) return 1;
+  return static_cast<size_t>(mxGetDimensions(Mx(a))[d]);
 }
 
 size_t ElementCount(const Array* a) {
@@ -94,6 +102,12 @@ Array* CreateScalar(double value) { return Wrap(mxCreateDoubleScalar(value)); }
 
 Array* CreateMatrix(size_t rows, size_t cols) {
   return Wrap(mxCreateDoubleMatrix(rows, cols, mxREAL));
+}
+
+Array* CreateArray(size_t count, const size_t* dims) {
+  std::vector<mwSize> sizes(dims, dims + count);
+  return Wrap(mxCreateNumericArray(static_cast<mwSize>(count), sizes.data(),
+                                   mxDOUBLE_CLASS, mxREAL));
 }
 
 Array* CreateStruct(size_t rows, size_t cols, int field_count,

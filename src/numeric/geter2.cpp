@@ -31,10 +31,6 @@
 #include "numeric/round_failure.h"
 
 namespace dravik {
-namespace {
-
-
-}  // namespace
 
 void GETER2(const double* DERIVS, double& RESULT, const int* NDXOUT,
             const int& NFIND, const int& NPICK, int& NERR, const int* NOP,
@@ -54,11 +50,16 @@ void GETER2(const double* DERIVS, double& RESULT, const int* NDXOUT,
     sums[alg - 1] = s;
   }
 
+  GETER2_REDUCED(sums[0], sums[1], RESULT, NPICK, NERR);
+}
+
+void GETER2_REDUCED(const double& SUM1, const double& SUM2, double& RESULT,
+                    const int& NPICK, int& NERR) {
   const bool first_over_second = NPICK == 1 || NPICK == -1;
   const bool second_over_first = NPICK == 2 || NPICK == -2;
   if (!first_over_second && !second_over_first) return;
-  const double num = first_over_second ? sums[0] : sums[1];
-  const double den = first_over_second ? sums[1] : sums[0];
+  const double num = first_over_second ? SUM1 : SUM2;
+  const double den = first_over_second ? SUM2 : SUM1;
   // A value that overflowed leaves infinite sums, whose ratio is no number.
   if (den == 0.0 || std::isnan(num / den)) {
     RESULT = 0.0;

@@ -52,6 +52,20 @@ constexpr const char kStageLimitMessage[] =
 // (or a degenerate direction set), or its last stage.
 enum RosenEnd { kRosenStopped = 0, kRosenNoProgress = 1, kRosenStageLimit = 2 };
 
+// How a search ended, as its driver reports it (the searches over a host
+// objective end in the first four ways only).
+enum class SearchEnd {
+  kNoProgress,       // the routine's own convergence test
+  kStageLimit,       // the Rosenbrock search ran its last stage
+  kEvaluationLimit,  // the budget or the call limit was spent
+  kThreshold,        // the number passed the instability threshold
+  kFailed,           // an evaluation failed in a way that ends the search
+  kStoppedByUser,    // the stop flag came from elsewhere (an interrupt)
+};
+
+// The text the toolbox shows for each ending (search_message.cpp).
+const char* SearchEndName(SearchEnd end);
+
 // Prints count lines of CH into sink (kiir.cpp).
 void KIIR(const char (*CH)[kLineLength], const int& count, const int& length,
           LineSink& sink);

@@ -85,6 +85,21 @@ void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT, const int& NFIND,
     }
   }
 
+  OMEGA2_REDUCED(factor(1), factor(2), rows, RESULT, NFIND, NPICK, NERR);
+}
+
+void OMEGA2_REDUCED(double* F1, double* F2, const int& LDF, double& RESULT,
+                    const int& NFIND, const int& NPICK, int& NERR) {
+  if (NPICK != 1 && NPICK != 2) return;
+  const int nfind = NFIND;
+  const int rows = LDF;
+  double* const factors[2] = {F1, F2};
+  auto factor = [&](int alg) { return factors[alg - 1]; };
+  auto fail = [&](int nerr) {
+    RESULT = 0.0;
+    NERR = nerr;
+  };
+
   const int l1 = NPICK;
   const int l2 = 3 - NPICK;
   const Matrix1<double> measured(factor(l1), rows);

@@ -452,6 +452,9 @@ void Flush(const Sweep& s, int lo, int count) {
   if (s.sums != nullptr) {
     FOLD_ABS_SUMS(s.sums, s.comp, s.m, s.block, s.m, count);
   }
+  // The block's transposed copy is FOLD_FACTOR's work space.
+  static_assert(FoldFactorWork(1, kStreamBlock) == kStreamBlock,
+                "a block of rows must be a multiple of four long");
   if (s.factor != nullptr) {
     FOLD_FACTOR(s.factor, s.ldf, s.m, s.block, s.m, count, s.tblock);
   }

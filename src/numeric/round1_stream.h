@@ -147,7 +147,13 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
 // smaller working memory.
 // Both give the same numbers within the bound stated above.
 //
-// Nodes up to which a one-output evaluation runs the dense kernel.
+// Nodes up to which a one-output evaluation with double-double derivatives
+// runs the dense kernel; in double it runs the dense kernel at every size
+// (on graphs without dead operations measured at 0.67x (WKL) to 0.72x
+// (code 0) the time of the streamed sweep at 10^6 nodes, for 4 bytes per
+// node more; in double-double 0.89x (WKL), but for
+// 44 bytes per node more, so beyond this bound the streamed sweep's smaller
+// memory is kept).
 inline constexpr long long kDenseOneOutputNodes = 1LL << 19;
 // Outputs up to which an evaluation in double may run the dense kernel, and
 // the bytes of its node x output matrix up to which it does.
@@ -158,7 +164,10 @@ inline constexpr long long kDenseSweepBytes = 1LL << 20;
 // dense kernel (true) or ROUND1_STREAM (false).
 inline constexpr bool Round1DenseChosen(long long nodes, long long nfind,
                                         int mode) {
-  if (nfind == 1) return nodes <= kDenseOneOutputNodes;
+  if (nfind == 1) {
+    return Round1StreamStage(mode) == kStreamPlain ||
+           nodes <= kDenseOneOutputNodes;
+  }
   return Round1StreamStage(mode) == kStreamPlain && nfind <= kDenseFewOutputs &&
          8 * nodes * nfind <= kDenseSweepBytes;
 }

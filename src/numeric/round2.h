@@ -68,6 +68,20 @@ void OMEGA2(double* DERIVS, double& RESULT, const int* NDXOUT, const int& NFIND,
             const int& NPICK, int& NERR, int* NDCOL, const int* NOP,
             const int& LDX);
 
+// GETER2 with the two sums of squares given (geter2.cpp): SUM1, SUM2 in
+// (algorithm 1's and 2's); RESULT out; NPICK in; NERR out (set only on
+// failure 3).
+void GETER2_REDUCED(const double& SUM1, const double& SUM2, double& RESULT,
+                    const int& NPICK, int& NERR);
+
+// The part of OMEGA2 after each algorithm's sensitivities are reduced to an
+// NFIND x NFIND matrix with the same column Gram matrix (omega2.cpp).
+//   F1(LDF,NFIND), F2(LDF,NFIND) in/out (overwritten): algorithm 1's and
+//   2's; LDF in; RESULT out; NFIND in; NPICK in (1, 2; other codes return
+//   at once); NERR out (set only on failure 5).
+void OMEGA2_REDUCED(double* F1, double* F2, const int& LDF, double& RESULT,
+                    const int& NFIND, const int& NPICK, int& NERR);
+
 }  // namespace dravik
 
 #endif  // DRAVIK_NUMERIC_ROUND2_H

@@ -60,43 +60,58 @@
 #include <cmath>
 
 #include "numeric/index.h"
-#include "base/elementary.h"
-#include "base/operator_table.h"
 #include "numeric/round2.h"
+#include "numeric/round2_stages.h"
 #include "numeric/round_failure.h"
 
 namespace dravik {
-namespace {
 
-// Graphs of two algorithms hold no error-free marks, so their codes are read
-// unsigned. Codes below that of the square root (0 and below included) and
-// the binary elementary functions take a right operand.
-bool TakesRightOperand(int code) {
-  return code < kOpSqrt || (code >= kOpPow && code <= kOpHypot);
-}
-
-// Sensitivity factor of a node to its own rounding error (see ROUND1_FOR).
-double RoundedValue(int code, double value) {
-  return IsElementary(code) ? value * RoundingMultiple(code) : value;
-}
-
-// Counts swept nodes and asks the caller's poll after every block of them.
-class BlockPoll {
- public:
-  explicit BlockPoll(const Round1Poll* poll) : m_pPoll(poll) {}
-  // False when the poll, asked at the end of a block, said stop.
-  bool GoOn() {
-    if (m_pPoll == nullptr || ++m_nSwept < kStreamBlock) return true;
-    m_nSwept = 0;
-    return m_pPoll->go_on(m_pPoll->state) != 0;
+int Round2Forward(double* VALUE, double* WGTLFT, double* WGTRGT,
+                  const double* D, const double* CONS, const int* NLOP,
+                  const int* NOPER, const int* NROP, int NVARY, int NOPS,
+                  Round2BlockPoll& poll) {
+  const Vector1<double> value(VALUE);
+  const Vector1<double> wgtlft(WGTLFT);
+  const Vector1<double> wgtrgt(WGTRGT);
+  const Vector1<const double> data(D);
+  const Vector1<const double> cons(CONS);
+  const Vector1<const int> nlop(NLOP);
+  const Vector1<const int> noper(NOPER);
+  const Vector1<const int> nrop(NROP);
+  const int nvary = NVARY;
+  // Reference 0 (no operand) reads as 0.0, so that a code that takes a
+  // right operand but was stored without one stays inside the arrays.
+  auto operand = [&](int ref) {
+    if (ref < 0) return cons(-ref);
+    if (ref == 0) return 0.0;
+    if (ref <= nvary) return data(ref);
+    return value(ref - nvary);
+  };
+  for (int i = 1; i <= NOPS; ++i) {
+    if (!poll.GoOn()) return nerr::kStopped;
+    const int code = noper(i);
+    const double xl = operand(nlop(i));
+    const double xr = Round2TakesRight(code) ? operand(nrop(i)) : 0.0;
+    if (IsElementary(code)) {
+      const ElementaryStatus status = EvaluateElementary(
+          code, xl, xr, value(i), wgtlft(i), wgtrgt(i));
+      if (status != ElementaryStatus::kOk) {
+        return status == ElementaryStatus::kDomain ? nerr::kOutsideDomain
+                                                   : nerr::kOverflow;
+      }
+      continue;
+    }
+    // Codes of 0 and below are no operator here: they add both operands.
+    const int table_code = code > 0 ? code : 0;
+    const int failure = nerr::OperandFailure(CheckOperands(table_code, xl, xr));
+    if (failure != nerr::kNone) return failure;
+    const LocalRule local = EvaluateOperator(table_code, xl, xr);
+    value(i) = local.value;
+    wgtlft(i) = local.d_left;
+    if (!IsUnaryOperator(table_code)) wgtrgt(i) = local.d_right;
   }
-
- private:
-  const Round1Poll* m_pPoll;
-  int m_nSwept = 0;
-};
-
-}  // namespace
+  return 0;
+}
 
 void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
                 const double* CONS, double& RESULT, const int* NOP,
@@ -112,7 +127,6 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
   const Matrix1<double> value(VALUE, rows);
   const Matrix1<double> wgtlft(WGTLFT, rows);
   const Matrix1<double> wgtrgt(WGTRGT, rows);
-  const Vector1<const double> data(D);
   const Matrix1<const double> cons(CONS, ldc);
   const Matrix1<const int> nlop(NLOP, ldn);
   const Matrix1<const int> noper(NOPER, ldn);
@@ -122,50 +136,21 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
   const int nfind = NFIND;
   const std::ptrdiff_t block = static_cast<std::ptrdiff_t>(rows) * NOP[3];
 
-  BlockPoll poll(POLL);
+  Round2BlockPoll poll(POLL);
   auto stop = [&]() {
     NERR = nerr::kStopped;
     RESULT = 0.0;
   };
   NERR = 0;
   for (int alg = 1; alg <= 2; ++alg) {
-    // Reference 0 (no operand) reads as 0.0, so that a code that takes a
-    // right operand but was stored without one stays inside the arrays.
-    auto operand = [&](int ref) {
-      if (ref < 0) return cons(-ref, alg);
-      if (ref == 0) return 0.0;
-      if (ref <= nvary) return data(ref);
-      return value(ref - nvary, alg);
-    };
-    for (int i = 1; i <= NOP[alg - 1]; ++i) {
-      if (!poll.GoOn()) return stop();
-      const int code = noper(i, alg);
-      const double xl = operand(nlop(i, alg));
-      const double xr = TakesRightOperand(code) ? operand(nrop(i, alg)) : 0.0;
-      if (IsElementary(code)) {
-        const ElementaryStatus status = EvaluateElementary(
-            code, xl, xr, value(i, alg), wgtlft(i, alg), wgtrgt(i, alg));
-        if (status != ElementaryStatus::kOk) {
-          NERR = status == ElementaryStatus::kDomain ? nerr::kOutsideDomain
-                                                     : nerr::kOverflow;
-          RESULT = 0.0;
-          return;
-        }
-        continue;
-      }
-      // Codes of 0 and below are no operator here: they add both operands.
-      const int table_code = code > 0 ? code : 0;
-      const int failure =
-          nerr::OperandFailure(CheckOperands(table_code, xl, xr));
-      if (failure != nerr::kNone) {
-        NERR = failure;
-        RESULT = 0.0;
-        return;
-      }
-      const LocalRule local = EvaluateOperator(table_code, xl, xr);
-      value(i, alg) = local.value;
-      wgtlft(i, alg) = local.d_left;
-      if (!IsUnaryOperator(table_code)) wgtrgt(i, alg) = local.d_right;
+    const int failure = Round2Forward(
+        value.At(1, alg), wgtlft.At(1, alg), wgtrgt.At(1, alg), D,
+        cons.At(1, alg), nlop.At(1, alg), noper.At(1, alg), nrop.At(1, alg),
+        nvary, NOP[alg - 1], poll);
+    if (failure != 0) {
+      NERR = failure;
+      RESULT = 0.0;
+      return;
     }
   }
 
@@ -182,12 +167,12 @@ void ROUND2_FOR(double* VALUE, double* DERIVS, const double* D,
         if (nlop(j, alg) > nvary) {
           derivs(nlop(j, alg) - nvary, k) += wgtlft(j, alg) * d;
         }
-        if (TakesRightOperand(noper(j, alg)) && nrop(j, alg) > nvary) {
+        if (Round2TakesRight(noper(j, alg)) && nrop(j, alg) > nvary) {
           derivs(nrop(j, alg) - nvary, k) += wgtrgt(j, alg) * d;
         }
-        derivs(j, k) = IsExactOperation(noper(j, alg) > 0 ? noper(j, alg) : 0)
+        derivs(j, k) = Round2Exact(noper(j, alg))
                            ? 0.0
-                           : d * RoundedValue(noper(j, alg), value(j, alg));
+                           : d * Round2RoundedValue(noper(j, alg), value(j, alg));
       }
     }
   }

@@ -1,7 +1,8 @@
 // Copyright (C) 2026 The dravik developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// PrintSearchMessage: prints one termination message of a search.
+// PrintSearchMessage: prints one termination message of a search;
+// SearchEndName: the text of each way a search ends.
 //
 // Arguments:
 //   message  const char*, NUL-terminated, read. The message text; characters
@@ -26,6 +27,24 @@ void PrintSearchMessage(const char* message, LineSink& sink) {
   std::memcpy(line[0], message, copied);
   const int count = 1;
   KIIR(line, count, kLineLength, sink);
+}
+
+const char* SearchEndName(SearchEnd end) {
+  switch (end) {
+    case SearchEnd::kNoProgress:
+      return "no progress";
+    case SearchEnd::kStageLimit:
+      return "stage limit";
+    case SearchEnd::kEvaluationLimit:
+      return "evaluation limit";
+    case SearchEnd::kThreshold:
+      return "threshold passed";
+    case SearchEnd::kFailed:
+      return "failed";
+    case SearchEnd::kStoppedByUser:
+      return "stopped by the user";
+  }
+  return "no progress";
 }
 
 }  // namespace dravik

@@ -13,24 +13,6 @@
 
 namespace dravik {
 
-const char* SearchEndName(SearchEnd end) {
-  switch (end) {
-    case SearchEnd::kNoProgress:
-      return "no progress";
-    case SearchEnd::kStageLimit:
-      return "stage limit";
-    case SearchEnd::kEvaluationLimit:
-      return "evaluation limit";
-    case SearchEnd::kThreshold:
-      return "threshold passed";
-    case SearchEnd::kFailed:
-      return "failed";
-    case SearchEnd::kStoppedByUser:
-      return "stopped by the user";
-  }
-  return "no progress";
-}
-
 SearchRecord::SearchRecord(CSearchContext& context, int32_t n,
                            const SearchSettings& settings, double* best,
                            SearchSummary& summary)

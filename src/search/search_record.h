@@ -18,19 +18,6 @@ namespace dravik {
 
 class CSearchContext;
 
-// How a search ended.
-enum class SearchEnd {
-  kNoProgress,       // the routine's own convergence test
-  kStageLimit,       // the Rosenbrock search ran its last stage
-  kEvaluationLimit,  // the budget or the call limit was spent
-  kThreshold,        // the number passed the instability threshold
-  kFailed,           // an evaluation failed in a way that ends the search
-  kStoppedByUser,    // the stop flag came from elsewhere (an interrupt)
-};
-
-// The text the toolbox shows for each ending.
-const char* SearchEndName(SearchEnd end);
-
 // What the caller asks of one search: an evaluation budget (0: none of its
 // own, the analysis object's call limit applies) and an optional box
 // (null bounds: none), each bound n doubles.

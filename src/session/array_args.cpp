@@ -3,6 +3,7 @@
 
 #include "session/array_args.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -80,6 +81,10 @@ ResultArray::ResultArray(size_t rows, size_t cols)
     : m_pArray(host::CreateMatrix(rows, cols)),
       m_pData(host::MutableData(m_pArray)) {}
 
+ResultArray::ResultArray(const std::vector<size_t>& dims)
+    : m_pArray(host::CreateArray(dims.size(), dims.data())),
+      m_pData(host::MutableData(m_pArray)) {}
+
 ResultArray::~ResultArray() {
   if (m_pArray != nullptr) host::Destroy(m_pArray);
 }
@@ -142,6 +147,40 @@ void ExpandedShape(const ArrayArgument& left, const ArrayArgument& right,
     cols = right.cols;
   } else {
     ShapeMismatch(left, right, what);
+  }
+}
+
+namespace {
+
+std::string ShapeText(const host::Array* a, size_t count) {
+  std::string text;
+  for (size_t d = 0; d < count; ++d) {
+    if (d > 0) text += 'x';
+    text += std::to_string(host::Dimension(a, d));
+  }
+  return text;
+}
+
+}  // namespace
+
+void BroadcastShape(const Arguments& args, int left_number, int right_number,
+                    std::vector<size_t>& dims) {
+  const host::Array* left = args.Get(left_number, "left operands");
+  const host::Array* right = args.Get(right_number, "right operands");
+  const size_t count =
+      std::max(host::DimensionCount(left), host::DimensionCount(right));
+  dims.assign(count, 0);
+  for (size_t d = 0; d < count; ++d) {
+    const size_t a = host::Dimension(left, d);
+    const size_t b = host::Dimension(right, d);
+    if (a != b && a != 1 && b != 1) {
+      throw CException::Printf(
+          "dravik:sizeMismatch",
+          "%s: operands of sizes %s and %s do not conform.", args.What(),
+          ShapeText(left, host::DimensionCount(left)).c_str(),
+          ShapeText(right, host::DimensionCount(right)).c_str());
+    }
+    dims[d] = a == 1 ? b : a;
   }
 }
 

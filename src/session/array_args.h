@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "session/args.h"
 #include "host/host.h"
@@ -54,6 +55,8 @@ inline int32_t NodeAt(const ArrayArgument& a, size_t k) {
 class ResultArray {
  public:
   ResultArray(size_t rows, size_t cols);
+  // An array of dims.size() dimensions (at least two).
+  explicit ResultArray(const std::vector<size_t>& dims);
   ResultArray(const ResultArray&) = delete;
   ResultArray& operator=(const ResultArray&) = delete;
   ~ResultArray();
@@ -74,6 +77,14 @@ class ResultArray {
 // "dravik:sizeMismatch" naming both shapes.
 void ExpandedShape(const ArrayArgument& left, const ArrayArgument& right,
                    const char* what, size_t& rows, size_t& cols);
+
+// The host's expansion of singleton dimensions for an elementwise operation
+// of the arrays `left` and `right` (arguments `left_number` and
+// `right_number`): along every dimension the sizes agree or one of them is
+// 1, and the result has the other; `dims` gets the result's sizes (at least
+// two). Else "dravik:sizeMismatch" naming both shapes.
+void BroadcastShape(const Arguments& args, int left_number, int right_number,
+                    std::vector<size_t>& dims);
 
 // Equal shapes, else "dravik:sizeMismatch".
 // Fails with "dravik:badOperator" ("<what>: operator code <op> is not

@@ -32,6 +32,12 @@
 //  25 references     (nodes): one more reference each (matrix mode)
 //                                                  -> nodes
 //  26 releases       (nodes): one reference less each (matrix mode) -> 1
+//  28 expanded binary (left, op, right), graph mode: the host's expansion
+//                    of singleton dimensions (a scalar, a row with a matrix,
+//                    a column with a row, arrays of more dimensions), the
+//                    operations in the column-major order of the result
+//                                                  -> nodes, the result's
+//                                                     full shape
 // Codes 22-24 compute the values of the results in the same order as the
 // operations, and answer them as the second result: the value class cannot
 // compute them itself in that order without a loop.

@@ -4,6 +4,7 @@
 #include "session/graph_array_calls.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "session/array_args.h"
 #include "base/exception.h"
@@ -99,6 +100,72 @@ void Binary(CGraphRecorder& recorder, RecordingCall& call,
     nodes.data()[k] =
         recorder.AddOperation(NodeAt(left, k * step_left), op,
                               NodeAt(right, k * step_right), args.What());
+  }
+  nodes.DeliverNodes(call.results[0], args);
+}
+
+// Code 28: the elementwise binary operation with the host's expansion of
+// singleton dimensions (a row with a matrix, a column with a row, arrays of
+// more dimensions), answered in the result's full shape. The operations are
+// recorded in the column-major order of the result, so the graph is the one
+// code 21 records for the operands expanded to that shape first.
+void Broadcast(CGraphRecorder& recorder, RecordingCall& call,
+               const Arguments& args) {
+  ArrayArgument left = NodeArray(args, 2, "left operands");
+  int32_t op = args.Integer(3, "operator code", kBadOperator);
+  ArrayArgument right = NodeArray(args, 4, "right operands");
+  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
+  std::vector<size_t> dims;
+  BroadcastShape(args, 2, 4, dims);
+  ResultArray nodes(dims);
+  size_t count = 1;
+  for (size_t d : dims) count *= d;
+  if (left.count == count && right.count == count) {
+    for (size_t k = 0; k < count; ++k) {
+      nodes.data()[k] = recorder.AddOperation(NodeAt(left, k), op,
+                                              NodeAt(right, k), args.What());
+    }
+  } else if (left.Scalar() || right.Scalar()) {
+    size_t step_left = left.Scalar() ? 0 : 1;
+    size_t step_right = right.Scalar() ? 0 : 1;
+    for (size_t k = 0; k < count; ++k) {
+      nodes.data()[k] =
+          recorder.AddOperation(NodeAt(left, k * step_left), op,
+                                NodeAt(right, k * step_right), args.What());
+    }
+  } else if (count > 0) {
+    // An odometer over the result's subscripts; an operand's subscript
+    // stays 1 along its singleton dimensions.
+    const host::Array* a = args.Get(2, "left operands");
+    const host::Array* b = args.Get(4, "right operands");
+    const size_t n = dims.size();
+    std::vector<size_t> at(n, 0), step_a(n, 0), step_b(n, 0);
+    size_t stride_a = 1;
+    size_t stride_b = 1;
+    for (size_t d = 0; d < n; ++d) {
+      const size_t da = host::Dimension(a, d);
+      const size_t db = host::Dimension(b, d);
+      step_a[d] = da == 1 ? 0 : stride_a;
+      step_b[d] = db == 1 ? 0 : stride_b;
+      stride_a *= da;
+      stride_b *= db;
+    }
+    size_t ia = 0;
+    size_t ib = 0;
+    for (size_t k = 0; k < count; ++k) {
+      nodes.data()[k] = recorder.AddOperation(NodeAt(left, ia), op,
+                                              NodeAt(right, ib), args.What());
+      for (size_t d = 0; d < n; ++d) {
+        if (++at[d] < dims[d]) {
+          ia += step_a[d];
+          ib += step_b[d];
+          break;
+        }
+        at[d] = 0;
+        ia -= step_a[d] * (dims[d] - 1);
+        ib -= step_b[d] * (dims[d] - 1);
+      }
+    }
   }
   nodes.DeliverNodes(call.results[0], args);
 }
@@ -220,6 +287,9 @@ void GraphArrayCall(CGraphRecorder& recorder, RecordingCall& call,
       return;
     case kReferenceArray:
       References(recorder, call, args);
+      return;
+    case kBroadcastArray:
+      Broadcast(recorder, call, args);
       return;
     case kReleaseArray:
       // Graph mode counts no references; the numbers are still checked.

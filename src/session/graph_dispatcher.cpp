@@ -187,6 +187,9 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
     case kGuardCall:
       GraphGuardCall(RecorderOf(context), call, args);
       return;
+    case kBroadcastArray:
+      GraphArrayCall(RecorderOf(context), call, args, code);
+      return;
     default:
       if (IsArrayCode(code)) {
         GraphArrayCall(RecorderOf(context), call, args, code);

@@ -18,7 +18,7 @@ const char* RecordingCallName(int32_t code) {
       "Recording call 18", "Recording call 19", "Recording call 20",
       "Recording call 21", "Recording call 22", "Recording call 23",
       "Recording call 24", "Recording call 25", "Recording call 26",
-      "Recording call 27"};
+      "Recording call 27", "Recording call 28"};
   constexpr int32_t kCount =
       static_cast<int32_t>(sizeof kNames / sizeof kNames[0]);
   return (code >= 0 && code < kCount) ? kNames[code] : "Recording call";

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -56,28 +57,57 @@ inline double Interesting(Bytes& b) {
   return kValues[b.Below(sizeof kValues / sizeof kValues[0])];
 }
 
-// A host call whose arguments after the handle are numeric rows (an empty
-// list gives an empty array). Host errors are returned in `error` (id empty
-// when none), and the results are kept in `results`.
+// A numeric row as a double array (an empty row gives a 0 x 0 array).
+inline host::Array* DoubleRow(const std::vector<double>& row) {
+  host::Array* a = host::CreateMatrix(row.empty() ? 0 : 1, row.size());
+  if (!row.empty()) {
+    double* d = host::MutableData(a);
+    for (size_t k = 0; k < row.size(); ++k) d[k] = row[k];
+  }
+  return a;
+}
+
+// A row as the host may send it: one time in `rare` (always when rare is
+// 1) not a double row but sparse, complex, logical (its nonzeros as 1),
+// an int32 scalar (of the first element, clamped), empty, or the row twice.
+inline host::Array* HostForm(Bytes& b, const std::vector<double>& row,
+                             int rare = 8) {
+  if (b.Below(rare) != 0) return DoubleRow(row);
+  switch (b.Below(6)) {
+    case 0:
+      return testhost::Sparse(1, row.size(), row);
+    case 1:
+      return testhost::Complex(row);
+    case 2: {
+      std::vector<double> truth(row.size());
+      for (size_t k = 0; k < row.size(); ++k) truth[k] = row[k] != 0.0 ? 1.0 : 0.0;
+      return testhost::Logical(truth);
+    }
+    case 3: {
+      const double n = row.empty() ? 0.0 : row[0];
+      return testhost::Int32Scalar(
+          static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))));
+    }
+    case 4:
+      return testhost::Matrix(0, 0);
+    default: {
+      std::vector<double> twice(row);
+      twice.insert(twice.end(), row.begin(), row.end());
+      return DoubleRow(twice);
+    }
+  }
+}
+
+// The outcome of a host call: host errors are returned in `error` (id
+// empty when none), and the results are kept in `results`.
 struct Outcome {
   std::vector<testhost::Value> results;
   testhost::HostError error;
   bool failed() const { return !error.id.empty() || !error.text.empty(); }
 };
 
-inline Outcome CallWith(int nout, const host::Array* handle,
-                        const std::vector<std::vector<double>>& rows) {
-  std::vector<testhost::Value> owned;
-  std::vector<const host::Array*> args{handle};
-  for (const std::vector<double>& row : rows) {
-    testhost::Value a(host::CreateMatrix(row.empty() ? 0 : 1, row.size()));
-    if (!row.empty()) {
-      double* d = host::MutableData(a.get());
-      for (size_t k = 0; k < row.size(); ++k) d[k] = row[k];
-    }
-    args.push_back(a.get());
-    owned.push_back(std::move(a));
-  }
+// Calls the module with borrowed arguments.
+inline Outcome CallWithArgs(int nout, const std::vector<const host::Array*>& args) {
   Outcome outcome;
   try {
     outcome.results = testhost::Call(nout, args);
@@ -85,6 +115,18 @@ inline Outcome CallWith(int nout, const host::Array* handle,
     outcome.error = e;
   }
   return outcome;
+}
+
+// A host call whose arguments after the handle are numeric rows.
+inline Outcome CallWith(int nout, const host::Array* handle,
+                        const std::vector<std::vector<double>>& rows) {
+  std::vector<testhost::Value> owned;
+  std::vector<const host::Array*> args{handle};
+  for (const std::vector<double>& row : rows) {
+    owned.emplace_back(DoubleRow(row));
+    args.push_back(owned.back().get());
+  }
+  return CallWithArgs(nout, args);
 }
 
 // Stops the run when a call that ended in a host error did not name it as

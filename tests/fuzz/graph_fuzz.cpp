@@ -236,21 +236,7 @@ void ArrayCall(Bytes& b, const host::Array* handle, const CGraphRecorder* r,
 // A number as the host may send it: mostly a double scalar, sometimes
 // sparse, complex, logical, int32, empty or of two elements.
 host::Array* OperandArray(Bytes& b, double n) {
-  if (b.Below(8) != 0) return testhost::Row({n});
-  switch (b.Below(6)) {
-    case 0:
-      return testhost::Sparse(1, 1, {n});
-    case 1:
-      return testhost::Complex({n});
-    case 2:
-      return testhost::Logical({n != 0.0 ? 1.0 : 0.0});
-    case 3:
-      return testhost::Int32Scalar(static_cast<int>(std::fmax(-1e9, std::fmin(1e9, n))));
-    case 4:
-      return testhost::Matrix(0, 0);
-    default:
-      return testhost::Row({n, n});
-  }
+  return dravik::fuzz::HostForm(b, {n});
 }
 
 // One recording call on `handle`; failures are deferred by the router or

@@ -20,6 +20,12 @@
 // broken invariant), that nothing leaks, and that a context stays usable:
 // at the end, each context evaluates a fixed algorithm at a fixed point
 // twice and must give the same result, bit for bit, as a new context.
+//
+// An input beginning with 'F' also sends arguments in the other forms a
+// host may pass (sparse, complex, logical, int32, empty, too long), values
+// of earlier runs and of the other context (stale and foreign operands),
+// recording calls on the other context's handle and take-overs of its run.
+// Inputs without it decode as before, so that the corpus keeps its meaning.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +42,9 @@ namespace {
 
 using dravik::fuzz::Bytes;
 using dravik::fuzz::CallWith;
+using dravik::fuzz::CallWithArgs;
+using dravik::fuzz::DoubleRow;
+using dravik::fuzz::HostForm;
 using dravik::fuzz::Interesting;
 using dravik::fuzz::Outcome;
 using dravik::fuzz::RequireNamedFailure;
@@ -46,6 +55,10 @@ namespace testhost = dravik::testhost;
 Bytes* g_pBytes = nullptr;
 // Set for the closing check: the algorithms then run a fixed computation.
 bool g_bFixed = false;
+// An input that starts with kForms also sends other forms of arguments,
+// stale and foreign values and calls on the other context (see the top).
+constexpr uint8_t kForms = 'F';
+bool g_bForms = false;
 
 constexpr int kSlots = 2;
 
@@ -74,6 +87,48 @@ struct Held {
   double value;
 };
 
+// Values held by earlier runs of either context (at most kSeen, the
+// latest): sent again, they are stale or foreign.
+constexpr size_t kSeen = 32;
+std::vector<Held> g_seen;
+
+// The handle of a live context chosen by the input (null when none).
+const host::Array* AnyHandle(Bytes& b) {
+  const Slot& s = g_slots[b.Below(kSlots)];
+  return s.live ? s.handle.get() : nullptr;
+}
+
+// The arguments of a call: the rows as double rows, except, one call in
+// `rare`, one row chosen by the input in another form (HostForm).
+std::vector<testhost::Value> Arguments(Bytes& b,
+                                       const std::vector<std::vector<double>>& rows,
+                                       int rare) {
+  const int odd = !rows.empty() && b.Below(rare) == 0
+                      ? b.Below(static_cast<int>(rows.size()))
+                      : -1;
+  std::vector<testhost::Value> owned;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    owned.emplace_back(static_cast<int>(k) == odd ? HostForm(b, rows[k], 1)
+                                                  : DoubleRow(rows[k]));
+  }
+  return owned;
+}
+
+// A call of `handle` with the rows; in inputs with other forms, now and
+// then in another form or (`redirect`) on another live context's handle.
+Outcome Dispatch(Bytes& b, int nout, const host::Array* handle,
+                 const std::vector<std::vector<double>>& rows, bool redirect) {
+  if (!g_bForms) return CallWith(nout, handle, rows);
+  if (redirect && b.Below(32) == 0) {
+    const host::Array* other = AnyHandle(b);
+    if (other != nullptr) handle = other;
+  }
+  std::vector<testhost::Value> owned = Arguments(b, rows, 8);
+  std::vector<const host::Array*> args{handle};
+  for (const testhost::Value& v : owned) args.push_back(v.get());
+  return CallWithArgs(nout, args);
+}
+
 // One run of an algorithm: what it holds and what it released.
 class Run {
  public:
@@ -87,6 +142,7 @@ class Run {
       const Held& h = m_b.Below(4) != 0 ? m_live.back() : Pick();
       Send(1, {5, Index(h), m_b.Below(8) != 0 ? h.value : Interesting(m_b)});
     }
+    Remember();
   }
 
  private:
@@ -95,15 +151,36 @@ class Run {
     for (double n : numbers) rows.push_back({n});
     // A trailing argument left out now and then.
     if (rows.size() > 1 && m_b.Below(32) == 0) rows.pop_back();
-    Outcome o = CallWith(nout, m_pHandle, rows);
+    Outcome o = Dispatch(m_b, nout, m_pHandle, rows, true);
     RequireNamedFailure(o, "a matrix recording call");
     return o;
   }
   Outcome SendRows(int nout, std::vector<std::vector<double>> rows) {
     if (rows.size() > 1 && m_b.Below(32) == 0) rows.pop_back();
-    Outcome o = CallWith(nout, m_pHandle, rows);
+    Outcome o = Dispatch(m_b, nout, m_pHandle, rows, true);
     RequireNamedFailure(o, "a matrix array call");
     return o;
+  }
+
+  // What this run held joins the values later runs may send again.
+  void Remember() {
+    if (!g_bForms) return;
+    for (const Held& h : m_live) g_seen.push_back(h);
+    if (g_seen.size() > kSeen) {
+      g_seen.erase(g_seen.begin(),
+                   g_seen.end() - static_cast<long>(kSeen));
+    }
+  }
+
+  // The take-over call with a context's handle (another's, or its own).
+  void TakeOver() {
+    const host::Array* other = AnyHandle(m_b);
+    testhost::Value code(testhost::Row({16}));
+    std::vector<const host::Array*> args{m_pHandle, code.get()};
+    if (other != nullptr || m_b.Below(2) == 0) {
+      args.push_back(other != nullptr ? other : m_pHandle);
+    }
+    RequireNamedFailure(CallWithArgs(1, args), "the take-over call");
   }
 
   void Keep(const Outcome& o, double value) {
@@ -166,6 +243,10 @@ class Run {
   // An operand: a held value, a released one, or a forged index.
   Held Operand() {
     const int kind = m_b.Below(16);
+    if (g_bForms && kind == 2 && !g_seen.empty()) {
+      return g_seen[static_cast<size_t>(
+          m_b.Below(static_cast<int>(g_seen.size())))];
+    }
     if (kind == 0 && !m_gone.empty()) {
       return m_gone[static_cast<size_t>(m_b.Below(static_cast<int>(m_gone.size())))];
     }
@@ -408,6 +489,13 @@ class Run {
       case 1003:
         Send(1, {1003, 1.0});
         return;
+      case 16:
+        if (g_bForms) {
+          TakeOver();
+        } else {
+          Send(1, {16});
+        }
+        return;
       default:
         Send(1, {double(code)});
         return;
@@ -499,13 +587,13 @@ void Command(Bytes& b, Slot& s) {
     case 2: {
       std::vector<std::vector<double>> rows = {{1003}, Point(b)};
       if (b.Below(4) == 0) rows.push_back(Point(b));
-      o = CallWith(1 + b.Below(3), h, rows);
+      o = Dispatch(b, 1 + b.Below(3), h, rows, false);
       break;
     }
     case 3: {
       static const double kMeasures[] = {0, 1, 2, 3, 4, 5, 6, 7, -1, -2, -3, 8,
                                          99, 2.5, -2147483648.0};
-      o = CallWith(0, h, {{1001}, {4}, {kMeasures[b.Below(15)]}});
+      o = Dispatch(b, 0, h, {{1001}, {4}, {kMeasures[b.Below(15)]}}, false);
       break;
     }
     case 4:
@@ -525,7 +613,7 @@ void Command(Bytes& b, Slot& s) {
         rows.push_back(lo);
         rows.push_back(hi);
       }
-      o = CallWith(1 + b.Below(3), h, rows);
+      o = Dispatch(b, 1 + b.Below(3), h, rows, false);
       break;
     }
     case 7: {
@@ -560,7 +648,7 @@ void Command(Bytes& b, Slot& s) {
       o = CallWith(0, h, {{b.Below(2) == 0 ? 1009.0 : 1005.0}});
       break;
     case 10:
-      o = CallWith(1, h, {{1002}, {static_cast<double>(b.Below(28))}});
+      o = Dispatch(b, 1, h, {{1002}, {static_cast<double>(b.Below(28))}}, false);
       break;
     case 11:
       if (b.Below(4) != 0) return;
@@ -570,7 +658,7 @@ void Command(Bytes& b, Slot& s) {
       return;
     case 12: {
       // A host-driven pass: refused or begun, then calls and its end.
-      o = CallWith(1, h, {{1010}, Point(b)});
+      o = Dispatch(b, 1, h, {{1010}, Point(b)}, false);
       RequireNamedFailure(o, "command 1010");
       if (!o.failed() && ResultScalar(o, 0) == 1.0) {
         Run run(b, h);
@@ -580,7 +668,7 @@ void Command(Bytes& b, Slot& s) {
       break;
     }
     default:
-      o = CallWith(1, h, {{1011}, Point(b)});
+      o = Dispatch(b, 1, h, {{1011}, Point(b)}, false);
       break;
   }
   RequireNamedFailure(o, "a command");
@@ -643,12 +731,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   });
   Bytes bytes(data, size);
   g_pBytes = &bytes;
+  g_bForms = size > 0 && data[0] == kForms;
+  if (g_bForms) bytes.Next();
+  g_seen.clear();
   for (int steps = 0; steps < 24 && !bytes.Empty(); ++steps) {
     const int i = bytes.Below(kSlots);
     if (!g_slots[i].live) MakeSlot(i, bytes);
     Command(bytes, g_slots[i]);
   }
   g_pBytes = nullptr;
+  g_bForms = false;
   CloseCheck();
   for (Slot& s : g_slots) {
     s.handle = testhost::Value();

@@ -117,6 +117,12 @@ bool IsFunctionHandle(const Array* a) {
 
 size_t DimensionCount(const Array*) { return 2; }
 
+// Every array of the test host has two dimensions.
+size_t Dimension(const Array* a, size_t d) {
+  if (d >= 2) return 1;
+  return d == 0 ? Rows(a) : Columns(a);
+}
+
 size_t ElementCount(const Array* a) {
   Check(a);
   if (a == nullptr) return 0;
@@ -181,6 +187,14 @@ Array* CreateScalar(double value) {
 
 Array* CreateMatrix(size_t rows, size_t cols) {
   return NewArray(Array::kDouble, rows, cols);
+}
+
+// Two dimensions only: the trailing sizes become the columns, as a real
+// host counts them.
+Array* CreateArray(size_t count, const size_t* dims) {
+  size_t cols = 1;
+  for (size_t d = 1; d < count; ++d) cols *= dims[d];
+  return NewArray(Array::kDouble, dims[0], cols);
 }
 
 Array* CreateStruct(size_t rows, size_t cols, int field_count,
@@ -352,6 +366,10 @@ Array* Str(const std::string& text) { return host::CreateString(text.c_str()); }
 Array* Cell() { return NewArray(Array::kCell, 1, 1); }
 
 Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values) {
+  return Sparse(rows, cols, std::vector<double>(values));
+}
+
+Array* Sparse(size_t rows, size_t cols, const std::vector<double>& values) {
   Array* a = NewArray(Array::kDouble, rows, cols);
   std::vector<double> dense(values);
   dense.resize(rows * cols, 0.0);
@@ -371,13 +389,23 @@ Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values) {
 }
 
 Array* Complex(std::initializer_list<double> real_parts) {
-  Array* a = Row(real_parts);
+  return Complex(std::vector<double>(real_parts));
+}
+
+Array* Complex(const std::vector<double>& real_parts) {
+  Array* a = host::CreateMatrix(1, real_parts.size());
+  a->values = real_parts;
   a->complex = true;
   return a;
 }
 
 Array* Logical(std::initializer_list<double> values) {
-  Array* a = Row(values);
+  return Logical(std::vector<double>(values));
+}
+
+Array* Logical(const std::vector<double>& values) {
+  Array* a = host::CreateMatrix(1, values.size());
+  a->values = values;
   a->kind = Array::kLogical;
   return a;
 }

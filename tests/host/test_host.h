@@ -47,9 +47,12 @@ Array* Int32Scalar(int v);  // numeric but not double
 // A sparse double matrix with the given elements (column-major, the rest 0):
 // only its nonzeros are stored, as in a real host.
 Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values);
+Array* Sparse(size_t rows, size_t cols, const std::vector<double>& values);
 // A complex double row (the imaginary parts are not kept).
 Array* Complex(std::initializer_list<double> real_parts);
+Array* Complex(const std::vector<double>& real_parts);
 Array* Logical(std::initializer_list<double> values);  // a logical row
+Array* Logical(const std::vector<double>& values);
 size_t Rows(const Array* a);
 size_t Cols(const Array* a);
 std::vector<double> Values(const Array* a);

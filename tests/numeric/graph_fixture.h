@@ -11,7 +11,9 @@
 #define DRAVIK_TESTS_NUMERIC_GRAPH_FIXTURE_H
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace dravik::testing {
@@ -87,6 +89,42 @@ inline std::vector<double> EvaluateReference(
     v[i] = i == perturbed ? y * (1.0 + delta) : y;
   }
   return v;
+}
+
+// Two graphs in the two-column layout with capacities larger than needed, so
+// that every leading dimension differs from the extent in use.
+struct TwoColumn {
+  int ldn = 0, ldc = 0, ldx = 0;
+  std::vector<double> cons;
+  std::vector<int> nlop, noper, nrop, ndxout;
+  int nops[2] = {0, 0};
+};
+
+inline TwoColumn ToTwoColumn(const Graph& g1, const Graph& g2) {
+  TwoColumn t;
+  const Graph* g[2] = {&g1, &g2};
+  t.ldn = std::max(g1.Operations(), g2.Operations()) + 2;
+  t.ldc = static_cast<int>(std::max(g1.cons.size(), g2.cons.size())) + 1;
+  t.ldx = g1.Nfind() + 1;
+  t.cons.assign(2 * t.ldc, std::numeric_limits<double>::quiet_NaN());
+  t.nlop.assign(2 * t.ldn, 0);
+  t.noper.assign(2 * t.ldn, 0);
+  t.nrop.assign(2 * t.ldn, 0);
+  t.ndxout.assign(2 * t.ldx, 0);
+  for (int k = 0; k < 2; ++k) {
+    t.nops[k] = g[k]->Operations();
+    for (std::size_t c = 0; c < g[k]->cons.size(); ++c)
+      t.cons[k * t.ldc + c] = g[k]->cons[c];
+    for (int i = 1; i <= t.nops[k]; ++i) {
+      const int node = g[k]->nvary + i;
+      t.nlop[k * t.ldn + i - 1] = g[k]->nlop[node - 1];
+      t.noper[k * t.ldn + i - 1] = g[k]->noper[node - 1];
+      t.nrop[k * t.ldn + i - 1] = g[k]->nrop[node - 1];
+    }
+    for (int j = 1; j <= g[k]->Nfind(); ++j)
+      t.ndxout[k * t.ldx + j - 1] = g[k]->outputs[j - 1] - g[k]->nvary;
+  }
+  return t;
 }
 
 // Central-difference step and tolerance: with h = eps^(1/3) the truncation

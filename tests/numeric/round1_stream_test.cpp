@@ -311,7 +311,8 @@ Graph LongGraph(int nvary, int ops, int nfind, unsigned seed) {
 
 // The classic analysis runs the dense kernel on one side of the bound of
 // Round1DenseChosen and the streamed sweep on the other: on graphs just
-// below and just above each edge (one output at kDenseOneOutputNodes, two
+// below and just above each edge (one output at kDenseOneOutputNodes with
+// double-double derivatives, two
 // and ten outputs at kDenseSweepBytes in double), the side chosen flips
 // there and both evaluations give the same numbers for every measure code,
 // in the stages that edge concerns.
@@ -322,8 +323,7 @@ TEST(Round1Stream, BothSidesOfTheDenseBoundAgree) {
     std::vector<int> modes;
   };
   const Edge edges[] = {
-      {1, kDenseOneOutputNodes,
-       {int{kStreamPlain}, int{kStreamAccurate}, int{kStreamExactData}}},
+      {1, kDenseOneOutputNodes, {int{kStreamAccurate}, int{kStreamExactData}}},
       {2, kDenseSweepBytes / (8 * 2), {int{kStreamPlain}}},
       {int{kDenseFewOutputs}, kDenseSweepBytes / (8 * kDenseFewOutputs),
        {int{kStreamPlain}}},
@@ -369,6 +369,11 @@ TEST(Round1Stream, BothSidesOfTheDenseBoundAgree) {
         }
       }
     }
+  }
+  // One output in double runs the dense kernel at every size.
+  for (long long nodes : {kDenseOneOutputNodes, kDenseOneOutputNodes + 1,
+                          1LL << 30}) {
+    EXPECT_TRUE(Round1DenseChosen(nodes, 1, kStreamPlain)) << nodes;
   }
   // More outputs than the few-output rule, and the accurate stages with
   // more than one output, always stream.

@@ -9,11 +9,12 @@
 %! ## The table of shapes and broadcasts: scalar with array, row and column
 %! ## with matrix, empty arrays, 1x1 against 1x2, matrix product, reductions
 %! ## along both dimensions, dot and norm, square roots and negations, an
-%! ## elimination with rank-one updates of the trailing block, and absolute
-%! ## values.
+%! ## elimination with rank-one updates of the trailing block, absolute
+%! ## values, and singleton dimensions expanded (a column with a row, arrays
+%! ## of three dimensions).
 %! x = 1 + mod ((1:12) * 0.37, 1.3);
 %! kinds = {"classic", "matrix", "graph-matrix"};
-%! for c = 1:12
+%! for c = 1:13
 %!   for k = 1:3
 %!     a = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 1]);
 %!     s = Dravik ("tb_arr_case", kinds{k}, "measure", "WKL", "params", [c 0]);

@@ -306,3 +306,46 @@
 %! assert (max (r.observed ./ r.data_scale) > 1e4);
 %! m = dravik_profile (d, x, 1, [1e-8; 1]);
 %! assert (m, [d.evaluate([1e-8 x(2:end)]); d.evaluate([1 x(2:end)])]);
+
+%!test
+%! ## dravik_confirm and dravik_profile refuse raw input they cannot read
+%! ## with their own identifiers, naming what was given, before anything is
+%! ## evaluated; a sparse or integer point is read by its values.
+%! x = [3 * 2^-33 1 1 1 1 2];
+%! h = dravik ();
+%! dravik (h, 1000, "ge2_nopivot");
+%! confirm = "dravik_confirm";
+%! profile = "dravik_profile";
+%! cases = {
+%!   confirm, {x, 3, 4},             "badOption", "argument 3 must be an option name (bits or params), not double";
+%!   confirm, {x, {"bits"}, 64},     "badOption", "argument 3 must be an option name (bits or params), not cell";
+%!   confirm, {x, true, 64},         "badOption", "argument 3 must be an option name (bits or params), not logical";
+%!   confirm, {x, ["bi"; "ts"], 64}, "badOption", "argument 3 must be an option name (bits or params), not text of 2 rows";
+%!   confirm, {x, "bits", 64, 5, 1}, "badOption", "argument 5 must be an option name (bits or params), not double";
+%!   confirm, {x, "digits", 64},     "badOption", "unknown option 'digits'; valid ones: bits, params";
+%!   confirm, {num2cell(x)},         "badPoint",  "the data point must be real numbers, not cell";
+%!   confirm, {{x}},                 "badPoint",  "the data point must be real numbers, not cell";
+%!   confirm, {struct("x", x)},      "badPoint",  "the data point must be real numbers, not struct";
+%!   confirm, {"abcdef"},            "badPoint",  "the data point must be real numbers, not char";
+%!   confirm, {x + 1i},              "badPoint",  "the data point must be real numbers, not complex numbers";
+%!   profile, {x, 1, [0 1], 3, 1},   "badOption", "argument 5 must be an option name (params or exact), not double";
+%!   profile, {x, 1, [0 1], "p.png", {"exact"}, 1}, "badOption", "argument 6 must be an option name (params or exact), not cell";
+%!   profile, {num2cell(x), 1, [0 1]}, "badPoint", "the data point must be real numbers, not cell"};
+%! evaluations = dravik (h, 1002, 11);
+%! for k = 1:rows (cases)
+%!   [who, args, id, message] = cases{k, :};
+%!   try
+%!     feval (who, h, args{:});
+%!     error ("test:noError", "no error in case %d", k);
+%!   catch err
+%!     assert (err.identifier, [who ":" id]);
+%!     assert (err.message, [who ": " message]);
+%!   end_try_catch
+%! endfor
+%! assert (dravik (h, 1002, 11), evaluations);
+%! r = dravik_confirm (h, x);
+%! assert (isequal (dravik_confirm (h, sparse (x)), r));
+%! assert (isequal (dravik_confirm (h, x', "BITS", 256), r));
+%! assert (isequal (dravik_confirm (h, int32 ([2 1 1 1 1 2])),
+%!                  dravik_confirm (h, [2 1 1 1 1 2])));
+%! dravik (h, 1006);

@@ -723,6 +723,131 @@ TEST_F(ArrayCalls, BadArraysAreRefusedWithTheirIdentifiers) {
   }
 }
 
+// Code 28 expands singleton dimensions as the host's elementwise operators
+// do: it records what the scalar codes record over the operands expanded to
+// the result's shape, in its column-major order, and answers that shape.
+TEST_F(ArrayCalls, BroadcastRecordsTheExpandedElementLoop) {
+  struct Shapes {
+    const char* name;
+    size_t ar, ac, br, bc;
+  };
+  const Shapes shapes[] = {{"same", 2, 3, 2, 3},          {"scalar-left", 1, 1, 2, 3},
+                           {"scalar-right", 3, 2, 1, 1},  {"row-with-matrix", 1, 3, 4, 3},
+                           {"matrix-with-column", 3, 4, 3, 1},
+                           {"column-with-row", 3, 1, 1, 4}, {"row-with-column", 1, 2, 3, 1},
+                           {"empty-with-row", 0, 3, 1, 3}, {"scalar-with-empty", 1, 1, 2, 0},
+                           {"one-by-one", 1, 1, 1, 1}};
+  for (const Shapes& s : shapes) {
+    for (int op = 1; op <= 4; ++op) {
+      SCOPED_TRACE(std::string(s.name) + " op " + std::to_string(op));
+      const size_t na = s.ar * s.ac, nb = s.br * s.bc;
+      const size_t rows = s.ar == 1 ? s.br : s.ar;
+      const size_t cols = s.ac == 1 ? s.bc : s.ac;
+      const int n = static_cast<int>(na + nb) + 1;
+      // Element (i, j) of an operand expanded to rows x cols.
+      auto at = [](const Arr& a, size_t i, size_t j) {
+        return a.at(a.rows == 1 ? 0 : i, a.cols == 1 ? 0 : j);
+      };
+      testhost::Define("scalarpath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = ScalarInputs(r, n);
+        Arr a = Part(x, 0, s.ar, s.ac), b = Part(x, na, s.br, s.bc);
+        Arr z;
+        z.rows = rows;
+        z.cols = cols;
+        for (size_t j = 0; j < cols; ++j) {
+          for (size_t i = 0; i < rows; ++i) z.e.push_back(r.Op(op, at(a, i, j), at(b, i, j)));
+        }
+        Finish(r, z, x, false);
+      });
+      testhost::Define("arraypath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = r.Inputs(n);
+        Arr a = Part(x, 0, s.ar, s.ac), b = Part(x, na, s.br, s.bc);
+        Value code = Recorder::Num1(28), l = NodesOf(a), o = Recorder::Num1(op),
+              rt = NodesOf(b);
+        std::vector<Value> res = r.Send(1, {code.get(), l.get(), o.get(), rt.get()});
+        EXPECT_EQ(host::Rows(res[0].get()), rows);
+        EXPECT_EQ(host::Columns(res[0].get()), cols);
+        std::vector<double> nodes = testhost::Values(res[0].get());
+        Arr z;
+        z.rows = rows;
+        z.cols = cols;
+        for (size_t j = 0; j < cols; ++j) {
+          for (size_t i = 0; i < rows; ++i) {
+            double v = Apply(op, at(a, i, j).value, at(b, i, j).value);
+            size_t k = i + j * rows;
+            z.e.push_back({k < nodes.size() ? nodes[k] : 0.0, v});
+          }
+        }
+        Finish(r, z, x, true);
+      });
+      // Graph mode only: the pure matrix kind has no such call.
+      for (int kind : {0, 2}) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        Value hs = Context("scalarpath", kind);
+        Value ha = Context("arraypath", kind);
+        for (int seed = 1; seed <= 2; ++seed) {
+          std::vector<double> x = Point(n, seed);
+          double scalar = Evaluate(hs, x);
+          double array = Evaluate(ha, x);
+          EXPECT_FALSE(std::isnan(scalar));
+          EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
+              << scalar << " vs " << array;
+        }
+        EXPECT_EQ(Graph(hs), Graph(ha));
+        Destroy(hs);
+        Destroy(ha);
+      }
+    }
+  }
+}
+
+// Shapes that expand to no common shape, and numbers that are no nodes of
+// the run, are refused as code 21 refuses them.
+TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
+  struct Refused {
+    const char* name;
+    size_t ar, ac, br, bc;
+    double bad_node;
+    const char* id;
+  };
+  const Refused cases[] = {{"3x2 with 2x3", 3, 2, 2, 3, 0, "dravik:sizeMismatch"},
+                           {"1x2 with 1x3", 1, 2, 1, 3, 0, "dravik:sizeMismatch"},
+                           {"2x1 with 3x1", 2, 1, 3, 1, 0, "dravik:sizeMismatch"},
+                           {"a fraction", 1, 2, 3, 1, 1.5, "dravik:badOperand"},
+                           {"another run", 2, 2, 1, 2, 3e9, "dravik:foreignValue"}};
+  for (const Refused& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhost::Define("refused", [&c](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(3);
+      auto nodes = [&x](size_t rows, size_t cols) {
+        std::vector<double> v;
+        for (size_t k = 0; k < rows * cols; ++k) v.push_back(x.e[k % 3].node);
+        return Matrix(rows, cols, v);
+      };
+      Value code = Recorder::Num1(28), l = nodes(c.ar, c.ac), o = Recorder::Num1(1),
+            rt = nodes(c.br, c.bc);
+      if (c.bad_node != 0) host::MutableData(l.get())[0] = c.bad_node;
+      long arrays = testhost::OutstandingArrays();
+      std::vector<Value> res = r.Send(1, {code.get(), l.get(), o.get(), rt.get()});
+      EXPECT_EQ(Recorder::First(res[0]), 0.0);
+      res.clear();
+      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.Outputs(r.Binary(3, x, x));
+    });
+    for (int kind : {0, 2}) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      Value h = Context("refused", kind);
+      Value e1003 = Num(1003), p = Matrix(1, 3, {1, 2, 3});
+      testhost::HostError e = ErrorOf(1, {h.get(), e1003.get(), p.get()});
+      EXPECT_EQ(e.id, c.id) << e.text;
+      Destroy(h);
+    }
+  }
+}
+
 // A value whose reference was given back is no longer an operand in matrix
 // mode (its column may hold another value already); in graph mode a node of
 // a later run is refused as well.

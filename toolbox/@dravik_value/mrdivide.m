@@ -20,14 +20,15 @@ function z = mrdivide (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
   ## the divisor a scalar: recorded directly in one host call, as in
   ## rdivide.
-  persistent array = __dravik_codes__ ().record.binary_array;
+  persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent op = __dravik_codes__ ().operator.rdivide;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
     yn = y.n;
     if (isscalar (yn))
+      ## The module answers the nodes in x's shape, whatever its dimensions.
       z = x;
       z.v = x.v ./ y.v;
-      z.n(:) = dravik (x.h, array, x.n, op, yn);
+      z.n = dravik (x.h, code, x.n, op, yn);
       return;
     endif
   endif

@@ -19,23 +19,19 @@
 function z = mtimes (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
   ## one of them a scalar: recorded directly in one host call, as in times.
-  persistent array = __dravik_codes__ ().record.binary_array;
+  persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent op = __dravik_codes__ ().operator.times;
   persistent proto = __dravik_codes__ ();
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
     xn = x.n;
     yn = y.n;
     ## A scalar on the left (the multiplier of a row operation) is tested
-    ## first: one test for the common case.
-    scalar_x = isscalar (xn);
-    if (scalar_x || isscalar (yn))
-      if (scalar_x)
-        z = y;
-      else
-        z = x;
-      endif
+    ## first: one test for the common case.  The module answers the nodes in
+    ## the other operand's shape, whatever its dimensions.
+    if (isscalar (xn) || isscalar (yn))
+      z = x;
       z.v = x.v .* y.v;
-      z.n(:) = dravik (x.h, array, xn, op, yn);
+      z.n = dravik (x.h, code, xn, op, yn);
       return;
     endif
     ## Two matrices whose inner sizes agree: one host call records the

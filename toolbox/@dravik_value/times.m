@@ -13,27 +13,25 @@
 ## @end deftypefn
 
 function z = times (x, y)
-  ## Two recorded operands outside the matrix mode's reference counting, of
-  ## one shape or one of them a scalar, are the common case of an algorithm:
-  ## recorded here in one host call with as few Octave statements as
-  ## possible, since each costs a microsecond or two.  The module expands a
-  ## scalar operand itself and answers the nodes in the other operand's
-  ## layout; z.n(:) keeps them in z's shape.
-  persistent array = __dravik_codes__ ().record.binary_array;
+  ## Two recorded operands outside the matrix mode's reference counting are
+  ## the common case of an algorithm: recorded here in one host call with as
+  ## few Octave statements as possible, since each costs a microsecond or
+  ## two.  Octave computes the values first, which checks the shapes and
+  ## expands singleton dimensions (shapes that do not conform take the
+  ## general path, which names them); the module then records the
+  ## operations in the expanded shape, element by element in column-major
+  ## order, and answers the nodes in that shape.
+  persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent op = __dravik_codes__ ().operator.times;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    xn = x.n;
-    yn = y.n;
-    if (size_equal (xn, yn) || isscalar (yn))
-      z = x;
-    elseif (isscalar (xn))
-      z = y;
-    else
+    z = x;
+    try
+      z.v = x.v .* y.v;
+    catch
       z = __binary__ (3, x, y);
       return;
-    endif
-    z.v = x.v .* y.v;
-    z.n(:) = dravik (x.h, array, xn, op, yn);
+    end_try_catch
+    z.n = dravik (x.h, code, x.n, op, y.n);
     return;
   endif
   z = __binary__ (3, x, y);

@@ -147,6 +147,45 @@ function y = tb_arr_compute (c, arrays, x)
         w = cat_scalars (@(k) abs (r(k)), 1, 3);
       endif
       y = [u(:)', w];
+    case 13  # singleton dimensions expanded: a column with a row, arrays of
+             # three dimensions with a 1x2x2, a 2x1x2 and a 2x2 array
+      col = x(1:3)';
+      row = x(4:5);
+      T = reshape (x(1:8), 2, 2, 2);
+      P = reshape (x(9:12), 1, 2, 2);
+      Q = reshape (x(9:12), 2, 1, 2);
+      M = reshape (x(9:12), 2, 2);
+      if (arrays)
+        u = col + row;
+        v = T - P;
+        w = Q .* T;
+        m = T ./ M;
+        ## The nodes come back in the expanded shape, as the values do.
+        if (! (isequal (size (u), [3 2]) && isequal (size (v), [2 2 2])
+               && isequal (size (w), [2 2 2]) && isequal (size (m), [2 2 2])))
+          error ("tb_arr_compute: expanded shapes %s %s %s %s", mat2str (size (u)),
+                 mat2str (size (v)), mat2str (size (w)), mat2str (size (m)));
+        endif
+        y = [u(:)', v(:)', w(:)', m(:)'];
+      else
+        u = cat_scalars (@(k) col(mod (k - 1, 3) + 1) + row(ceil (k / 3)), 1, 6);
+        c = cell (1, 8);
+        for k = 1:8
+          [i, j, p] = ind2sub ([2 2 2], k);
+          c{k} = T(k) - P(1, j, p);
+        endfor
+        d = cell (1, 8);
+        for k = 1:8
+          [i, j, p] = ind2sub ([2 2 2], k);
+          d{k} = Q(i, 1, p) * T(k);
+        endfor
+        e = cell (1, 8);
+        for k = 1:8
+          [i, j, p] = ind2sub ([2 2 2], k);
+          e{k} = T(k) / M(i, j);
+        endfor
+        y = [u, c{:}, d{:}, e{:}];
+      endif
   endswitch
 endfunction
 
