@@ -163,7 +163,10 @@ kinds = {"classic", "matrix", "graph-matrix"};
 printf ("\n#### Elimination with partial pivoting at a new point (seconds; ratio to plain Octave)\n\n");
 printf ("| form | n | plain Octave | floor (empty methods) | ratio | kind | first evaluation | new point, replayed | ratio | new point, recorded anew | ratio |\n");
 printf ("|---|---:|---:|---:|---:|---|---:|---:|---:|---:|---:|\n");
-budget = 5;  # seconds: a kind whose later evaluation took longer is not run at larger n
+## A kind is not run at the next n when its later evaluation, grown like
+## n^5 (the matrix kinds' cost: n^3 operations over about n^2 live values),
+## would take longer than this many seconds.
+budget = 120;
 for form = {"row", "block"}
   BENCH.form = form{1};
   slow = false (1, 3);
@@ -214,7 +217,8 @@ for form = {"row", "block"}
       BENCH.mark = false;
       printf ("| %s | %d | %.3g | %.3g | %.3g | %s | %.3g | %.3g | %.2g | %.3g | %.3g |\n", form{1}, n,
               tp, tf, tf / tp, kinds{k}, t1, t2, t2 / tp, t3, t3 / tp);
-      slow(k) = t3 > budget;
+      later = ns(ns > n);
+      slow(k) = ! isempty (later) && t3 * (later(1) / n) ^ 5 > budget;
     endfor
   endfor
 endfor

@@ -70,7 +70,9 @@ void wmatrix::ReleaseStorage() {
   m_bSeparated = false;
   m_nSeparatedColumns = 0;
   m_nSeparatedEntries = 0;
-  UnallocHead = nullptr;
+  m_freeBits.Reset(0);
+  m_nFreeCount = 0;
+  m_nFreeHint = 1;
   AllocHead = nullptr;
 }
 
@@ -82,10 +84,13 @@ void wmatrix::TakeStorage(wmatrix& other) {
   m_bSeparated = other.m_bSeparated;
   m_nSeparatedColumns = other.m_nSeparatedColumns;
   m_nSeparatedEntries = other.m_nSeparatedEntries;
-  UnallocHead = other.UnallocHead;
+  m_freeBits = std::move(other.m_freeBits);
+  m_nFreeCount = other.m_nFreeCount;
+  m_nFreeHint = other.m_nFreeHint;
   AllocHead = other.AllocHead;
   other.m_nCapacity = 0;
-  other.UnallocHead = nullptr;
+  other.m_nFreeCount = 0;
+  other.m_nFreeHint = 1;
   other.AllocHead = nullptr;
 }
 
@@ -113,6 +118,7 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   size_t size = stride * TriangleSize(capacity);
   m_cols.Reset(static_cast<size_t>(capacity));
   m_packed.Reset(size);
+  m_freeBits.Reset(FreeWords(capacity));
 
   int32_t kept = std::min({source.m_nRequired, source.m_nCapacity, capacity});
   // The array is copied as it is, in either layout: the separated outputs
@@ -143,9 +149,8 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   }
   PointColumns();
 
-  // The kept columns stay on the lists they were on, in the same order.
+  // The kept columns stay on the list they were on, in the same order.
   CBrennikCol** active_tail = &AllocHead;
-  CBrennikCol** free_tail = &UnallocHead;
   auto append = [](CBrennikCol**& tail, CBrennikCol* column) {
     column->m_pNext = nullptr;
     *tail = column;
@@ -153,10 +158,6 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
   };
   for (const CBrennikCol* c = source.AllocHead; c != nullptr; c = c->m_pNext) {
     if (c->m_nIndex <= kept) append(active_tail, &m_cols[c->m_nIndex - 1]);
-  }
-  for (const CBrennikCol* c = source.UnallocHead; c != nullptr;
-       c = c->m_pNext) {
-    if (c->m_nIndex <= kept) append(free_tail, &m_cols[c->m_nIndex - 1]);
   }
 
   // Columns handed out but never made: the missing inputs first, then live
@@ -178,9 +179,10 @@ void wmatrix::BuildFrom(const wmatrix& source, int32_t capacity) {
     }
     append(active_tail, &column);
   }
-  for (int32_t i = m_nRequired + 1; i <= capacity; ++i) {
-    append(free_tail, &m_cols[i - 1]);
-  }
+  // Free: the kept columns that were free and everything above
+  // m_nRequired, the columns without references.
+  *active_tail = nullptr;
+  RebuildFreeSet();
 }
 
 void wmatrix::PointColumns() {
@@ -287,17 +289,55 @@ bool wmatrix::Unlink(CBrennikCol*& head, CBrennikCol* column) {
   return false;
 }
 
+size_t wmatrix::FreeWords(int32_t capacity) {
+  return (static_cast<size_t>(capacity) + 63) / 64;
+}
+
+void wmatrix::MarkFree(int32_t k) {
+  const size_t bit = static_cast<size_t>(k - 1);
+  m_freeBits[bit / 64] |= uint64_t{1} << (bit % 64);
+  ++m_nFreeCount;
+  if (k < m_nFreeHint) m_nFreeHint = k;
+}
+
+int32_t wmatrix::TakeLowestFree() {
+  if (m_nFreeCount == 0) return 0;
+  // Every free column lies at or above the hint.
+  const size_t words = FreeWords(m_nCapacity);
+  for (size_t w = static_cast<size_t>(m_nFreeHint - 1) / 64; w < words; ++w) {
+    const uint64_t bits = m_freeBits[w];
+    if (bits == 0) continue;
+    const int bit = __builtin_ctzll(bits);
+    m_freeBits[w] = bits & (bits - 1);
+    --m_nFreeCount;
+    const int32_t k = static_cast<int32_t>(w * 64) + bit + 1;
+    m_nFreeHint = k + 1;
+    return k;
+  }
+  Require(false, "wmatrix: free columns counted but not found");
+  return 0;
+}
+
+void wmatrix::RebuildFreeSet() {
+  std::fill(m_freeBits.get(), m_freeBits.get() + FreeWords(m_nCapacity),
+            uint64_t{0});
+  m_nFreeCount = 0;
+  m_nFreeHint = 1;
+  for (int32_t i = m_nCapacity; i >= 1; --i) {
+    if (m_cols[i - 1].m_nRefs <= 0) MarkFree(i);
+  }
+}
+
 void wmatrix::RebuildListsByRefs() {
   CBrennikCol** active_tail = &AllocHead;
-  CBrennikCol** free_tail = &UnallocHead;
   for (int32_t i = 1; i <= m_nCapacity; ++i) {
     CBrennikCol* column = &m_cols[i - 1];
-    CBrennikCol**& tail = column->m_nRefs > 0 ? active_tail : free_tail;
-    *tail = column;
-    tail = &column->m_pNext;
+    if (column->m_nRefs <= 0) continue;
+    *active_tail = column;
+    active_tail = &column->m_pNext;
   }
   *active_tail = nullptr;
-  *free_tail = nullptr;
+  RebuildFreeSet();
 }
 
 void wmatrix::ResetLists() {
@@ -338,23 +378,48 @@ void wmatrix::Init(const double* data, int32_t n, double scale) {
 }
 
 int32_t wmatrix::Allocate() {
-  if (UnallocHead == nullptr) {
+  const int32_t k = TakeLowestFree();
+  if (k == 0) {
     // Made, live, by the growth at its first access.
     return ++m_nRequired;
   }
-  CBrennikCol* column = UnallocHead;
-  UnallocHead = column->m_pNext;
+  CBrennikCol* column = &m_cols[k - 1];
   column->m_nRefs += 1;
-  InsertSorted(AllocHead, column);
+  // k is the lowest free column, so columns 1..k-1 are all live and k goes
+  // right after k - 1 on the active list.
+  CBrennikCol* before = k > 1 ? &m_cols[k - 2] : nullptr;
+  if (before == nullptr) {
+    column->m_pNext = AllocHead;
+    AllocHead = column;
+  } else if (before->m_nRefs > 0) {
+    column->m_pNext = before->m_pNext;
+    before->m_pNext = column;
+  } else {
+    InsertSorted(AllocHead, column);
+  }
   m_nRequired = std::max(m_nRequired, column->m_nIndex);
   return column->m_nIndex;
+}
+
+bool wmatrix::UnlinkActive(CBrennikCol& column) {
+  // Its predecessor on the active list is the nearest live column below
+  // it (live columns are those with references, all on that list).
+  for (int32_t p = column.m_nIndex - 1; p >= 1; --p) {
+    CBrennikCol& before = m_cols[p - 1];
+    if (before.m_nRefs <= 0) continue;
+    if (before.m_pNext != &column) break;
+    before.m_pNext = column.m_pNext;
+    column.m_pNext = nullptr;
+    return true;
+  }
+  return Unlink(AllocHead, &column);
 }
 
 void wmatrix::ReleaseColumn(CBrennikCol& column) {
   if (column.m_nRefs <= 0) return;
   column.m_nRefs -= 1;
-  if (column.m_nRefs == 0 && Unlink(AllocHead, &column)) {
-    InsertSorted(UnallocHead, &column);
+  if (column.m_nRefs == 0 && UnlinkActive(column)) {
+    MarkFree(column.m_nIndex);
   }
 }
 

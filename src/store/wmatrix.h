@@ -18,16 +18,19 @@
 // ResetLists) returns to the shared layout. In single-matrix mode the array
 // holds A alone, in packed order.
 //
-// Columns sit on one of two lists sorted by index: the active list (live
-// values) and the free list. A released column is handed out again lowest
-// index first, so the store stays as small as the largest number of values
-// alive at once. The store owns its column records and both packed arrays
-// (host blocks in HostArray: they survive between host calls);
-// it refers to the data point of the current evaluation without owning it.
+// Each column is either live (it has references) and on the active list,
+// linked in increasing index order, or free, a bit in the free set. A
+// released column is handed out again lowest index first, so the store
+// stays as small as the largest number of values alive at once; both
+// hand-out and release cost about a constant, not a walk of the list. The
+// store owns its column records, the packed array and the free set (host
+// blocks in HostArray: they survive between host calls); it refers to the
+// data point of the current evaluation without owning it.
 //
 // Growth: Allocate may hand out an index above the capacity (m_nRequired
 // grows); the next access by index grows the store to m_nRequired + 10
-// columns or by a quarter, whichever is more, keeping every entry, and makes the missing columns live. Growth
+// columns or by a quarter, whichever is more, keeping every entry, and
+// makes the missing columns live. Growth
 // reallocates the column records, so a CBrennikCol reference obtained before
 // any access that may grow must not be used after it.
 #ifndef DRAVIK_STORE_WMATRIX_H
@@ -107,7 +110,7 @@ class wmatrix {
   void Init(const double* data, int32_t n, double scale);
   // A new live column for a value; its index.
   int32_t Allocate();
-  // Drops one reference; at none the column returns to the free list.
+  // Drops one reference; at none the column becomes free.
   void ReleaseColumn(CBrennikCol& column);
   // Turns new column k into a constant: its entries with live columns are
   // cleared as its former kind requires.
@@ -155,10 +158,22 @@ class wmatrix {
   void Separate(int32_t m);
   // Back to the shared layout for a new run.
   void Rejoin();
-  // Sorted insertion and removal on a list; Unlink answers whether the
-  // column was on it.
+  // Sorted insertion and removal on a list by walking it; Unlink answers
+  // whether the column was on it.
   static void InsertSorted(CBrennikCol*& head, CBrennikCol* column);
   static bool Unlink(CBrennikCol*& head, CBrennikCol* column);
+  // Removal from the active list through the column's nearest live
+  // neighbour below (a walk of the list only when that is not its
+  // predecessor); whether the column was on it.
+  bool UnlinkActive(CBrennikCol& column);
+  // The free set: one bit per column, the lowest found from a hint below
+  // which no column is free.
+  static size_t FreeWords(int32_t capacity);
+  void MarkFree(int32_t k);
+  // Takes the lowest free column off the set; 0 when none is free.
+  int32_t TakeLowestFree();
+  // The free set from the references: every column without one.
+  void RebuildFreeSet();
   // Rebuilds both lists from the live flag of each column (refs >= 1).
   void RebuildListsByRefs();
   // Compaction: moves the output of rank r (old index old_index[r-1]) to
@@ -172,8 +187,12 @@ class wmatrix {
   HostArray<CBrennikCol> m_cols;
   int32_t m_nCapacity = 0;
   int32_t m_nRequired = 0;
-  CBrennikCol* UnallocHead = nullptr;
   CBrennikCol* AllocHead = nullptr;
+  // Free columns: bit (k - 1) % 64 of word (k - 1) / 64 is set for a free
+  // column k; m_nFreeHint is at most the lowest free column.
+  HostArray<uint64_t> m_freeBits;
+  int32_t m_nFreeCount = 0;
+  int32_t m_nFreeHint = 1;
   bool m_bSingle = false;
   const double* m_pData = nullptr;
   int32_t m_nData = 0;

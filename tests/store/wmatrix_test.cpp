@@ -93,6 +93,60 @@ TEST_F(MatrixStore, GrowsByAFractionAndKeepsEveryEntry) {
   EXPECT_EQ(store.EntryA(1, 1), 0.0);
 }
 
+// A long sequence of hand-outs and releases against a model of the live
+// set: every hand-out is the lowest free column (or the next new one), and
+// the active list is the live columns in increasing order, through growths
+// and a copy of the store in the middle.
+TEST_F(MatrixStore, HandOutsAndReleasesFollowTheLiveSet) {
+  double data[3] = {1.0, 2.0, 3.0};
+  wmatrix store;
+  store.Init(data, 3, 0.0);
+  std::vector<int> live = {1, 2, 3};
+  int highest = 3;
+  uint32_t state = 12345u;
+  auto next = [&state]() {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    if (step == 2000) {
+      wmatrix copy(store);
+      ASSERT_EQ(ActiveList(copy), live);
+      ASSERT_EQ(copy.Allocate(), [&] {
+        for (int k = 1; k <= highest; ++k) {
+          if (!std::binary_search(live.begin(), live.end(), k)) return k;
+        }
+        return highest + 1;
+      }());
+    }
+    // Grow most of the time early, shrink later.
+    const bool hand_out =
+        live.empty() || next() % 100 < (step < 2500 ? 60u : 35u);
+    if (hand_out) {
+      int expected = highest + 1;
+      for (int k = 1; k <= highest; ++k) {
+        if (!std::binary_search(live.begin(), live.end(), k)) {
+          expected = k;
+          break;
+        }
+      }
+      ASSERT_EQ(store.Allocate(), expected) << "step " << step;
+      highest = std::max(highest, expected);
+      live.insert(std::lower_bound(live.begin(), live.end(), expected),
+                  expected);
+    } else {
+      const int k = live[next() % live.size()];
+      store.ReleaseColumn(store.Column(k));
+      live.erase(std::lower_bound(live.begin(), live.end(), k));
+    }
+    if (step % 97 == 0) {
+      ASSERT_EQ(ActiveList(store), live) << "step " << step;
+    }
+  }
+  EXPECT_EQ(ActiveList(store), live);
+  EXPECT_GT(highest, 300);
+}
+
 TEST_F(MatrixStore, ReleasingAFreeColumnChangesNothing) {
   double data[2] = {1.0, 2.0};
   wmatrix store;
