@@ -581,6 +581,56 @@ TEST_F(MatrixAccuracy, ExtremeMagnitudesKeepTheNumber) {
   EXPECT_EQ(exact, 2 * 2 * 7);
 }
 
+// The condition numbers (codes 6 and 7) at the same scaled data: each row
+// of the outputs' data functionals over its output value, in units of its
+// own, against the 400-bit definition, with the same requirements; the
+// eliminations again the numbers of the unscaled data to the last bit at
+// 2^-600 and 2^600.
+TEST_F(MatrixAccuracy, ConditionCodesAtExtremeMagnitudes) {
+  int compared = 0;
+  for (const ExtremeCase& base : ExtremeCases()) {
+    const Graph g = base.build();
+    const bool homogeneous = base.name.rfind("elimination", 0) == 0 ||
+                             base.name.rfind("demo layout", 0) == 0 ||
+                             base.name.rfind("5x5", 0) == 0;
+    for (int code : {6, 7}) {
+      ExtremeCase unscaled_case = base;
+      unscaled_case.npick = code;
+      double unscaled[3] = {0.0, 0.0, 0.0};
+      for (int kind : {1, 2}) {
+        unscaled[kind] = RunCase(unscaled_case, g, kind, false).got;
+      }
+      for (double scale : {0x1p-990, 0x1p-600, 0x1p+600, 0x1p+960}) {
+        ExtremeCase c = unscaled_case;
+        for (double& x : c.x) x *= scale;
+        const std::vector<double> value = testing::EvaluateReference(g, c.x);
+        const double want = ConditionReference(g, value, code);
+        if (!std::isfinite(want) || !(want > 0.0)) continue;
+        for (int kind : {1, 2}) {
+          const Outcome o = RunCase(c, g, kind, false);
+          const double rel = std::fabs(o.got - want) / want;
+          std::printf("[ cond %d %g %d ] %-28s module %.6e  definition %.6e  "
+                      "rel %.1e  estimate %.1e%s\n",
+                      code, scale, kind, c.name.c_str(), o.got, want, rel,
+                      o.estimate, o.failed ? "  (failure)" : "");
+          ++compared;
+          EXPECT_FALSE(o.failed) << c.name << " code " << code << " scale " << scale;
+          EXPECT_LE(rel, c.classic_tolerance)
+              << c.name << " code " << code << " scale " << scale;
+          EXPECT_LE(rel, o.estimate) << c.name << " code " << code;
+          EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
+              << c.name << " code " << code << " kind " << kind;
+          if (homogeneous && (scale == 0x1p-600 || scale == 0x1p+600)) {
+            EXPECT_EQ(o.got, unscaled[kind])
+                << c.name << " code " << code << " scale " << scale;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 60);
+}
+
 // The plain setting (matrices alone) cannot hold such squares: there its
 // number is wrong, and it warns (an infinite estimate) instead of
 // answering silently.
