@@ -115,9 +115,11 @@
 %!endfunction
 
 %!function mats = pv_points_zero ()
-%!  ## Column 2 becomes zero after the first step (a zero pivot), stays zero
-%!  ## with other values, and leaves zero again.
-%!  mats = {[4 1 2; 2 5 1; 1 2 6], [4 8 1; 2 4 3; 1 2 5], [4 6 1; 2 3 3; 1 1.5 5], ...
+%!  ## The last pivot becomes zero (the same pivot rows as the first
+%!  ## point: only the zero test flips); column 2 becomes zero after the
+%!  ## first step, stays zero with other values, and leaves zero again.
+%!  mats = {[4 1 2; 2 5 1; 1 2 6], [4 2 6; 2 5 7; 1 2.5 3.5], ...
+%!          [4 8 1; 2 4 3; 1 2 5], [4 6 1; 2 3 3; 1 1.5 5], ...
 %!          [4 -8 1; -2 4 3; 1 -2 5], [4 8 1; 2 4.5 3; 1 2 5], [4 8 1; -0 0 3; 1 2 5]};
 %!endfunction
 
