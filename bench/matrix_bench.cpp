@@ -129,7 +129,7 @@ struct Run {
       const FactorSide num{&b.Factors(), work.Slots(1), false, nullptr};
       const FactorSide den{&b.Factors(), work.Slots(1), true, work.Extra()};
       double accuracy = 0.0;
-      result = std::sqrt(work.Lambda(m, kWkl, num, den, eigen, accuracy));
+      result = work.Number(m, kWkl, num, den, eigen, accuracy);
     } else {
       result = PackedEigenMeasure(m, kWkl, b.GetPackedA(), b.GetPackedB(), eigen);
     }

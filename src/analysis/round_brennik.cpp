@@ -5,6 +5,7 @@
 #include "analysis/measure_codes.h"
 
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 
@@ -126,6 +127,15 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   if (m_nAlgorithms == 2) {
     m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
   }
+  // Where data, values or partials lie so far from 1 that the squares in
+  // the matrices may underflow or overflow, the matrices lose terms that
+  // no cancellation shows: their number is not taken (with the plain
+  // setting it is, with an infinite estimate, so that it warns).
+  const bool out_of_range =
+      m_first->OutOfRange() || (m_second != nullptr && m_second->OutOfRange());
+  if (out_of_range || std::isnan(m_dAccuracy)) {
+    m_dAccuracy = std::numeric_limits<double>::infinity();
+  }
   // Where the matrices cancelled, the number comes from the factors of the
   // matrices, made by a second run unless this one kept them (not with the
   // plain setting, as for the classic kind's derivatives). Elsewhere the
@@ -156,7 +166,8 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
                           kCholeskyFailure);
   }
 
-  // A zero output leaves the condition codes' scaling to the matrices
+  // A zero (or infinite) output leaves the condition codes' scaling to the
+  // matrices
   // (which were kept beside the factors).
   if (from_factors && (!IsConditionCode(code) || ConditionDivisors(m, code))) {
     double value = 0.0;
@@ -205,7 +216,7 @@ bool CRoundBrennik::ConditionDivisors(int32_t m, int32_t code) {
   }
   for (int32_t o = 0; o < m; ++o) {
     divisor[o] = code == 7 ? largest : std::fabs(value[o]);
-    if (!(divisor[o] > 0.0)) return false;
+    if (!(divisor[o] > 0.0) || !std::isfinite(divisor[o])) return false;
   }
   return true;
 }
@@ -226,8 +237,7 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   if (IsConditionCode(code)) {
     return m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy);
   }
-  const double lambda = m_Factor.Lambda(m, code, n, d, m_Work, m_dAccuracy);
-  return std::sqrt(lambda);
+  return m_Factor.Number(m, code, n, d, m_Work, m_dAccuracy);
 }
 
 void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,

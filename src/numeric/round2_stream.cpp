@@ -125,8 +125,9 @@ DRAVIK_DD_INLINE double* Slot(const Sweep& s, int slot) {
 // the sensitivity times the rounded value (0 for an exact operation). A zero
 // sensitivity passes nothing on; with finite partials and value that needs
 // no test (adding w * 0 changes nothing but the sign of a zero).
+template <int kWidth>
 DRAVIK_DD_INLINE void SweepOperation(Sweep& s, int i, double* row) {
-  const int m = s.m;
+  const int m = kWidth > 0 ? kWidth : s.m;
   const int own = s.slot_of[i - 1];
   if (own == 0) {
     // No operation uses operation i and it is no output.
@@ -228,7 +229,8 @@ enum SweepEnd : int { kSweepDone = 0, kSweepStopped = 1, kSweepExhausted = 2 };
 
 // The backward sweep of one algorithm, in blocks of kStreamBlock
 // operations.
-DRAVIK_DD_INLINE int BackwardBody(Sweep& s) {
+template <int kWidth>
+DRAVIK_DD_INLINE int BackwardOf(Sweep& s) {
   std::memset(s.slot_of, 0, sizeof(int) * static_cast<std::size_t>(s.nops));
   s.top = 0;
   s.used = 0;
@@ -260,7 +262,7 @@ DRAVIK_DD_INLINE int BackwardBody(Sweep& s) {
         row = s.block +
               static_cast<std::ptrdiff_t>(compact ? filled : i - lo) * s.m;
       }
-      SweepOperation(s, i, row);
+      SweepOperation<kWidth>(s, i, row);
       if (s.exhausted) return kSweepExhausted;
       if (compact && ++filled == kStreamBlock) {
         Flush(s, lo, filled);
@@ -274,6 +276,22 @@ DRAVIK_DD_INLINE int BackwardBody(Sweep& s) {
   }
   if (compact && filled > 0) Flush(s, 1, filled);
   return kSweepDone;
+}
+
+// The sweep with the number of outputs fixed where it is small: the loops
+// over the outputs then are of one width throughout, so that a slot written
+// by one operation is read back by the next at the width it was stored.
+DRAVIK_DD_INLINE int BackwardBody(Sweep& s) {
+  switch (s.m) {
+    case 2: return BackwardOf<2>(s);
+    case 3: return BackwardOf<3>(s);
+    case 4: return BackwardOf<4>(s);
+    case 5: return BackwardOf<5>(s);
+    case 6: return BackwardOf<6>(s);
+    case 7: return BackwardOf<7>(s);
+    case 8: return BackwardOf<8>(s);
+    default: return BackwardOf<0>(s);
+  }
 }
 
 // The sweep compiled for the processor at hand where it has 256-bit

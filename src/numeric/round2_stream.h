@@ -88,15 +88,15 @@ inline constexpr long long Round2StreamWork(long long nslot, long long nfind) {
 // The choice between the two evaluations of a comparison. ROUND2_FOR sweeps
 // each output's column on its own and keeps both algorithms' operation x
 // output matrices (8 * NFIND bytes per operation); ROUND2_STREAM sweeps all
-// outputs at once and keeps slots, at a cost per operation that does not
-// shrink with fewer outputs. Measured (bench_round2, graphs without dead
-// operations, 10^4 to 10^6 operations per algorithm): with fewer than ten
-// outputs the dense sweep is the faster one (1.2x to 1.6x), from ten outputs
-// on the streamed one (1.05x to 1.5x, more with more outputs). The dense
-// kernel runs below ten outputs while its matrices stay within
-// kDense2SweepBytes; beyond, the memory they take decides for the streamed
-// sweep whatever the outputs.
-inline constexpr long long kDense2ManyOutputs = 10;
+// outputs at once and keeps slots, at a cost per operation that shrinks
+// less than the dense one's with fewer outputs. Measured (bench_round2,
+// graphs without dead operations, 10^4 to 10^6 operations per algorithm):
+// with one output the dense sweep is 1.5x faster, with two 1.2-1.35x, with
+// four 1.03-1.07x; from six outputs on the streamed one is level or faster
+// (1.1-1.4x at ten, more with more outputs). The dense kernel runs below
+// six outputs while its matrices stay within kDense2SweepBytes; beyond, the
+// memory they take decides for the streamed sweep whatever the outputs.
+inline constexpr long long kDense2ManyOutputs = 6;
 inline constexpr long long kDense2SweepBytes = 1LL << 26;
 
 // Whether a comparison of algorithms of OPS1 and OPS2 operations and NFIND

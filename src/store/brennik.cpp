@@ -76,8 +76,76 @@ void CBrennik::InitStore() {
   BeginFactors(m_pData, m_nInputs);
 }
 
+namespace {
+
+// Where x (not 0, finite) lies in [2^-400, 2^400], the squares of the
+// matrices made from it and from rounding errors of size u x stay normal
+// doubles, with room for the products of a few such factors.
+bool InSquareRange(double x) {
+  const double a = std::fabs(x);
+  return a == 0.0 || !std::isfinite(a) || (a >= 0x1p-400 && a <= 0x1p400);
+}
+
+}  // namespace
+
 void CBrennik::BeginFactors(const double* data, int32_t n) {
-  if (m_bFactorForm) m_Factors.Begin(n, data, m_dScale, !m_Store.Single());
+  m_bOutOfRange = false;
+  double largest = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    largest = std::fmax(largest, std::fabs(data[i]));
+    if (!InSquareRange(data[i])) m_bOutOfRange = true;
+  }
+  if (!m_bFactorForm) return;
+  // The common deviation of every input: the largest datum (normwise
+  // measures), 1 (absolute ones), none (elementwise: 0.0) - without
+  // squaring it, as the matrices' scale does.
+  const double common =
+      m_bNormwise ? largest : (m_bElementwise ? 0.0 : 1.0);
+  m_Factors.Begin(n, data, common, !m_Store.Single());
+}
+
+void CBrennik::FactorPartials(int32_t op, double y, double z, double ci,
+                              double cj, bool left_constant,
+                              bool right_constant) {
+  // The partials of the arithmetic are exact at the computed values (1,
+  // -1, an operand), those of the elementary functions as accurate as the
+  // library's functions: a few units in the last place.
+  constexpr double kElementaryPartial = 0x1p-50;
+  // A double-double quotient of doubles is within u^2 of the exact one.
+  constexpr double kQuotientPartial = 0x1.0001p-106;
+  m_LeftPartial = ToScaled(ci);
+  m_RightPartial = ToScaled(cj);
+  if (IsElementary(op)) {
+    m_LeftPartial.err = kElementaryPartial;
+    m_RightPartial.err = kElementaryPartial;
+  }
+  if (op == kDivide && y != 0.0 && std::isfinite(y) && std::isfinite(z)) {
+    const ScaledDD ys = ToScaled(y);
+    const ScaledDD zs = ToScaled(z);
+    if (!left_constant) {
+      m_LeftPartial = {Quotient(1.0, ys.m.hi), -ys.e, kQuotientPartial};
+    }
+    if (!right_constant) {
+      m_RightPartial = {Quotient(-zs.m.hi, ys.m.hi), zs.e - ys.e,
+                        kQuotientPartial};
+    }
+  } else if (op == kSquareRoot && z != 0.0 && std::isfinite(z) &&
+             !left_constant) {
+    const ScaledDD zs = ToScaled(z);
+    m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e, kQuotientPartial};
+  }
+  // Where the matrices' partial is a normal double, the factors keep its
+  // high part (a double within u of the partial then).
+  auto keep = [](ScaledDD& partial, double c) {
+    if (c == 0.0 || !std::isfinite(c) || std::fabs(c) < 0x1p-1022) return;
+    if (std::ldexp(partial.m.hi, partial.e) != c) {
+      const double err = std::fmax(partial.err, 0x1p-52);
+      partial = ToScaled(c);
+      partial.err = err;
+    }
+  };
+  keep(m_LeftPartial, ci);
+  keep(m_RightPartial, cj);
 }
 
 void CBrennik::GetOutputColumns(int32_t* slots, double* values) {
@@ -287,25 +355,31 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   if (binary && right_constant) cj = 0.0;
   // The factors take the partials that are quotients to double-double
   // accuracy (the others are exact).
-  m_LeftPartial = {ci, 0.0};
-  m_RightPartial = {cj, 0.0};
-  if (m_bFactorForm && op == kDivide && y != 0.0) {
-    if (ci != 0.0) m_LeftPartial = Quotient(1.0, y);
-    if (cj != 0.0) m_RightPartial = Quotient(-z, y);
-  } else if (m_bFactorForm && op == kSquareRoot && z != 0.0 && ci != 0.0) {
-    m_LeftPartial = Quotient(0.5, z);
+  if (m_bFactorForm) {
+    FactorPartials(op, y, z, ci, cj, left_constant,
+                   binary && right_constant);
   }
-  // Each partial keeps the high part the matrices use.
-  if (m_LeftPartial.hi != ci) m_LeftPartial = {ci, 0.0};
-  if (m_RightPartial.hi != cj) m_RightPartial = {cj, 0.0};
   // The relative rounding model: a local error of variance (m z)^2, m the
   // operation's multiple of the unit roundoff (1 for the arithmetic, 0 for
   // the exact absolute value), except for the exact negation and after a
   // composition.
   const double m = RoundingMultiple(op);
-  double v =
-      (IsExactOperation(op) || m_bErrorFree) ? 0.0 : (m * z) * (m * z);
-  m_dLocalDeviation = v == 0.0 ? 0.0 : std::fabs(m * z);
+  const bool exact = IsExactOperation(op) || m_bErrorFree;
+  double v = exact ? 0.0 : (m * z) * (m * z);
+  // The factors' deviation m |z| from z scaled to order 1: the same bits,
+  // times a power of two, where m z is a normal double; not lost where its
+  // square underflows.
+  m_LocalDeviation = ScaledDD{};
+  if (m_bFactorForm && !exact && m != 0.0) {
+    const ScaledDD zs = ToScaled(z);
+    const double deviation = m * zs.m.hi;
+    m_LocalDeviation = {{std::fabs(deviation), 0.0},
+                        zs.e,
+                        std::fma(m, zs.m.hi, -deviation) != 0.0 ? 0x1p-53 : 0.0};
+  }
+  if (!InSquareRange(z) || !InSquareRange(ci) || !InSquareRange(cj)) {
+    m_bOutOfRange = true;
+  }
   update(k, i, ci, v, j, cj);
   ++m_nOperations;
   return k;

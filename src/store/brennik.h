@@ -144,6 +144,11 @@ class CBrennik {
   void SetFactorForm(bool on) { m_bFactorForm = on; }
   bool FactorForm() const { return m_bFactorForm; }
   const CFactorStore& Factors() const { return m_Factors; }
+  // Whether the last run met a datum, value or partial outside
+  // [2^-400, 2^400] (zeros and non-finite numbers aside): there the
+  // squares of the matrices may underflow or overflow and lose terms
+  // without any cancellation showing it, so their number cannot be taken.
+  bool OutOfRange() const { return m_bOutOfRange; }
   // Before Compact: for output o (1-based) its column slots[o-1] and its
   // value.
   void GetOutputColumns(int32_t* slots, double* values);
@@ -173,8 +178,15 @@ class CBrennik {
   // class in the consistency check.
   void FillMatrices(double* a_out, double* b_out, const char* failure);
   // Starts the factors of a run over the n inputs `data` (the inputs'
-  // deviations follow the scale, as B's diagonal does).
+  // deviations follow the measure, as B's diagonal does) and the run's
+  // range check (OutOfRange) with the data.
   void BeginFactors(const double* data, int32_t n);
+  // The partials of the operation being recorded for the factors, from
+  // the matrices' ci and cj: quotients and square roots in double-double,
+  // from the operands scaled to order 1 (so that 1/y of a tiny y does not
+  // overflow); the others as the matrices have them.
+  void FactorPartials(int32_t op, double y, double z, double ci, double cj,
+                      bool left_constant, bool right_constant);
 
   wmatrix m_Store;
   double* m_pData = nullptr;
@@ -197,15 +209,20 @@ class CBrennik {
   CFactorStore m_Factors;
   bool m_bFactorForm = false;
   // The operation being recorded, for the factors: its partials in
-  // double-double and the standard deviation of its local rounding error.
-  DoubleDouble m_LeftPartial{0.0, 0.0};
-  DoubleDouble m_RightPartial{0.0, 0.0};
-  double m_dLocalDeviation = 0.0;
+  // double-double and the standard deviation of its local rounding error,
+  // each with an exponent of its own (their size need not be a double's).
+  ScaledDD m_LeftPartial;
+  ScaledDD m_RightPartial;
+  ScaledDD m_LocalDeviation;
+  // Whether a datum, value or partial of this run lies where the squares
+  // the matrices are made of leave the range of a double (OutOfRange).
+  bool m_bOutOfRange = false;
 
  private:
-  // The factor update of UpdateColumns (same arguments, before the
-  // exchange of the operands).
-  void UpdateFactors(int32_t k, int32_t i, double ci, int32_t j, double cj);
+  // The factor update of UpdateColumns (its columns, before the exchange
+  // of the operands; the partials and deviation of the operation being
+  // recorded).
+  void UpdateFactors(int32_t k, int32_t i, int32_t j);
   // The live columns of values other than k (no constants) into the
   // factors' list buffer; their number.
   int32_t LiveValueColumns(int32_t k, int32_t*& list);

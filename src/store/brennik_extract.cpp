@@ -57,6 +57,8 @@ double CBrennik::CancellationEstimate() {
     if (!single) {
       r += ratio(column.m_dMagB, m_Store.EntryB(t, t), exact_term(column));
     }
+    // A NaN entry (an infinite term times zero) says nothing is known.
+    if (std::isnan(r)) return kInfinite;
     worst = std::fmax(worst, r);
   }
   // The largest eigenvalue of a positive semidefinite matrix moves by at

@@ -119,24 +119,23 @@ void CBrennik::LocalTermOnly(int32_t k, double v, bool with_b) {
   s.Column(k).m_dMagB = 0.0;
 }
 
-void CBrennik::UpdateFactors(int32_t k, int32_t i, double ci, int32_t j,
-                             double cj) {
-  DoubleDouble left = ci == m_LeftPartial.hi ? m_LeftPartial
-                                             : DoubleDouble{ci, 0.0};
-  DoubleDouble right = cj == m_RightPartial.hi ? m_RightPartial
-                                               : DoubleDouble{cj, 0.0};
-  if (ci == 0.0) {
+void CBrennik::UpdateFactors(int32_t k, int32_t i, int32_t j) {
+  // The partials of this operation, as GeneralOperation made them from ci
+  // and cj (with exponents a double may not hold).
+  ScaledDD left = m_LeftPartial;
+  ScaledDD right = m_RightPartial;
+  if (left.m.hi == 0.0) {
     i = j;
     left = right;
-    right = {0.0, 0.0};
+    right = ScaledDD{};
   }
-  const double local = m_dLocalDeviation;
-  if (!m_Factors.HasRow(k) && local != 0.0) {
+  const ScaledDD local = m_LocalDeviation;
+  if (!m_Factors.HasRow(k) && local.m.hi != 0.0) {
     int32_t* list = nullptr;
     const int32_t count = LiveValueColumns(k, list);
     m_Factors.Compress(list, count);
   }
-  if (left.hi == 0.0) {
+  if (left.m.hi == 0.0) {
     m_Factors.LocalOnly(k, local);
   } else {
     m_Factors.Combine(k, i, left, j, right, local);
@@ -145,11 +144,7 @@ void CBrennik::UpdateFactors(int32_t k, int32_t i, double ci, int32_t j,
 
 void CBrennik::UpdateColumns(int32_t k, int32_t i, double ci, double v,
                              int32_t j, double cj, bool with_b) {
-  if (m_bFactorForm) {
-    // The deviation belongs to this local term (v is its square).
-    if (v == 0.0) m_dLocalDeviation = 0.0;
-    UpdateFactors(k, i, ci, j, cj);
-  }
+  if (m_bFactorForm) UpdateFactors(k, i, j);
   if (ci == 0.0) {
     i = j;
     ci = cj;

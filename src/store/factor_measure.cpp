@@ -9,6 +9,7 @@
 
 #include "base/exception.h"
 #include "base/failure_codes.h"
+#include "numeric/binary_exponent.h"
 #include "numeric/factor_form.h"
 
 namespace dravik {
@@ -16,14 +17,9 @@ namespace {
 
 constexpr double kUnit = 0x1p-53;
 
-// Relative error of the functional of an output: its error bound over its
-// length, an exact extra deviation counted in the length.
-double Ratio(double error, double length, double extra) {
-  const double kept = std::hypot(length, extra);
-  if (error == 0.0) return 0.0;
-  if (!(kept > 0.0)) return std::numeric_limits<double>::infinity();
-  return error / kept;
-}
+// Bound on what underflow takes from one entry of a column scaled down to
+// the units of another (entries of order 1 or below).
+constexpr double kUnderflowLoss = 0x1p-1060;
 
 }  // namespace
 
@@ -33,7 +29,11 @@ void CFactorWork::EnsureOutputs(int32_t m) {
   for (int a = 0; a < 2; ++a) {
     m_Slots[a].Reset(c);
     m_Values[a].Reset(c);
+    m_Units[a].Reset(c);
+    m_Length[a].Reset(c);
+    m_Error[a].Reset(c);
   }
+  m_Shift.Reset(c);
   m_Extra.Reset(c);
   m_nOutputs = m;
 }
@@ -62,7 +62,7 @@ void CFactorWork::EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
 }
 
 void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
-                         double* h, double* l) const {
+                         double* h, double* l, int which) {
   const CFactorStore& f = *side.store;
   const int32_t base = side.data ? f.Inputs() : f.Used();
   for (int32_t o = 0; o < m; ++o) {
@@ -71,11 +71,54 @@ void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
     const int32_t k = side.slots[o];
     const double* sh = side.data ? f.DataHigh(k) : f.RoundingHigh(k);
     const double* sl = side.data ? f.DataLow(k) : f.RoundingLow(k);
-    std::copy(sh, sh + base, ch);
-    std::copy(sl, sl + base, cl);
+    const int32_t e = side.data ? f.DataExponent(k) : f.RoundingExponent(k);
+    const double length = side.data ? f.DataLength(k) : f.RoundingLength(k);
+    const double error = side.data ? f.DataError(k) : f.RoundingError(k);
+    const double extra = side.extra != nullptr ? side.extra[o] : 0.0;
+    // The units of the larger of the functional and the extra direction.
+    int32_t units = e;
+    if (length > 0.0 && std::isfinite(length)) units = e + BinaryExponent(length);
+    if (extra > 0.0 && std::isfinite(extra) &&
+        (!(length > 0.0) || BinaryExponent(extra) > units)) {
+      units = BinaryExponent(extra);
+    }
+    const int32_t shift = e - units;
+    for (int32_t r = 0; r < base; ++r) {
+      ch[r] = TimesPowerOfTwo(sh[r], shift);
+      cl[r] = TimesPowerOfTwo(sl[r], shift);
+    }
     std::fill(ch + base, ch + rows, 0.0);
     std::fill(cl + base, cl + rows, 0.0);
-    if (side.extra != nullptr) ch[base + o] = side.extra[o];
+    const double row = TimesPowerOfTwo(extra, -units);
+    if (side.extra != nullptr) ch[base + o] = row;
+    Units(which)[o] = units;
+    Length(which)[o] = std::hypot(TimesPowerOfTwo(length, shift), row);
+    // Entries scaled down may fall below the smallest normal double.
+    Error(which)[o] = TimesPowerOfTwo(error, shift) +
+                      (shift < 0 && length > 0.0
+                           ? kUnderflowLoss * static_cast<double>(rows)
+                           : 0.0);
+  }
+}
+
+void CFactorWork::ShiftColumns(int32_t m, int32_t rows, const int32_t* shift,
+                               double* h, double* l, int which) {
+  for (int32_t o = 0; o < m; ++o) {
+    const int32_t s = shift[o];
+    if (s == 0) continue;
+    double* ch = h + static_cast<std::ptrdiff_t>(o) * rows;
+    double* cl = l + static_cast<std::ptrdiff_t>(o) * rows;
+    for (int32_t r = 0; r < rows; ++r) {
+      ch[r] = TimesPowerOfTwo(ch[r], s);
+      cl[r] = TimesPowerOfTwo(cl[r], s);
+    }
+    const double length = Length(which)[o];
+    Length(which)[o] = TimesPowerOfTwo(length, s);
+    Error(which)[o] = TimesPowerOfTwo(Error(which)[o], s) +
+                      (s < 0 && length > 0.0
+                           ? kUnderflowLoss * static_cast<double>(rows)
+                           : 0.0);
+    Units(which)[o] -= s;
   }
 }
 
@@ -85,41 +128,77 @@ int32_t CFactorWork::RowsOf(int32_t m, const FactorSide& side) {
 }
 
 void CFactorWork::Gram(int32_t m, const FactorSide& side, double* out) {
+  EnsureOutputs(m);
   const int32_t rows = RowsOf(m, side);
   EnsureMatrices(static_cast<std::ptrdiff_t>(rows) * m, 0, m);
-  Gather(m, side, rows, m_VH.get(), m_VL.get());
+  Gather(m, side, rows, m_VH.get(), m_VL.get(), 0);
   FACTOR_GRAM(m, rows, m_VH.get(), m_VL.get(), rows, m_G.get());
+  const int32_t* units = Units(0);
   for (int32_t q = 0; q < m; ++q) {
     for (int32_t p = 0; p <= q; ++p) {
-      const double g = m_G.get()[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2];
+      const double g = TimesPowerOfTwo(
+          m_G.get()[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2],
+          units[p] + units[q]);
       out[static_cast<std::ptrdiff_t>(p) * m + q] = g;
       out[static_cast<std::ptrdiff_t>(q) * m + p] = g;
     }
   }
 }
 
-double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
+double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
                            const FactorSide& d, CEigenWork& eigen,
                            double& accuracy) {
-  Require(m >= 1 && code != 0 && code <= 5, "CFactorWork::Lambda: bad code");
+  Require(m >= 1 && code != 0 && code <= 5, "CFactorWork::Number: bad code");
+  EnsureOutputs(m);
   const int32_t nrows = RowsOf(m, n);
   const int32_t drows = RowsOf(m, d);
   EnsureMatrices(static_cast<std::ptrdiff_t>(nrows) * m,
                  static_cast<std::ptrdiff_t>(drows) * m, m);
-  Gather(m, n, nrows, m_VH.get(), m_VL.get());
-  Gather(m, d, drows, m_UH.get(), m_UL.get());
+  Gather(m, n, nrows, m_VH.get(), m_VL.get(), 0);
+  Gather(m, d, drows, m_UH.get(), m_UL.get(), 1);
+
+  // Common units: for the generalized problem output o's N column goes to
+  // the units of its D column (the pair scaled alike, which leaves lambda
+  // unchanged), then all N columns by the largest ratio 2^top; the ratio
+  // measures scale each side to its largest column.
+  int32_t* shift = m_Shift.get();
+  int32_t top = 0;
+  int32_t bottom = 0;
+  bool first = true;
+  for (int32_t o = 0; o < m; ++o) {
+    if (!(Length(0)[o] > 0.0)) continue;
+    const int32_t t = code >= 1 ? Units(0)[o] - Units(1)[o] : Units(0)[o];
+    if (first || t > top) top = t;
+    first = false;
+  }
+  first = true;
+  for (int32_t o = 0; o < m && code < 0; ++o) {
+    if (!(Length(1)[o] > 0.0)) continue;
+    if (first || Units(1)[o] > bottom) bottom = Units(1)[o];
+    first = false;
+  }
+  for (int32_t o = 0; o < m; ++o) {
+    shift[o] = code >= 1 ? Units(0)[o] - Units(1)[o] - top : Units(0)[o] - top;
+  }
+  ShiftColumns(m, nrows, shift, m_VH.get(), m_VL.get(), 0);
+  if (code < 0) {
+    for (int32_t o = 0; o < m; ++o) shift[o] = Units(1)[o] - bottom;
+    ShiftColumns(m, drows, shift, m_UH.get(), m_UL.get(), 1);
+  }
 
   // Relative errors the functionals carry into the reduction.
-  double worst = 0.0;
-  auto relative = [](const FactorSide& side, int32_t o) {
-    const CFactorStore& f = *side.store;
-    const int32_t k = side.slots[o];
-    return Ratio(side.data ? f.DataError(k) : f.RoundingError(k),
-                 side.data ? f.DataLength(k) : f.RoundingLength(k),
-                 side.extra != nullptr ? side.extra[o] : 0.0);
+  auto ratio = [this](int which, int32_t o) {
+    const double error = Error(which)[o];
+    const double length = Length(which)[o];
+    if (error == 0.0) return 0.0;
+    const double r = error / length;
+    return r >= 0.0 ? r : std::numeric_limits<double>::infinity();
   };
+  double worst = 0.0;
+  double worst_d = 0.0;
   for (int32_t o = 0; o < m; ++o) {
-    worst = std::max(worst, relative(n, o) + relative(d, o));
+    worst = std::max(worst, ratio(0, o) + ratio(1, o));
+    worst_d = std::max(worst_d, ratio(1, o));
   }
 
   int rank_n = 0;
@@ -127,7 +206,7 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
   FACTOR_QR(nrows, m, nullptr, m_VH.get(), m_VL.get(), nrows, rank_n);
   FACTOR_QR(drows, m, nullptr, m_UH.get(), m_UL.get(), drows, rank_d);
   const double dm = static_cast<double>(m);
-  double lambda = 0.0;
+  double number = 0.0;
   if (code >= 1) {
     double cond = 0.0;
     if (FACTOR_SOLVE(m, rank_d, m_UH.get(), m_UL.get(), drows, rank_n,
@@ -144,22 +223,47 @@ double CFactorWork::Lambda(int32_t m, int32_t code, const FactorSide& n,
     const std::ptrdiff_t packed =
         static_cast<std::ptrdiff_t>(m) * (m + 1) / 2;
     std::copy(m_G.get(), m_G.get() + packed, m_G2.get());
-    lambda = eigen.LargestEigenvalue(m, m_G.get());
-    if (std::isfinite(worst)) {
-      accuracy = std::min(accuracy, AlongEigenvector(m, n, d, drows, lambda) +
-                                        kUnit * dm);
+    const double lambda = eigen.LargestEigenvalue(m, m_G.get());
+    // The bound along the eigenvector reads the errors of the N side as
+    // absolute ones, so an output whose rounding functional is negligible
+    // (or lost below the smallest double) counts as little as it weighs;
+    // it needs the D side's relative errors to be small.
+    if (worst_d < 0.5) {
+      accuracy =
+          std::min(accuracy, AlongEigenvector(m, drows, lambda) + kUnit * dm);
     }
+    number = TimesPowerOfTwo(std::sqrt(lambda), top);
   } else {
-    accuracy = worst + kUnit * dm;
+    // Each side's largest eigenvalue is the square of its largest singular
+    // value sigma, which errors of Euclidean size e_o in the columns move
+    // by at most sqrt(sum e_o^2) (the Frobenius norm of the change), while
+    // sigma is at least the longest column.
+    double longest[2] = {0.0, 0.0};
+    double squares[2] = {0.0, 0.0};
+    for (int which = 0; which < 2; ++which) {
+      for (int32_t o = 0; o < m; ++o) {
+        longest[which] = std::max(longest[which], Length(which)[o]);
+        squares[which] += Error(which)[o] * Error(which)[o];
+      }
+    }
+    auto relative = [&](int which) {
+      if (squares[which] == 0.0) return 0.0;
+      if (!(longest[which] > 0.0)) return std::numeric_limits<double>::infinity();
+      return std::sqrt(squares[which]) / longest[which];
+    };
+    accuracy = std::min(worst, relative(0) + relative(1)) + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     FACTOR_GRAM(m, rank_d, m_UH.get(), m_UL.get(), drows, m_G2.get());
-    const double top = eigen.LargestEigenvalue(m, m_G.get());
-    const double bottom = eigen.LargestEigenvalue(m, m_G2.get());
-    RequireRatioDenominator(bottom);
-    lambda = top / bottom;
+    const double upper = eigen.LargestEigenvalue(m, m_G.get());
+    const double lower = eigen.LargestEigenvalue(m, m_G2.get());
+    RequireRatioDenominator(lower);
+    number = TimesPowerOfTwo(std::sqrt(upper / lower), top - bottom);
   }
-  if (!std::isfinite(worst)) accuracy = std::numeric_limits<double>::infinity();
-  return lambda;
+  if (!(worst_d < std::numeric_limits<double>::infinity()) ||
+      !std::isfinite(number) || std::isnan(accuracy)) {
+    accuracy = std::numeric_limits<double>::infinity();
+  }
+  return number;
 }
 
 double CFactorWork::Condition(int32_t m, const FactorSide& data,
@@ -167,37 +271,57 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
                               double& accuracy) {
   Require(m >= 1 && data.data && data.extra == nullptr,
           "CFactorWork::Condition: not the data side");
+  EnsureOutputs(m);
   const int32_t rows = RowsOf(m, data);
   EnsureMatrices(static_cast<std::ptrdiff_t>(rows) * m, 0, m);
-  Gather(m, data, rows, m_VH.get(), m_VL.get());
+  Gather(m, data, rows, m_VH.get(), m_VL.get(), 0);
+  // Row o over its divisor mu_o 2^d_o is 2^s_o (s_o = units - d_o) times
+  // the gathered column over mu_o; all rows are taken in the units of the
+  // largest, 2^top.
+  int32_t* shift = m_Shift.get();
+  int32_t top = 0;
+  bool first = true;
+  for (int32_t o = 0; o < m; ++o) {
+    shift[o] = Units(0)[o] - BinaryExponent(divisor[o]);
+    if (!(Length(0)[o] > 0.0)) continue;
+    if (first || shift[o] > top) top = shift[o];
+    first = false;
+  }
   // The Gram matrix of the functionals in double-double, then each entry
   // over its two divisors in double: a relative error of 2 u per entry,
   // which moves the largest eigenvalue by at most 2 m u relative.
   FACTOR_GRAM(m, rows, m_VH.get(), m_VL.get(), rows, m_G.get());
   double* g = m_G.get();
   for (int32_t q = 0; q < m; ++q) {
+    const double mq = TimesPowerOfTwo(divisor[q], -BinaryExponent(divisor[q]));
     for (int32_t p = 0; p <= q; ++p) {
-      g[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2] /=
-          divisor[p] * divisor[q];
+      const double mp = TimesPowerOfTwo(divisor[p], -BinaryExponent(divisor[p]));
+      double& entry = g[p + static_cast<std::ptrdiff_t>(q) * (q + 1) / 2];
+      entry = TimesPowerOfTwo(entry / (mp * mq), shift[p] + shift[q] - 2 * top);
     }
   }
   // Functionals with relative errors r_o move the largest singular value
   // sigma by at most ||(r_o c_o)_o||_2 / sigma <= sqrt(sum r_o^2) relative
   // (first order; every scaled row c_o is at most sigma long).
   double squares = 0.0;
-  const CFactorStore& f = *data.store;
   for (int32_t o = 0; o < m; ++o) {
-    const int32_t k = data.slots[o];
-    const double r = Ratio(f.DataError(k), f.DataLength(k), 0.0);
+    const double error = Error(0)[o];
+    const double length = Length(0)[o];
+    const double r = error == 0.0 ? 0.0
+                     : length > 0.0 ? error / length
+                                    : std::numeric_limits<double>::infinity();
     squares += r * r;
   }
   accuracy = std::sqrt(squares) + kUnit * 2.0 * static_cast<double>(m);
-  return std::sqrt(eigen.LargestEigenvalue(m, g));
+  const double number =
+      TimesPowerOfTwo(std::sqrt(eigen.LargestEigenvalue(m, g)), top);
+  if (!std::isfinite(number)) {
+    accuracy = std::numeric_limits<double>::infinity();
+  }
+  return number;
 }
 
-double CFactorWork::AlongEigenvector(int32_t m, const FactorSide& n,
-                                     const FactorSide& d, int32_t drows,
-                                     double lambda) {
+double CFactorWork::AlongEigenvector(int32_t m, int32_t drows, double lambda) {
   constexpr double kInfinite = std::numeric_limits<double>::infinity();
   if (!(lambda > 0.0) || !std::isfinite(lambda)) return kInfinite;
   double* w = m_Vector.get();
@@ -220,15 +344,10 @@ double CFactorWork::AlongEigenvector(int32_t m, const FactorSide& n,
   // move the number by at most |dV u| / sqrt(lambda) + |dU u| relative
   // (first order), and |dV u| <= sum |u_o| |dV_o|: each output's error
   // bound counts with the weight the maximizing combination gives it.
-  auto error = [](const FactorSide& side, int32_t o) {
-    const CFactorStore& f = *side.store;
-    const int32_t k = side.slots[o];
-    return side.data ? f.DataError(k) : f.RoundingError(k);
-  };
   const double root = std::sqrt(lambda);
   double bound = 0.0;
   for (int32_t o = 0; o < m; ++o) {
-    bound += std::fabs(w[o]) * (error(n, o) / root + error(d, o));
+    bound += std::fabs(w[o]) * (Error(0)[o] / root + Error(1)[o]);
   }
   // Twice the first-order value: room for the inexact eigenvector and the
   // second-order terms.
@@ -239,7 +358,7 @@ int64_t CFactorWork::AllocatedBytes() const {
   return 16 * (m_nVSize + m_nUSize) +
          8 * (2 * static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 1) / 2 +
               static_cast<int64_t>(m_nGramOrder) * (m_nGramOrder + 2)) +
-         20 * static_cast<int64_t>(m_nOutputs);
+         76 * static_cast<int64_t>(m_nOutputs);
 }
 
 }  // namespace dravik

@@ -5,7 +5,10 @@
 // its matrices (the square-root form, store/factor_store.h).
 //
 // The outputs' rounding and data functionals (or the rounding functionals
-// of two compared algorithms) are reduced by QR factorizations in
+// of two compared algorithms) are gathered each in units of its own (a
+// power of two; the generalized problem does not change when an output's
+// two functionals are scaled alike, the ratio measures when each side is),
+// reduced by QR factorizations in
 // double-double to m x m triangular factors V and U, with A = V^T V and
 // B = U^T U over the outputs; the generalized eigenvalue is then the
 // largest eigenvalue of X^T X with X = V U^-1, and the ratio measures take
@@ -48,11 +51,11 @@ class CFactorWork {
   double* Values(int32_t a) const { return m_Values[a - 1].get(); }
   double* Extra() const { return m_Extra.get(); }
 
-  // Largest eigenvalue lambda of the measure `code` (codes 1-5: the
-  // generalized problem of N over D; negative codes: the ratio of the
-  // largest eigenvalues), and the estimated relative error of sqrt(lambda)
-  // in `accuracy`. Failure 6 when D's functionals are dependent.
-  double Lambda(int32_t m, int32_t code, const FactorSide& n,
+  // The number sqrt(lambda), lambda the largest eigenvalue of the measure
+  // `code` (codes 1-5: the generalized problem of N over D; negative codes:
+  // the ratio of the largest eigenvalues), and its estimated relative
+  // error in `accuracy`. Failure 6 when D's functionals are dependent.
+  double Number(int32_t m, int32_t code, const FactorSide& n,
                 const FactorSide& d, CEigenWork& eigen, double& accuracy);
 
   // The condition numbers (codes 6 and 7) from the outputs' data
@@ -72,20 +75,34 @@ class CFactorWork {
  private:
   // Rows of one side's gathered columns.
   static int32_t RowsOf(int32_t m, const FactorSide& side);
-  // Copies the m output columns of one side into (h, l) with `rows` rows.
+  // Copies the m output columns of one side into (h, l) with `rows` rows,
+  // each column o in units 2^Units(which)[o] of its own that bring its
+  // entries (extra direction included) to order 1; its length and error
+  // bound in those units go to Length(which) and Error(which).
   void Gather(int32_t m, const FactorSide& side, int32_t rows, double* h,
-              double* l) const;
+              double* l, int which);
+  // Multiplies column o (of `rows`) of (h, l) by 2^shift[o], its error
+  // bound and length alike (which: the side's arrays).
+  void ShiftColumns(int32_t m, int32_t rows, const int32_t* shift, double* h,
+                    double* l, int which);
+  int32_t* Units(int which) const { return m_Units[which].get(); }
+  double* Length(int which) const { return m_Length[which].get(); }
+  double* Error(int which) const { return m_Error[which].get(); }
   void EnsureMatrices(std::ptrdiff_t n_size, std::ptrdiff_t d_size,
                       int32_t m);
   // After the generalized eigenvalue lambda of codes 1-5, from the Gram
   // matrix of X kept in m_G2 and the data side's triangular factor in m_UH
-  // (drows rows): the first-order bound on the relative error of
-  // sqrt(lambda) along the maximizing combination of the outputs (doubled),
-  // or infinity when it cannot be formed.
-  double AlongEigenvector(int32_t m, const FactorSide& n, const FactorSide& d,
-                          int32_t drows, double lambda);
+  // (drows rows), with the error bounds of both sides' gathered columns:
+  // the first-order bound on the relative error of sqrt(lambda) along the
+  // maximizing combination of the outputs (doubled), or infinity when it
+  // cannot be formed.
+  double AlongEigenvector(int32_t m, int32_t drows, double lambda);
 
   HostArray<int32_t> m_Slots[2];
+  // Per output of the two sides gathered (0: N, 1: D): units, length and
+  // error bound; and the shifts of a rescaling.
+  HostArray<int32_t> m_Units[2], m_Shift;
+  HostArray<double> m_Length[2], m_Error[2];
   HostArray<double> m_Values[2], m_Extra;
   int32_t m_nOutputs = 0;
   HostArray<double> m_VH, m_VL, m_UH, m_UL;  // the two sides' columns

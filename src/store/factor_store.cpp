@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/exception.h"
+#include "numeric/binary_exponent.h"
 #include "numeric/factor_form.h"
 
 namespace dravik {
@@ -30,7 +31,29 @@ void ZeroDoubles(double* to, std::ptrdiff_t n) {
   if (n > 0) std::memset(to, 0, static_cast<size_t>(n) * sizeof(double));
 }
 
+// x 2^s: exact unless the result leaves the range of a double.
+DoubleDouble Scale(DoubleDouble x, int32_t s) {
+  return {TimesPowerOfTwo(x.hi, s), TimesPowerOfTwo(x.lo, s)};
+}
+
+bool IsZero(const ScaledDD& x) { return x.m.hi == 0.0 && x.m.lo == 0.0; }
+
+// A functional whose stored length leaves [2^-kDrift, 2^kDrift] (after
+// cancellation) is brought back to order 1.
+constexpr int kDrift = 64;
+
+// Bound on what underflow takes from one stored entry: the entries are of
+// order 1 or below, so a product or sum of them that falls below the
+// smallest normal double loses less than this.
+constexpr double kUnderflowLoss = 0x1p-1060;
+
 }  // namespace
+
+ScaledDD ToScaled(DoubleDouble x) {
+  if (x.hi == 0.0 || !std::isfinite(x.hi)) return {x, 0, 0.0};
+  const int32_t e = BinaryExponent(x.hi);
+  return {Scale(x, -e), e};
+}
 
 CFactorStore::CFactorStore(const CFactorStore& other)
     : m_nColumns(other.m_nColumns),
@@ -46,6 +69,12 @@ CFactorStore::CFactorStore(const CFactorStore& other)
   m_Bounds.Reset(static_cast<size_t>(Offset(m_nColumns + 1, kBounds)));
   CopyDoubles(m_Bounds.get(), other.m_Bounds.get(),
               Offset(m_nColumns + 1, kBounds));
+  const std::ptrdiff_t exps = Offset(m_nColumns + 1, kExps);
+  m_Exps.Reset(static_cast<size_t>(exps));
+  if (exps > 0) {
+    std::memcpy(m_Exps.get(), other.m_Exps.get(),
+                static_cast<size_t>(exps) * sizeof(int32_t));
+  }
   CopyDoubles(m_RH.get(), other.m_RH.get(), r);
   CopyDoubles(m_RL.get(), other.m_RL.get(), r);
   if (m_bWithData) {
@@ -66,6 +95,12 @@ void CFactorStore::Reserve(int32_t k) {
   HostArray<double> bounds(static_cast<size_t>(Offset(columns + 1, kBounds)));
   CopyDoubles(bounds.get(), m_Bounds.get(), Offset(m_nColumns + 1, kBounds));
   m_Bounds = std::move(bounds);
+  HostArray<int32_t> exps(static_cast<size_t>(Offset(columns + 1, kExps)));
+  const std::ptrdiff_t kept = Offset(m_nColumns + 1, kExps);
+  if (kept > 0) {
+    std::memcpy(exps.get(), m_Exps.get(), static_cast<size_t>(kept) * sizeof(int32_t));
+  }
+  m_Exps = std::move(exps);
   HostArray<double> dh, dl;
   if (m_bWithData) {
     dh.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
@@ -89,7 +124,7 @@ void CFactorStore::Reserve(int32_t k) {
   m_nWidth = width;
 }
 
-void CFactorStore::Begin(int32_t n, const double* data, double scale,
+void CFactorStore::Begin(int32_t n, const double* data, double common,
                          bool with_data) {
   if (n != m_nInputs || with_data != m_bWithData) {
     // The data arrays are laid out for n inputs: made anew.
@@ -109,11 +144,16 @@ void CFactorStore::Begin(int32_t n, const double* data, double scale,
     ZeroDoubles(RH(i), m_nWidth);
     ZeroDoubles(RL(i), m_nWidth);
     ZeroDoubles(Bound(i), kBounds);
+    Exp(i)[kExpR] = 0;
+    Exp(i)[kExpD] = 0;
     if (!with_data) continue;
     ZeroDoubles(DH(i), n);
     ZeroDoubles(DL(i), n);
-    DH(i)[i - 1] = scale == 0.0 ? std::fabs(data[i - 1]) : std::sqrt(scale);
-    Bound(i)[kLengthD] = DH(i)[i - 1];
+    const ScaledDD d =
+        ToScaled(common == 0.0 ? std::fabs(data[i - 1]) : common);
+    DH(i)[i - 1] = d.m.hi;
+    Exp(i)[kExpD] = d.e;
+    Bound(i)[kLengthD] = d.m.hi;
   }
 }
 
@@ -165,39 +205,121 @@ void CFactorStore::NewRow(int32_t k, double local) {
   Bound(k)[kLengthR] = std::hypot(Bound(k)[kLengthR], local);
 }
 
-void CFactorStore::Combine(int32_t k, int32_t i, DoubleDouble ci, int32_t j,
-                           DoubleDouble cj, double local) {
-  const bool two = cj.hi != 0.0 || cj.lo != 0.0;
-  Reserve(std::max(k, std::max(i, two ? j : 0)));
-  const double a = std::fabs(ci.hi);
-  const double b = two ? std::fabs(cj.hi) : 0.0;
-  const double* x = Bound(i);
-  const double* y = two ? Bound(j) : x;
-  double* z = Bound(k);
+double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
+                                 const double* xl, const double* xb,
+                                 int32_t ex, ScaledDD cj, const double* yh,
+                                 const double* yl, const double* yb,
+                                 int32_t ey, int length_at, ScaledDD extra,
+                                 double* zh, double* zl, double* zb,
+                                 int32_t* ez) {
+  const int error_at = length_at + 1;
+  const bool two = !IsZero(cj);
+  // zb may be xb or yb: the operands' bounds are read first.
+  const double lx = xb[length_at];
+  const double rx = xb[error_at];
+  const double ly = two ? yb[length_at] : 0.0;
+  const double ry = two ? yb[error_at] : 0.0;
+  // The new units: those of the largest term, so that the stored entries
+  // stay of order 1.
+  bool any = false;
+  int32_t units = 0;
+  auto consider = [&](double mantissa, int32_t exponent) {
+    if (!(mantissa > 0.0) || !std::isfinite(mantissa)) return;
+    const int32_t t = BinaryExponent(mantissa) + exponent;
+    if (!any || t > units) units = t;
+    any = true;
+  };
+  consider(std::fabs(ci.m.hi) * lx, ci.e + ex);
+  if (two) consider(std::fabs(cj.m.hi) * ly, cj.e + ey);
+  consider(std::fabs(extra.m.hi), extra.e);
+  // An operand whose functional is zero adds nothing (its coefficient in
+  // the new units need not be a double).
+  const DoubleDouble a =
+      lx > 0.0 ? Scale(ci.m, ci.e + ex - units) : DoubleDouble{0.0, 0.0};
+  const DoubleDouble b = two && ly > 0.0 ? Scale(cj.m, cj.e + ey - units)
+                                         : DoubleDouble{0.0, 0.0};
+  const bool with_y = b.hi != 0.0 || b.lo != 0.0;
   double squares = 0.0;
-  FACTOR_COMBINE(m_nUsed, ci, RH(i), RL(i), cj, two ? RH(j) : nullptr,
-                 two ? RL(j) : nullptr, RH(k), RL(k), squares);
-  // k may be i or j: the bounds are read before they are written.
-  const double error_r = std::hypot(std::hypot(a * x[kErrorR], b * y[kErrorR]),
-                         2.0 * kUnitDD * (a * x[kLengthR] + b * y[kLengthR]));
-  double error_d = 0.0;
-  double length_d = 0.0;
-  if (m_bWithData) {
-    error_d = std::hypot(std::hypot(a * x[kErrorD], b * y[kErrorD]),
-              2.0 * kUnitDD * (a * x[kLengthD] + b * y[kLengthD]));
-    double data_squares = 0.0;
-    FACTOR_COMBINE(m_nInputs, ci, DH(i), DL(i), cj, two ? DH(j) : nullptr,
-                   two ? DL(j) : nullptr, DH(k), DL(k), data_squares);
-    length_d = std::sqrt(data_squares);
+  if (a.hi == 0.0 && !with_y) {
+    std::fill(zh, zh + rows, 0.0);
+    std::fill(zl, zl + rows, 0.0);
+  } else if (a.hi == 0.0) {
+    FACTOR_COMBINE(rows, b, yh, yl, a, nullptr, nullptr, zh, zl, squares);
+  } else {
+    FACTOR_COMBINE(rows, a, xh, xl, b, with_y ? yh : nullptr,
+                   with_y ? yl : nullptr, zh, zl, squares);
   }
-  z[kLengthR] = std::sqrt(squares);
-  z[kErrorR] = error_r;
-  z[kLengthD] = length_d;
-  z[kErrorD] = error_d;
-  NewRow(k, local);
+  const double fa = std::fabs(a.hi);
+  const double fb = std::fabs(b.hi);
+  // The inherited errors, the double-double rounding of the terms, the
+  // partials' own errors. A term scaled below the smallest double
+  // (negligible against the largest one) or an entry's product
+  // underflowing loses at most kUnderflowLoss per row (nothing when there
+  // are no terms).
+  double error = std::hypot(
+      std::hypot(fa * rx, fb * ry),
+      2.0 * kUnitDD * (fa * lx + fb * ly) + fa * ci.err * (lx + rx) +
+          fb * cj.err * (ly + ry));
+  if (lx > 0.0 || ly > 0.0) {
+    error += kUnderflowLoss * static_cast<double>(rows + 1);
+  }
+  double length = std::sqrt(squares);
+  double row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
+  error += row * extra.err;
+  const double total = std::hypot(length, row);
+  if (total > 0.0 && std::isfinite(total) &&
+      (total < TimesPowerOfTwo(1.0, -kDrift) ||
+                      total > TimesPowerOfTwo(1.0, kDrift))) {
+    // The terms cancelled far: the entries are scaled back up (exactly).
+    const int32_t shift = -BinaryExponent(total);
+    for (int32_t r = 0; r < rows; ++r) {
+      zh[r] = TimesPowerOfTwo(zh[r], shift);
+      zl[r] = TimesPowerOfTwo(zl[r], shift);
+    }
+    length = TimesPowerOfTwo(length, shift);
+    error = TimesPowerOfTwo(error, shift);
+    units -= shift;
+    row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
+  }
+  zb[length_at] = length;
+  zb[error_at] = error;
+  *ez = units;
+  return row;
 }
 
-void CFactorStore::LocalOnly(int32_t k, double local) {
+void CFactorStore::Combine(int32_t k, int32_t i, ScaledDD ci, int32_t j,
+                           ScaledDD cj, ScaledDD local) {
+  const bool two = !IsZero(cj);
+  Reserve(std::max(k, std::max(i, two ? j : 0)));
+  // k may be i or j: the operands' exponents are read before they are
+  // written.
+  const int32_t xr = Exp(i)[kExpR];
+  const int32_t xd = Exp(i)[kExpD];
+  const int32_t yr = two ? Exp(j)[kExpR] : 0;
+  const int32_t yd = two ? Exp(j)[kExpD] : 0;
+  double* z = Bound(k);
+  int32_t er = 0;
+  int32_t ed = 0;
+  const double row =
+      CombineSide(m_nUsed, ci, RH(i), RL(i), Bound(i), xr, cj,
+                  two ? RH(j) : nullptr, two ? RL(j) : nullptr,
+                  two ? Bound(j) : nullptr, yr, kLengthR, local, RH(k),
+                  RL(k), z, &er);
+  if (m_bWithData) {
+    CombineSide(m_nInputs, ci, DH(i), DL(i), Bound(i), xd, cj,
+                two ? DH(j) : nullptr, two ? DL(j) : nullptr,
+                two ? Bound(j) : nullptr, yd, kLengthD, ScaledDD{}, DH(k),
+                DL(k), z, &ed);
+  } else {
+    z[kLengthD] = 0.0;
+    z[kErrorD] = 0.0;
+  }
+  Exp(k)[kExpR] = er;
+  Exp(k)[kExpD] = ed;
+  NewRow(k, row);
+}
+
+void CFactorStore::LocalOnly(int32_t k, ScaledDD local) {
   Reserve(k);
   ZeroDoubles(RH(k), m_nUsed);
   ZeroDoubles(RL(k), m_nUsed);
@@ -206,7 +328,11 @@ void CFactorStore::LocalOnly(int32_t k, double local) {
     ZeroDoubles(DL(k), m_nInputs);
   }
   ZeroDoubles(Bound(k), kBounds);
-  NewRow(k, local);
+  const ScaledDD unit = ToScaled(local.m);
+  Exp(k)[kExpR] = unit.m.hi != 0.0 ? unit.e + local.e : 0;
+  Exp(k)[kExpD] = 0;
+  Bound(k)[kErrorR] = unit.m.hi * local.err;
+  NewRow(k, unit.m.hi);
 }
 
 void CFactorStore::Compose(const int32_t* live, const double* deviation,
@@ -217,13 +343,16 @@ void CFactorStore::Compose(const int32_t* live, const double* deviation,
     NewRow(live[p], 0.0);
     Bound(live[p])[kLengthR] = 0.0;
     Bound(live[p])[kErrorR] = 0.0;
+    Exp(live[p])[kExpR] = 0;
   }
   // Every live column is zero now; each gets a row of its own.
   for (int32_t p = 0; p < count; ++p) {
-    if (deviation[p] == 0.0) continue;
-    RH(live[p])[m_nUsed] = deviation[p];
+    const ScaledDD d = ToScaled(deviation[p]);
+    if (d.m.hi == 0.0) continue;
+    RH(live[p])[m_nUsed] = d.m.hi;
     ++m_nUsed;
-    Bound(live[p])[kLengthR] = deviation[p];
+    Bound(live[p])[kLengthR] = d.m.hi;
+    Exp(live[p])[kExpR] = d.e;
   }
 }
 
@@ -245,7 +374,8 @@ int64_t CFactorStore::AllocatedBytes() const {
   int64_t doubles = 2 * columns * m_nWidth;
   if (m_bWithData) doubles += 2 * columns * m_nInputs;
   doubles += kBounds * columns;
-  return 8 * doubles + 4 * (static_cast<int64_t>(m_nListCap) + m_nRowCap);
+  return 8 * doubles +
+         4 * (static_cast<int64_t>(m_nListCap) + m_nRowCap + kExps * columns);
 }
 
 int64_t CFactorStore::UsedBytes() const {
@@ -254,7 +384,7 @@ int64_t CFactorStore::UsedBytes() const {
   int64_t doubles = 2 * columns * WidthFor(m_nHighest);
   if (m_bWithData) doubles += 2 * columns * m_nInputs;
   doubles += kBounds * columns;
-  return 8 * doubles;
+  return 8 * doubles + 4 * kExps * columns;
 }
 
 }  // namespace dravik

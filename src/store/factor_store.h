@@ -15,12 +15,25 @@
 // which keeps every inner product) and the rows they no longer use are
 // free again.
 //
+// Each functional is held as 2^e times its stored entries, with an exponent
+// e of its own (per column, one for the rounding and one for the data
+// functional), chosen so that the stored entries are of order 1: values,
+// partials and deviations far outside the range of a double's square (data
+// near 1e-300 or 1e+300) then lose nothing to underflow or overflow in the
+// products and squares of the factors. The rotations of a compression act
+// on the rows of all columns alike and so commute with these scalings;
+// powers of two are exact, so within the ordinary range the stored numbers
+// are those of unscaled factors times 2^-e, bit for bit.
+//
 // Each column also carries the length of its two functionals and a running
-// bound on the error of each (Euclidean norm of the difference from the
-// exact functional at the computed values): a combination inherits
-// |ci| e_i + |cj| e_j and adds the double-double rounding of its terms,
-// 2 u (|ci| |x| + |cj| |y|); a compression adds its rotations' rounding.
-// Their ratio bounds the relative error the factors bring to the number.
+// bound on the error of each, in the units of its stored entries
+// (Euclidean norm of the difference from the exact functional at the
+// computed values): a combination inherits |ci| e_i + |cj| e_j (their root
+// sum of squares: a first-order estimate rather than a strict bound) and
+// adds the double-double rounding of its terms, 2 u (|ci| |x| + |cj| |y|),
+// and the error of its partials, |ci| err_i (|x| + e_i) and so for cj; a
+// compression adds its rotations' rounding. Their ratio bounds the
+// relative error the factors bring to the number.
 //
 // Invariant: a live column has zeros in the rounding rows above Used(), so
 // that a new row is orthogonal to every live column but the one it is
@@ -37,6 +50,19 @@
 
 namespace dravik {
 
+// The number m 2^e (m double-double): partials and deviations of the
+// factors, whose size need not be that of a double; err bounds its
+// relative difference from the exact number it stands for (a partial
+// taken at the computed values).
+struct ScaledDD {
+  DoubleDouble m{0.0, 0.0};
+  int32_t e = 0;
+  double err = 0.0;
+};
+// x as m 2^e with |m.hi| in [1, 2) (0 stays 0); exact.
+ScaledDD ToScaled(DoubleDouble x);
+inline ScaledDD ToScaled(double x) { return ToScaled(DoubleDouble{x, 0.0}); }
+
 class CFactorStore {
  public:
   CFactorStore() = default;
@@ -44,10 +70,10 @@ class CFactorStore {
   CFactorStore& operator=(const CFactorStore&) = delete;
 
   // Starts a run over the n inputs `data`: inputs 1..n have no rounding
-  // error and (with_data) the data functional s_i e_i, with s_i the square
-  // root of `scale`, or |data[i-1]| when the scale is 0.0 (B's diagonal);
-  // no basis row is used.
-  void Begin(int32_t n, const double* data, double scale, bool with_data);
+  // error and (with_data) the data functional s_i e_i, with s_i the common
+  // deviation `common`, or |data[i-1]| when it is 0.0 (the square roots of
+  // B's diagonal); no basis row is used.
+  void Begin(int32_t n, const double* data, double common, bool with_data);
 
   // Makes room for column k; answers whether a new rounding row is then
   // available (otherwise Compress the live columns first).
@@ -59,10 +85,10 @@ class CFactorStore {
   // Column k = ci column i + cj column j (cj zero: column j not read) plus
   // the local rounding error of standard deviation `local` in a new row
   // (HasRow(k) must hold when local is not 0).
-  void Combine(int32_t k, int32_t i, DoubleDouble ci, int32_t j,
-               DoubleDouble cj, double local);
+  void Combine(int32_t k, int32_t i, ScaledDD ci, int32_t j, ScaledDD cj,
+               ScaledDD local);
   // Column k holds only its own rounding error (an operation on constants).
-  void LocalOnly(int32_t k, double local);
+  void LocalOnly(int32_t k, ScaledDD local);
   // Composition: the values in `live` get independent rounding errors of
   // standard deviation deviation[p] each, nothing else.
   void Compose(const int32_t* live, const double* deviation, int32_t count);
@@ -71,13 +97,16 @@ class CFactorStore {
   int32_t Inputs() const { return m_nInputs; }
   bool WithData() const { return m_bWithData; }
   // The rounding column (rows 1..Used()) and the data column (rows 1..n) of
-  // value k, as high and low parts.
+  // value k, as high and low parts of the stored entries; the functional is
+  // 2^RoundingExponent(k) (2^DataExponent(k)) times them.
   const double* RoundingHigh(int32_t k) const;
   const double* RoundingLow(int32_t k) const;
   const double* DataHigh(int32_t k) const;
   const double* DataLow(int32_t k) const;
+  int32_t RoundingExponent(int32_t k) const { return Exp(k)[kExpR]; }
+  int32_t DataExponent(int32_t k) const { return Exp(k)[kExpD]; }
   // Euclidean lengths of the two functionals of value k, and the bounds
-  // on their errors.
+  // on their errors, in the units of the stored entries.
   double RoundingLength(int32_t k) const { return Bound(k)[kLengthR]; }
   double DataLength(int32_t k) const { return Bound(k)[kLengthD]; }
   double RoundingError(int32_t k) const { return Bound(k)[kErrorR]; }
@@ -96,14 +125,27 @@ class CFactorStore {
   void Reserve(int32_t k);
   // Work of m_nWidth integers for a compression.
   int32_t* RowBuffer();
-  // Writes the new rounding row of column k (zeros above it).
+  // Writes the new rounding row of column k (zeros above it): `local` in
+  // the column's units.
   void NewRow(int32_t k, double local);
+  // One functional of column k: z = ci x + cj y (y not read when cj is
+  // zero), in units 2^e chosen from its terms and `extra` (the size of a
+  // row the caller adds, 0 when none); its length and error bound in those
+  // units go to the bounds at `length` and `error`, its exponent to *e. The
+  // extra row's entry in the new units is returned.
+  double CombineSide(int32_t rows, ScaledDD ci, const double* xh,
+                     const double* xl, const double* xb, int32_t ex,
+                     ScaledDD cj, const double* yh, const double* yl,
+                     const double* yb, int32_t ey, int length_at, ScaledDD extra,
+                     double* zh, double* zl, double* zb, int32_t* ez);
   double* RH(int32_t k) const { return m_RH.get() + Offset(k, m_nWidth); }
   double* RL(int32_t k) const { return m_RL.get() + Offset(k, m_nWidth); }
   double* DH(int32_t k) const { return m_DH.get() + Offset(k, m_nInputs); }
   double* DL(int32_t k) const { return m_DL.get() + Offset(k, m_nInputs); }
   enum { kLengthR, kErrorR, kLengthD, kErrorD, kBounds };
   double* Bound(int32_t k) const { return m_Bounds.get() + Offset(k, kBounds); }
+  enum { kExpR, kExpD, kExps };
+  int32_t* Exp(int32_t k) const { return m_Exps.get() + Offset(k, kExps); }
   static std::ptrdiff_t Offset(int32_t k, int32_t ld) {
     return static_cast<std::ptrdiff_t>(k - 1) * ld;
   }
@@ -111,6 +153,7 @@ class CFactorStore {
   HostArray<double> m_RH, m_RL;  // m_nWidth x m_nColumns
   HostArray<double> m_DH, m_DL;  // m_nInputs x m_nColumns (with data)
   HostArray<double> m_Bounds;    // kBounds x m_nColumns
+  HostArray<int32_t> m_Exps;     // kExps x m_nColumns
   HostArray<int32_t> m_List;     // m_nListCap
   int32_t m_nListCap = 0;
   HostArray<int32_t> m_Rows;     // m_nRowCap: work of a compression

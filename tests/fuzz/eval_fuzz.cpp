@@ -27,7 +27,15 @@
 //   matrix kind agree to kKindsAgree relative, in the measures defined
 //   alike in both, wherever the matrix kind gives its number without the
 //   "dravik:matrixInaccurate" warning and every value's square is a normal
-//   double (SquaresInRange).
+//   double (OutsideSquares);
+// - where some value's square is not (data or values near 1e-300 or
+//   1e+300), the graph-driven matrix kind, where it does not warn, agrees
+//   to kKindsAgree with the number recomputed from its definition in
+//   400-bit arithmetic at the computed values (the high-precision replay's
+//   measure, none of the module's kernels; one algorithm, recorded as
+//   written: RecordedAsWritten). The classic kind
+//   is not compared there: its reduced matrices are formed in double and
+//   lose such terms (a limit of that kind, not of this harness).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +48,9 @@
 #include "base/operator_table.h"
 #include "fuzz/fuzz_input.h"
 #include "host/test_host.h"
+#include "truth/mp_array.h"
+#include "truth/truth_graph.h"
+#include "truth/truth_measure.h"
 
 namespace {
 
@@ -372,14 +383,9 @@ bool SameInAllKinds(int32_t measure) {
   return measure >= 1 && measure <= 7 && measure != 5;
 }
 
-// Whether every value of graph g at x (inputs, constants and operation
-// results, as the algorithm computes them) has a square, and a square of
-// its rounding error, within the normal doubles: the matrix kinds square
-// them, and beyond that range they lose the terms silently (a known limit
-// of theirs that their accuracy estimate does not see; it is not what this
-// harness checks).
-bool SquaresInRange(const Graph& g, const std::vector<double>& x) {
-  if (g.operations.empty()) return true;
+// The values of graph g at x as the algorithm computes them (node n at
+// index n; index 0 unused).
+std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x) {
   std::vector<double> node(1);
   node.insert(node.end(), x.begin(), x.end());
   auto value = [&](int ref) {
@@ -391,17 +397,78 @@ bool SquaresInRange(const Graph& g, const std::vector<double>& x) {
                            dravik::ReadsRightOperand(op.code) ? value(op.right)
                                                               : 0.0));
   }
+  return node;
+}
+
+// Whether some value (input, constant or result) has a square, or a square
+// of its rounding error, outside the normal doubles.
+bool OutsideSquares(const Graph& g, const std::vector<double>& node) {
+  auto outside = [](double v) {
+    v = std::fabs(v);
+    return v != 0.0 && !(v >= 0x1p-450 && v <= 0x1p500);
+  };
+  for (double c : g.constants) {
+    if (outside(c)) return true;
+  }
   for (size_t k = 1; k < node.size(); ++k) {
-    const double v = std::fabs(node[k]);
-    if (v != 0.0 && !(v >= 0x1p-450 && v <= 0x1p500)) return false;
+    if (outside(node[k])) return true;
+  }
+  return false;
+}
+
+// Whether the recorders take every operation of g as written: an exact
+// constant 0 or 1 as an operand may make an operation one of its operands
+// (base/operator_table.h's shortcuts), and an operation on constants only
+// is recorded as a constant's rounding error; the replay of the definition
+// below takes the graph as written.
+bool RecordedAsWritten(const Graph& g) {
+  auto shortcut = [&](int ref) {
+    if (ref >= 0) return false;
+    const double c = g.constants[static_cast<size_t>(-ref - 1)];
+    return c == 0.0 || c == 1.0;
+  };
+  for (const Operation& op : g.operations) {
+    const bool binary = dravik::ReadsRightOperand(op.code);
+    if (shortcut(op.left) || (binary && shortcut(op.right))) return false;
+    if (op.left < 0 && (!binary || op.right < 0)) return false;
   }
   return true;
 }
 
-void Compare(const std::vector<KindRun>& runs, bool squares_in_range) {
+// The measure `code` of graph g at its computed values `node`, from its
+// definition in 400-bit arithmetic.
+double DefinitionAt(const Graph& g, const std::vector<double>& node,
+                    int code) {
+  namespace truth = dravik::truth;
+  truth::Graph t;
+  t.nvary = g.inputs;
+  t.operations = static_cast<int>(g.operations.size());
+  t.constants = g.constants;
+  t.left.assign(static_cast<size_t>(g.inputs), 0);
+  t.oper.assign(static_cast<size_t>(g.inputs), 0);
+  t.right.assign(static_cast<size_t>(g.inputs), 0);
+  for (const Operation& op : g.operations) {
+    t.left.push_back(op.left);
+    t.oper.push_back(op.code);
+    t.right.push_back(dravik::ReadsRightOperand(op.code) ? op.right : 0);
+  }
+  t.outputs = g.outputs;
+  truth::MpArray values(node.size() - 1, 400);
+  for (size_t k = 1; k < node.size(); ++k) {
+    mpfr_set_d(values[k - 1], node[k], MPFR_RNDN);
+  }
+  return truth::RecomputeMeasure(t, values, code, 400);
+}
+
+void Compare(const std::vector<KindRun>& runs, bool pair) {
   const KindRun& classic = runs[0];  // kind 0, double-double derivatives
   const KindRun& matrix = runs[3];
   const KindRun& replay = runs[4];
+  const std::vector<double> node = NodeValues(g_graphs[0], g_point);
+  const bool outside =
+      OutsideSquares(g_graphs[0], node) ||
+      (pair && OutsideSquares(g_graphs[1], NodeValues(g_graphs[1], g_point)));
+  const bool as_written = RecordedAsWritten(g_graphs[0]);
   // Measure 0 comes first: the outputs, computed in double in every kind
   // but the classic one at the exact data (precision 2), which computes the
   // values in double-double too.
@@ -420,10 +487,21 @@ void Compare(const std::vector<KindRun>& runs, bool squares_in_range) {
       Disagree("the matrix kinds", matrix, replay, k);
     }
     const Result& c = classic.results[k];
-    if (squares_in_range && SameInAllKinds(classic.measures[k]) && c.ok &&
-        m2.ok && !m2.warned &&
-        RelativeDifference(c.number, m2.number) > kKindsAgree) {
+    if (!outside && SameInAllKinds(classic.measures[k]) && c.ok && m2.ok &&
+        !m2.warned && RelativeDifference(c.number, m2.number) > kKindsAgree) {
       Disagree("classic and matrix kind", classic, replay, k);
+    }
+    if (outside && !pair && as_written && SameInAllKinds(replay.measures[k]) &&
+        m2.ok && !m2.warned) {
+      const double want = DefinitionAt(g_graphs[0], node, replay.measures[k]);
+      if (std::isfinite(want) &&
+          RelativeDifference(want, m2.number) > kKindsAgree) {
+        std::fprintf(stderr,
+                     "definition and matrix kind, measure %d: 400 bits "
+                     "%.17g, kind 2 %.17g (estimate below the limit)\n",
+                     replay.measures[k], want, m2.number);
+        Fail();
+      }
     }
   }
 }
@@ -456,7 +534,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   runs.push_back(RunKind(1, 0, pair, x, other, probe));
   runs.push_back(RunKind(2, 0, pair, x, other, probe));
-  Compare(runs, SquaresInRange(g_graphs[0], x) && SquaresInRange(g_graphs[1], x));
+  Compare(runs, pair);
   testhost::Reset();
   if (testhost::OutstandingBlocks() != blocks ||
       testhost::OutstandingArrays() != arrays) {

@@ -212,8 +212,9 @@ struct PairCase {
 };
 
 // Sizes below, at and above one and two blocks (64 operations), and long
-// ones; one output and many; algorithms of different lengths; fewer
-// operations than outputs and exactly as many.
+// ones; one output and many (each width the sweep is compiled for, 1 to 8,
+// and wider ones); algorithms of different lengths; fewer operations than
+// outputs and exactly as many.
 const PairCase kPairs[] = {
     {"one_op", 2, 1, 1, 1, 0},
     {"block_minus_one", 3, 63, 40, 1, 0},
@@ -221,6 +222,10 @@ const PairCase kPairs[] = {
     {"block_plus_one", 3, 65, 70, 3, 0},
     {"two_blocks", 4, 128, 90, 5, 0},
     {"two_blocks_plus_one", 4, 129, 129, 1, 0},
+    {"four_outputs", 4, 300, 280, 4, 0},
+    {"six_outputs", 4, 200, 260, 6, 0},
+    {"seven_outputs", 5, 330, 300, 7, 0},
+    {"eight_outputs", 5, 500, 450, 8, 0},
     {"many_outputs", 5, 700, 650, 12, 0},
     {"long_one_output", 6, 3000, 2800, 1, 0},
     {"long_many_outputs", 6, 400, 380, 9, 2600},
@@ -459,14 +464,14 @@ TEST(Round2Stream, SlotsAreCountedExactlyAndBoundedByWidth) {
 }
 
 // The analysis runs ROUND2_FOR on one side of the bound of
-// Round2DenseChosen and ROUND2_STREAM on the other: the side flips at ten
-// outputs and at kDense2SweepBytes of dense matrices, and on a graph pair
-// just above the byte edge (nine outputs, long chains) both give the same
-// numbers for every comparison code.
+// Round2DenseChosen and ROUND2_STREAM on the other: the side flips at
+// kDense2ManyOutputs outputs and at kDense2SweepBytes of dense matrices, and
+// on a graph pair just above the byte edge (one output fewer than that, long
+// chains) both give the same numbers for every comparison code.
 TEST(Round2Stream, BothSidesOfTheDenseBoundAgree) {
   EXPECT_TRUE(Round2DenseChosen(1000, 900, kDense2ManyOutputs - 1));
   EXPECT_FALSE(Round2DenseChosen(1000, 900, kDense2ManyOutputs));
-  const int nfind = 9;
+  const int nfind = static_cast<int>(kDense2ManyOutputs) - 1;
   const long long edge = kDense2SweepBytes / (8 * nfind);  // ops1 + ops2
   EXPECT_TRUE(Round2DenseChosen(edge / 2, edge - edge / 2, nfind));
   EXPECT_FALSE(Round2DenseChosen(edge / 2, edge - edge / 2 + 1, nfind));

@@ -222,11 +222,12 @@
 %! global dravik_kept
 %! doors = {"binary", "binary, kept on the left", "unary", "output", ...
 %!          "binary array", "unary array", "output array", ...
-%!          "reference array", "reference", "guard"};
+%!          "reference array", "reference", "guard", "expanded binary array"};
 %! ## The kinds each door reaches: graph mode counts no references (code 10
-%! ## passes any array back), the matrix kind records no guard.
+%! ## passes any array back), the matrix kind records no guard and has no
+%! ## expanded binary call (code 28).
 %! reaches = {[0 1 2], [0 1 2], [0 1 2], [0 1 2], [0 1 2], [0 1 2], ...
-%!            [0 1 2], [0 1 2], 1, [0 2]};
+%!            [0 1 2], [0 1 2], 1, [0 2], [0 2]};
 %! for kind = 0:2
 %!   hA = dravik ();
 %!   hB = dravik ();

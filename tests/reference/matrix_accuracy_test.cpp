@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "analysis/round_brennik.h"
@@ -498,6 +500,155 @@ TEST_F(MatrixAccuracy, FactorsMatchTheMatricesAtOrdinaryPoints) {
       EXPECT_NEAR(number[0], number[1], 1e3 * 0x1p-52 * number[1])
           << c.graphs.size() << " algorithm(s), code " << c.code << ", kind "
           << kind;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dravik::reference
+
+namespace dravik::reference {
+namespace {
+
+// sqrt(sqrt(x) + x) and the root of the root: values of the size of
+// sqrt(x), x^(1/4) and x together, far apart at extreme x.
+Graph Roots() {
+  Graph g(1);
+  const int a = g.Op(kSqrt, 1);
+  g.Output(g.Op(kSqrt, g.Op(kAdd, a, 1)));
+  return g;
+}
+
+// At data near 1e-300 or 1e+300 the squares the matrices are made of
+// underflow or overflow (a rounding error of 1e-150 squared is not a
+// double), and with them terms would vanish without a trace. The extreme
+// table with its data scaled by powers of two far from 1, and square roots
+// at 1e-300 and 1e+300: in both kinds, wherever the definition is finite,
+// it is met as at scale 1 (no failure, the same tolerance, an estimate not
+// below the error, the warning exactly above the limit). Where the scaling
+// is exact in the algorithm's arithmetic (elimination: every value scales
+// by a power of two or not at all) the number is that of the unscaled
+// data to the last bit.
+TEST_F(MatrixAccuracy, ExtremeMagnitudesKeepTheNumber) {
+  std::vector<ExtremeCase> cases = ExtremeCases();
+  for (int npick = 1; npick <= 4; ++npick) {
+    const std::string code = " code " + std::to_string(npick);
+    cases.push_back({"roots x=1e-300" + code, Roots, {1e-300}, npick});
+    cases.push_back({"roots x=1e+300" + code, Roots, {1e300}, npick});
+    cases.push_back({"roots x=1e-200" + code, Roots, {1e-200}, npick});
+  }
+  int compared = 0;
+  int exact = 0;
+  for (const ExtremeCase& base : cases) {
+    const Graph g = base.build();
+    const bool homogeneous = base.name.rfind("elimination", 0) == 0 ||
+                             base.name.rfind("demo layout", 0) == 0 ||
+                             base.name.rfind("5x5", 0) == 0;
+    double unscaled[3] = {0.0, 0.0, 0.0};
+    for (int kind : {1, 2}) unscaled[kind] = RunCase(base, g, kind, false).got;
+    const bool roots = base.name.rfind("roots", 0) == 0;
+    for (double scale : roots ? std::vector<double>{1.0}
+                              : std::vector<double>{0x1p-990, 0x1p-600,
+                                                    0x1p+600, 0x1p+960}) {
+      ExtremeCase c = base;
+      for (double& x : c.x) x *= scale;
+      const double want =
+          Measure(g, testing::EvaluateReference(g, c.x), c.npick);
+      if (!std::isfinite(want)) continue;
+      for (int kind : {1, 2}) {
+        const Outcome o = RunCase(c, g, kind, false);
+        const double rel = std::fabs(o.got - want) / std::fabs(want);
+        std::printf("[ %g %d ] %-28s module %.6e  definition %.6e  rel %.1e  "
+                    "estimate %.1e%s\n",
+                    scale, kind, c.name.c_str(), o.got, want, rel, o.estimate,
+                    o.failed ? "  (failure)" : "");
+        ++compared;
+        EXPECT_FALSE(o.failed) << c.name << " scale " << scale << " kind " << kind;
+        EXPECT_LE(rel, c.classic_tolerance)
+            << c.name << " scale " << scale << " kind " << kind;
+        EXPECT_LE(rel, o.estimate) << c.name << " scale " << scale;
+        EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
+            << c.name << " scale " << scale << " kind " << kind;
+        if (homogeneous && (scale == 0x1p-600 || scale == 0x1p+600)) {
+          EXPECT_EQ(o.got, unscaled[kind])
+              << c.name << " scale " << scale << " kind " << kind;
+          ++exact;
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 80);
+  EXPECT_EQ(exact, 2 * 2 * 7);
+}
+
+// The condition numbers (codes 6 and 7) at the same scaled data: each row
+// of the outputs' data functionals over its output value, in units of its
+// own, against the 400-bit definition, with the same requirements; the
+// eliminations again the numbers of the unscaled data to the last bit at
+// 2^-600 and 2^600.
+TEST_F(MatrixAccuracy, ConditionCodesAtExtremeMagnitudes) {
+  int compared = 0;
+  for (const ExtremeCase& base : ExtremeCases()) {
+    const Graph g = base.build();
+    const bool homogeneous = base.name.rfind("elimination", 0) == 0 ||
+                             base.name.rfind("demo layout", 0) == 0 ||
+                             base.name.rfind("5x5", 0) == 0;
+    for (int code : {6, 7}) {
+      ExtremeCase unscaled_case = base;
+      unscaled_case.npick = code;
+      double unscaled[3] = {0.0, 0.0, 0.0};
+      for (int kind : {1, 2}) {
+        unscaled[kind] = RunCase(unscaled_case, g, kind, false).got;
+      }
+      for (double scale : {0x1p-990, 0x1p-600, 0x1p+600, 0x1p+960}) {
+        ExtremeCase c = unscaled_case;
+        for (double& x : c.x) x *= scale;
+        const std::vector<double> value = testing::EvaluateReference(g, c.x);
+        const double want = ConditionReference(g, value, code);
+        if (!std::isfinite(want) || !(want > 0.0)) continue;
+        for (int kind : {1, 2}) {
+          const Outcome o = RunCase(c, g, kind, false);
+          const double rel = std::fabs(o.got - want) / want;
+          std::printf("[ cond %d %g %d ] %-28s module %.6e  definition %.6e  "
+                      "rel %.1e  estimate %.1e%s\n",
+                      code, scale, kind, c.name.c_str(), o.got, want, rel,
+                      o.estimate, o.failed ? "  (failure)" : "");
+          ++compared;
+          EXPECT_FALSE(o.failed) << c.name << " code " << code << " scale " << scale;
+          EXPECT_LE(rel, c.classic_tolerance)
+              << c.name << " code " << code << " scale " << scale;
+          EXPECT_LE(rel, o.estimate) << c.name << " code " << code;
+          EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
+              << c.name << " code " << code << " kind " << kind;
+          if (homogeneous && (scale == 0x1p-600 || scale == 0x1p+600)) {
+            EXPECT_EQ(o.got, unscaled[kind])
+                << c.name << " code " << code << " scale " << scale;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GE(compared, 60);
+}
+
+// The plain setting (matrices alone) cannot hold such squares: there its
+// number is wrong, and it warns (an infinite estimate) instead of
+// answering silently.
+TEST_F(MatrixAccuracy, PlainMatricesWarnOutsideTheRangeOfSquares) {
+  const Graph g = Roots();
+  for (int code : {2, 4}) {
+    const ExtremeCase c{"roots x=1e-300", Roots, {1e-300}, code};
+    const double want =
+        Measure(g, testing::EvaluateReference(g, c.x), c.npick);
+    for (int kind : {1, 2}) {
+      const Outcome o = RunCase(c, g, kind, true);
+      std::printf("[ plain %d ] roots x=1e-300 code %d  module %.6e  "
+                  "definition %.6e%s\n",
+                  kind, code, o.got, want, o.failed ? "  (failure)" : "");
+      EXPECT_TRUE(o.failed || std::fabs(o.got - want) > 1e-3 * want)
+          << "kind " << kind << " code " << code;
+      EXPECT_TRUE(o.warned) << "kind " << kind << " code " << code;
+      EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
     }
   }
 }

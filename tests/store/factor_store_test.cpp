@@ -31,7 +31,10 @@ double Inner(const CFactorStore& f, int p, int q, bool data) {
     s += (static_cast<long double>(ph[r]) + pl[r]) *
          (static_cast<long double>(qh[r]) + ql[r]);
   }
-  return static_cast<double>(s);
+  // The stored entries are the functionals over 2^exponent.
+  const int units = data ? f.DataExponent(p) + f.DataExponent(q)
+                         : f.RoundingExponent(p) + f.RoundingExponent(q);
+  return static_cast<double>(std::ldexp(s, units));
 }
 
 // A random program over positive values (sums, products, quotients, square

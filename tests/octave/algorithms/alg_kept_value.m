@@ -40,6 +40,8 @@ function alg_kept_value (h)
         dravik (h, 25, [a k]);
       case "guard"
         dravik (h, 27, k, 1, b, double (xk < xb));
+      case "expanded binary array"
+        dravik (h, 28, [a; k], 3, [b b]);
     endswitch
   endif
   dravik (h, 5, y, xa * xb);
