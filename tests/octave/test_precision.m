@@ -89,6 +89,38 @@
 %! endfor
 
 %!test
+%! ## Data near 1e-181 and 1e+180 (scaled by 2^-600 and 2^600): the squares
+%! ## of the matrices leave the doubles there, so the matrix kinds take
+%! ## their factors, which hold any exponent; the elimination's values scale
+%! ## exactly, and so its number is that of the unscaled data, silently. With
+%! ## precision "double" (the matrices alone) such a point warns (before
+%! ## their number, or before the failure of their Cholesky step).
+%! for kind = {"matrix", "graph-matrix"}
+%!   d = Dravik ("ex_ge_nopivot", kind{1}, "measure", "WKL");
+%!   for x = {[1e-6 3 4 -3 3 -3], [2 1 1 3 3 5]}
+%!     want = d.evaluate (x{1});
+%!     for scale = [2^-600 2^600]
+%!       lastwarn ("");
+%!       m = d.evaluate (scale * x{1});
+%!       [~, id] = lastwarn ();
+%!       assert (id, "");
+%!       assert (abs (m - want) <= 1e-12 * want, "%s at scale %g: %g, not %g",
+%!               kind{1}, scale, m, want);
+%!     endfor
+%!   endfor
+%!   d.precision = "double";
+%!   lastwarn ("");
+%!   try
+%!     d.evaluate (2^-600 * [2 1 1 3 3 5]);
+%!   catch err
+%!     assert (strncmp (err.identifier, "dravik:", 7));
+%!   end_try_catch
+%!   [~, id] = lastwarn ();
+%!   assert (id, "dravik:matrixInaccurate");
+%!   assert (d.accuracy (), Inf);
+%! endfor
+
+%!test
 %! ## The profile at the exact data beside the one at the computed values:
 %! ## the two agree at ordinary pivots; at the exact data the number follows
 %! ## 1/a11 at the small ones; the context's precision is left as it was.

@@ -34,14 +34,8 @@ int g_steps = 40;
 // y = x1; then kOutputs times: g_steps operations (y * x2, y / x2 + x1,
 // ...), each value handed out as an output.
 void ManyOutputs(int, Array**, int, Array** in) {
-  auto call = [&](std::vector<double> numbers, int nout = 1) {
-    std::vector<Value> owned;
-    std::vector<const Array*> args{in[0]};
-    for (double n : numbers) {
-      owned.emplace_back(testhost::Row({n}));
-      args.push_back(owned.back().get());
-    }
-    return testhost::Call(nout, args);
+  auto call = [&](const std::vector<double>& numbers, int nout = 1) {
+    return CallBack(in[0], numbers, nout);
   };
   std::vector<Value> a = call({2}, 2);
   std::vector<Value> b = call({2}, 2);

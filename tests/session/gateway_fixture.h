@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host/test_host.h"
 
@@ -40,6 +41,22 @@ class HostTest : public ::testing::Test {
 // Shorthand for scalars and strings passed to calls.
 inline testhost::Value Num(double v) { return testhost::Value(testhost::Row({v})); }
 inline testhost::Value Text(const std::string& s) { return testhost::Value(testhost::Str(s)); }
+
+// A call of a test algorithm back into the module: its argument `handle`
+// (the algorithm's first input) followed by the numbers, each a 1 x 1
+// array; `nout` results.
+inline std::vector<testhost::Value> CallBack(const host::Array* handle,
+                                             const std::vector<double>& numbers,
+                                             int nout = 1) {
+  std::vector<testhost::Value> owned;
+  std::vector<const host::Array*> args{handle};
+  owned.reserve(numbers.size());
+  for (double n : numbers) {
+    owned.emplace_back(testhost::Row({n}));
+    args.push_back(owned.back().get());
+  }
+  return testhost::Call(nout, args);
+}
 
 }  // namespace dravik::testing
 

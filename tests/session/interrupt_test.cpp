@@ -32,14 +32,8 @@ static_assert(!Round1DenseChosen(kOperations + 2, 2, kStreamAccurate),
 // divisions, each recorded with its values so that every kind reads it;
 // the outputs are y and the value before it.
 void LongProduct(int, Array**, int, Array** in) {
-  auto call = [&](std::vector<double> numbers, int nout = 1) {
-    std::vector<Value> owned;
-    std::vector<const Array*> args{in[0]};
-    for (double n : numbers) {
-      owned.emplace_back(testhost::Row({n}));
-      args.push_back(owned.back().get());
-    }
-    return testhost::Call(nout, args);
+  auto call = [&](const std::vector<double>& numbers, int nout = 1) {
+    return CallBack(in[0], numbers, nout);
   };
   std::vector<Value> a = call({2}, 2);
   std::vector<Value> b = call({2}, 2);
