@@ -140,6 +140,13 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       SetScalarResult(call, 0, 1.0);
       return;
     }
+    case kBroadcastArray:
+      // The expanded binary operation exists in graph mode only; passing
+      // it without a result would leave the caller with no operation
+      // recorded and a wrong matrix, so it is refused like an unknown code.
+      throw CException("dravik:invalidCode",
+                       "Invalid method code! The expanded binary operation "
+                       "(code 28) is recorded in graph mode only.");
     default:
       if (IsArrayCode(code)) {
         MatrixArrayCall(Recorder(context), call, args, code);

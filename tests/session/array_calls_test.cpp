@@ -848,6 +848,37 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
   }
 }
 
+// The matrix kind has no expanded binary call (the value class sends code
+// 28 in graph mode only): sent there anyway, in the graph form or with the
+// values of the matrix form, it is refused as an unknown code, answers 0
+// and leaves no array behind, rather than passing without a result.
+TEST_F(ArrayCalls, BroadcastIsRefusedInMatrixMode) {
+  for (bool with_values : {false, true}) {
+    SCOPED_TRACE(with_values ? "with values" : "graph form");
+    testhost::Define("matrixbroadcast", [with_values](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(2);
+      std::vector<double> n{x.e[0].node, x.e[1].node}, v{x.e[0].value, x.e[1].value};
+      Value code = Recorder::Num1(28), l = Matrix(1, 2, n), o = Recorder::Num1(1),
+            rt = Matrix(2, 1, n), lv = Matrix(1, 2, v), rv = Matrix(2, 1, v),
+            z = Matrix(2, 2, {v[0] + v[0], v[1] + v[0], v[0] + v[1], v[1] + v[1]});
+      std::vector<const Array*> args{code.get(), l.get(), o.get(), rt.get()};
+      if (with_values) args.insert(args.end(), {lv.get(), rv.get(), z.get()});
+      long arrays = testhost::OutstandingArrays();
+      std::vector<Value> res = r.Send(1, args);
+      EXPECT_EQ(Recorder::First(res[0]), 0.0);
+      res.clear();
+      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.Outputs(r.Binary(3, x, x));
+    });
+    Value h = Context("matrixbroadcast", 1);
+    Value c = Num(1003), p = Matrix(1, 2, {1, 2});
+    testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
+    EXPECT_EQ(e.id, "dravik:invalidCode") << e.text;
+    Destroy(h);
+  }
+}
+
 // A value whose reference was given back is no longer an operand in matrix
 // mode (its column may hold another value already); in graph mode a node of
 // a later run is refused as well.
