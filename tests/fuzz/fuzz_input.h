@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -36,6 +37,20 @@ class Bytes {
   const uint8_t* m_pData;
   size_t m_nSize;
 };
+
+// A choice from `table` (of `count` entries), read from one byte as
+// Below(count) reads it, except that the byte values in `late_bytes`
+// choose `late`. A choice added to a harness after its corpus was grown
+// takes byte values that no corpus input reads at that choice, so that
+// every corpus input keeps its meaning.
+inline int ChooseWithLate(Bytes& b, const int* table, int count,
+                          std::initializer_list<int> late_bytes, int late) {
+  const int byte = b.Next();
+  for (int v : late_bytes) {
+    if (byte == v) return late;
+  }
+  return table[byte % count];
+}
 
 // Numbers at the edges of what the protocol reads: zeros of both signs,
 // non-finite values, the ends of the 32-bit integers and beyond.

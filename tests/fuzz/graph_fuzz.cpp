@@ -11,17 +11,21 @@
 // pass leaves behind is well formed (operands precede their use, constants
 // exist, operator codes are 1-6 or 8-30, outputs name operations), so that no
 // evaluator can be led outside the storage, and that nothing leaks. The
-// graphs kept from earlier runs are checked the same way.
+// graphs kept from earlier runs are checked the same way. The expanded
+// binary call (28) must refuse shapes that do not conform and answer nodes
+// of the run in the expanded shape otherwise.
 //
 // An input beginning with 'G' is a guard program instead: well-formed
 // algorithms record operations and guards (mostly with the outcome they have
 // at the point) and are evaluated at points that move and come back, so
 // that guard checks on complete graphs, flips and the kept graphs that
 // answer them are reached (the corpus entries guard_program_* do).
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "graph/constraint_list.h"
@@ -91,6 +95,13 @@ void DestroySlot(int i) {
   dravik::Delete(slot->context);
   delete slot;
   g_slots[i] = nullptr;
+}
+
+// Operands refer to constants, inputs or earlier operations only.
+bool Precedes(int32_t node, int32_t operation, int32_t constants,
+              int32_t nvary) {
+  return node != 0 && node >= -constants &&
+         static_cast<int64_t>(node) <= static_cast<int64_t>(nvary) + operation;
 }
 
 // An operand: mostly a value of the run in progress, sometimes anything.
@@ -233,6 +244,88 @@ void ArrayCall(Bytes& b, const host::Array* handle, const CGraphRecorder* r,
   }
 }
 
+// The node numbers last handed out by a call 28 (tagged with their run):
+// sent again in a later run or to the other context, they are stale or
+// foreign.
+std::vector<double> g_handed;
+
+// Code 28, the elementwise binary operation with expansion of singleton
+// dimensions: random shapes up to 3 x 3, mostly ones that conform (equal
+// sizes or a 1 along each dimension, empty ones included), operands as code
+// 21 gets them and now and then a number handed out earlier. A call that
+// returns answers either the refusal (a scalar 0) or, for shapes that
+// conform, nodes of the run in the expanded shape.
+void BroadcastCall(Bytes& b, const host::Array* handle, CDravik* context) {
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  size_t left[2] = {static_cast<size_t>(b.Below(4)),
+                    static_cast<size_t>(b.Below(4))};
+  size_t right[2];
+  const bool any = b.Below(8) == 0;
+  for (int d = 0; d < 2; ++d) {
+    switch (any ? 3 : b.Below(3)) {
+      case 0:
+        right[d] = left[d];
+        break;
+      case 1:
+        right[d] = 1;
+        break;
+      default:
+        right[d] = left[d] == 1 || any ? static_cast<size_t>(b.Below(4))
+                                       : left[d];
+        break;
+    }
+  }
+  if (b.Below(2) == 0) std::swap(left, right);
+  bool conform = true;
+  size_t dims[2];
+  for (int d = 0; d < 2; ++d) {
+    conform = conform && (left[d] == right[d] || left[d] == 1 || right[d] == 1);
+    dims[d] = left[d] == 1 ? right[d] : left[d];
+  }
+  std::vector<testhost::Value> owned;
+  owned.emplace_back(testhost::Row({28}));
+  owned.push_back(OperandArray(b, r, left[0], left[1]));
+  owned.emplace_back(testhost::Row({Operator(b)}));
+  owned.push_back(OperandArray(b, r, right[0], right[1]));
+  if (!g_handed.empty() && b.Below(8) == 0) {
+    testhost::Value& side = owned[b.Below(2) == 0 ? 1 : 3];
+    const size_t n = host::ElementCount(side.get());
+    if (n > 0) {
+      host::MutableData(side.get())[b.Below(static_cast<int>(n))] =
+          g_handed[b.Below(static_cast<int>(g_handed.size()))];
+    }
+  }
+  if (b.Below(16) == 0) owned.pop_back();
+  std::vector<const host::Array*> args{handle};
+  for (const testhost::Value& v : owned) args.push_back(v.get());
+  std::vector<testhost::Value> results;
+  try {
+    results = testhost::Call(1 + b.Below(2), args);
+  } catch (const testhost::HostError&) {
+    return;
+  }
+  if (results.empty() || !results[0]) return;
+  const host::Array* answer = results[0].get();
+  const size_t count = host::ElementCount(answer);
+  if (count == 1 && host::Scalar(answer) == 0.0) return;  // refused
+  r = context ? context->Recorder() : nullptr;
+  if (!conform || owned.size() < 4 || host::DimensionCount(answer) != 2 ||
+      host::Dimension(answer, 0) != dims[0] ||
+      host::Dimension(answer, 1) != dims[1] || r == nullptr) {
+    __builtin_trap();
+  }
+  const double* nodes = host::Data(answer);
+  g_handed.assign(nodes, nodes + std::min<size_t>(count, 4));
+  for (size_t k = 0; k < count; ++k) {
+    const double untagged = std::fmod(std::fabs(nodes[k]), 2147483648.0);
+    const int32_t node = static_cast<int32_t>(nodes[k] < 0 ? -untagged : untagged);
+    if (untagged != std::floor(untagged) ||
+        !Precedes(node, r->Operations(), r->Constants(), r->DataSize())) {
+      __builtin_trap();
+    }
+  }
+}
+
 // A number as the host may send it: mostly a double scalar, sometimes
 // sparse, complex, logical, int32, empty or of two elements.
 host::Array* OperandArray(Bytes& b, double n) {
@@ -250,7 +343,14 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
                                3,  1,  1,  1,  1,  5, 5, 6,  8,  9, 10,
                                11, 12, 13, 16, 14, 2, 7, 15, 27, 0,
                                17, 18, 19, 20, 21, 21, 22, 23, 24, 25, 26};
-  int code = kCodes[b.Below(sizeof kCodes / sizeof kCodes[0])];
+  // Code 28 came after the corpus: it takes three byte values (two that
+  // chose code 4 before, one code 3) that no corpus input reads here.
+  int code = dravik::fuzz::ChooseWithLate(
+      b, kCodes, sizeof kCodes / sizeof kCodes[0], {43, 93, 96}, 28);
+  if (code == 28) {
+    BroadcastCall(b, handle, context);
+    return;
+  }
   if ((code >= 17 && code <= 26) || code == 27) {
     ArrayCall(b, handle, r, code);
     return;
@@ -394,13 +494,6 @@ void Algorithm(int, host::Array**, int, host::Array** in) {
         testhost::Row({static_cast<double>(r->DataSize() + r->Operations())}));
     testhost::Call(1, {handle, code.get(), node.get()});
   }
-}
-
-// Operands refer to constants, inputs or earlier operations only.
-bool Precedes(int32_t node, int32_t operation, int32_t constants,
-              int32_t nvary) {
-  return node != 0 && node >= -constants &&
-         static_cast<int64_t>(node) <= static_cast<int64_t>(nvary) + operation;
 }
 
 // A complete graph: every operand precedes its operation, outputs name
@@ -609,6 +702,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Bytes bytes(data, size);
   g_pBytes = &bytes;
   g_bGuardProgram = size > 0 && data[0] == kGuardProgram;
+  g_handed.clear();
   if (g_bGuardProgram) {
     bytes.Next();
     GuardProgram(bytes);

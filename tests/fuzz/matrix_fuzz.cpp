@@ -14,6 +14,8 @@
 // that name a released column, column 0, INT_MIN, a column past the run's
 // or the wrong sign, the array calls 17-26, guards, compositions,
 // failures, constraints, parameters and commands sent from inside the run.
+// The expanded binary call 28 belongs to graph mode: sent here it must be
+// refused, and the evaluation whose algorithm sent it must fail.
 //
 // Besides the sanitizers it checks that every call ends in a result or in a
 // host error with an identifier of the module (an internal error is a
@@ -91,6 +93,10 @@ struct Held {
 // latest): sent again, they are stale or foreign.
 constexpr size_t kSeen = 32;
 std::vector<Held> g_seen;
+
+// Expanded binary calls (28) the algorithms sent to their own context
+// since the count was last cleared.
+int g_nBroadcasts = 0;
 
 // The handle of a live context chosen by the input (null when none).
 const host::Array* AnyHandle(Bytes& b) {
@@ -408,6 +414,34 @@ class Run {
     }
   }
 
+  // The expanded binary call, which the matrix kind does not have: in the
+  // graph form (left, op, right) or with values as code 21 takes them, it
+  // is refused whatever its arguments, and the evaluation that sent it
+  // fails (see Command).
+  void Broadcast() {
+    const size_t count = static_cast<size_t>(m_b.Below(4));
+    std::vector<double> idx;
+    std::vector<double> val;
+    Operands(count, idx, val);
+    std::vector<double> ridx;
+    std::vector<double> rval;
+    Operands(static_cast<size_t>(m_b.Below(4)), ridx, rval);
+    std::vector<std::vector<double>> rows = {{28}, idx, {double(Operator())},
+                                             ridx};
+    if (m_b.Below(2) == 0) {
+      std::vector<double> z(idx.size() * ridx.size(), 1.0);
+      rows.insert(rows.end(), {val, rval, z});
+    }
+    Outcome o = Dispatch(m_b, 1, m_pHandle, rows, false);
+    RequireNamedFailure(o, "the expanded binary call");
+    const double answer = ResultScalar(o, 0);
+    if (!o.failed() && !(answer == 0.0 || std::isnan(answer))) {
+      std::fprintf(stderr, "the expanded binary call answered %g\n", answer);
+      __builtin_trap();
+    }
+    ++g_nBroadcasts;
+  }
+
   void OneCall() {
     // Mostly the calls a well-behaved algorithm makes, so that whole runs
     // succeed often enough to reach the analysis.
@@ -415,7 +449,14 @@ class Run {
                                  3,  1,  1,  10, 11, 11, 12, 5,  2,  6,  27,
                                  7,  8,  9,  13, 14, 0,  99, 15, 16, 17, 18,
                                  19, 20, 21, 21, 22, 23, 24, 25, 26, 1003, 1006};
-    const int code = kCodes[m_b.Below(sizeof kCodes / sizeof kCodes[0])];
+    // Code 28 came after the corpus: it takes three byte values (each one
+    // that chose code 4 before) that no corpus input reads here.
+    const int code = dravik::fuzz::ChooseWithLate(
+        m_b, kCodes, sizeof kCodes / sizeof kCodes[0], {44, 88, 176}, 28);
+    if (code == 28) {
+      Broadcast();
+      return;
+    }
     if (code >= 18 && code <= 26) {
       ArrayCall(code);
       return;
@@ -587,7 +628,13 @@ void Command(Bytes& b, Slot& s) {
     case 2: {
       std::vector<std::vector<double>> rows = {{1003}, Point(b)};
       if (b.Below(4) == 0) rows.push_back(Point(b));
+      g_nBroadcasts = 0;
       o = Dispatch(b, 1 + b.Below(3), h, rows, false);
+      RequireNamedFailure(o, "an evaluation");
+      if (g_nBroadcasts > 0 && !o.failed()) {
+        std::fprintf(stderr, "an evaluation that sent code 28 succeeded\n");
+        __builtin_trap();
+      }
       break;
     }
     case 3: {
