@@ -331,7 +331,7 @@ void CRound::CheckRange(CAnalysisContext& context) {
   char text[320];
   std::snprintf(text, sizeof text,
                 "The classic analysis lost its accuracy at this point: data "
-                "or values lie beyond 2^%d or 2^%d, where the squares of its "
+                "or values lie outside [2^%d, 2^%d], where the squares of its "
                 "rounding terms leave the range of doubles: the number "
                 "cannot be trusted; the matrix analysis computes it with "
                 "scaled factors.",
