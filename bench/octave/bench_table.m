@@ -157,9 +157,10 @@ for suffix = {"", "_live"}
   else
     printf ("\nStreamed sweep, graphs without dead operations (same columns; \"code 0\" of the reference kernel in the last column)\n");
   endif
-  printf ("%8s %4s | %8s %8s %8s %8s | %8s | %8s %7s %8s | %8s\n", "ops", "outs",
+  printf ("%8s %4s | %8s %8s %8s %8s | %8s | %8s %7s %8s | %8s | %8s %8s %8s %7s\n", "ops", "outs",
           "plain 0", "dd 0", "plain 2", "dd 2", "ADOL-C", "plain/AD", "dd/AD",
-          "dd/plain", isempty (sx) * "slots  " + ! isempty (sx) * "code 0 ");
+          "dd/plain", isempty (sx) * "slots  " + ! isempty (sx) * "code 0 ",
+          "formed p", "formed d", "fp/AD", "fd/AD");
   per_op = containers.Map ("KeyType", "char", "ValueType", "double");
   for ops = ops_list
     for outs = out_list
@@ -178,11 +179,19 @@ for suffix = {"", "_live"}
       else
         rl = find_row (sw, "sweep", k, o, "npick0_live");
       endif
-      printf ("%8d %4d | %8.3f %8.3f %8s %8s | %8.3f | %8s %7s %8s | %8s\n",
+      ## The same stages forming the local partials again in the sweep.
+      rf = find_row (sw, "sweep", k, o, ["streamf0" sx]);
+      rdf = find_row (sw, "sweep", k, o, ["accf0" sx]);
+      fp = "-"; fd = "-";
+      if (! isempty (rf) && ! isempty (rdf))
+        fp = ratio (v (rf, 5), v (ra, 5));
+        fd = ratio (v (rdf, 5), v (ra, 5));
+      endif
+      printf ("%8d %4d | %8.3f %8.3f %8s %8s | %8.3f | %8s %7s %8s | %8s | %8s %8s %8s %7s\n",
               ops, outs, v (rs, 5), v (rd, 5), cell_or_dash (r2),
               cell_or_dash (rd2), v (ra, 5), ratio (v (rs, 5), v (ra, 5)),
               ratio (v (rd, 5), v (ra, 5)), ratio (v (rd, 5), v (rs, 5)),
-              cell_or_dash (rl));
+              cell_or_dash (rl), cell_or_dash (rf), cell_or_dash (rdf), fp, fd);
       per_op(sprintf ("%d %d plain", ops, outs)) = v (rs, 5);
       per_op(sprintf ("%d %d dd", ops, outs)) = v (rd, 5);
       per_op(sprintf ("%d %d adolc", ops, outs)) = v (ra, 5);
@@ -208,6 +217,10 @@ for i = 1:numel (sw)
     endif
     printf ("memory at %s ops, 1 output: streamed %.1f (plain) / %.1f (dd) bytes per operation + 12 of graph; ADOL-C tape + locations + values + kept Taylor values %.1f\n",
             sw{i}{2}, str2double (sw{i}{4}), str2double (sw{i}{5}), tape);
+    if (numel (sw{i}) >= 8)
+      printf ("  forming the partials again in the sweep: %.1f (plain) / %.1f (dd) bytes per operation + 12 of graph\n",
+              str2double (sw{i}{7}), str2double (sw{i}{8}));
+    endif
   endif
 endfor
 

@@ -465,11 +465,13 @@ TEST(Round2Stream, SlotsAreCountedExactlyAndBoundedByWidth) {
 
 // The analysis runs ROUND2_FOR on one side of the bound of
 // Round2DenseChosen and ROUND2_STREAM on the other: the side flips at
-// kDense2ManyOutputs outputs and at kDense2SweepBytes of dense matrices, and
+// kDense2ManyOutputs outputs and at kDense2SweepBytes of dense matrices
+// (one output always runs the dense kernel), and
 // on a graph pair just above the byte edge (one output fewer than that, long
 // chains) both give the same numbers for every comparison code.
 TEST(Round2Stream, BothSidesOfTheDenseBoundAgree) {
   EXPECT_TRUE(Round2DenseChosen(1000, 900, kDense2ManyOutputs - 1));
+  EXPECT_TRUE(Round2DenseChosen(1LL << 30, 1LL << 30, 1));
   EXPECT_FALSE(Round2DenseChosen(1000, 900, kDense2ManyOutputs));
   const int nfind = static_cast<int>(kDense2ManyOutputs) - 1;
   const long long edge = kDense2SweepBytes / (8 * nfind);  // ops1 + ops2
