@@ -293,9 +293,13 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
                           m_Graph.InputCount(), false, kOmegaFailure);
     EvaluateOne(context, error);
   }
-  // A failure at such a point is told the same way: the warning comes
-  // before it.
-  if (error != kStreamStopped) CheckRange(context);
+  // A failure of the measure at such a point is told the same way: the
+  // warning comes before it. A failure of the forward pass (a division by
+  // zero, a domain) leaves the later values unwritten: nothing to scan.
+  if (error == 0 || error == nerr::kGeter || error == nerr::kOmega ||
+      error == nerr::kDiagon || error == nerr::kCondit) {
+    CheckRange(context);
+  }
   if (error != 0) {
     m_dResult = 0.0;
     if (error == kStreamStopped) ThrowInterrupted();

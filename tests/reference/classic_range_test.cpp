@@ -313,5 +313,21 @@ TEST_F(ClassicRange, TheEstimateBelongsToTheLastEvaluation) {
   EXPECT_EQ(got, fresh.Evaluate(x));
 }
 
+// A failure of the forward pass leaves the values after the failing node
+// as an earlier evaluation left them: they are not scanned, so an ordinary
+// point that fails after an extreme one fails without the warning.
+TEST_F(ClassicRange, AFailingRunDoesNotWarn) {
+  Graph g(2);
+  g.Output(g.Op(kMul, g.Op(kSqrt, 1), 2));
+  ClassicSession s({g}, 1);
+  testhost::ClearOutput();
+  s.Evaluate({1e-200, 1e-200});
+  EXPECT_EQ(testhost::Warnings().size(), 1u);
+  testhost::ClearOutput();
+  EXPECT_THROW(s.Evaluate({-1.0, 3.0}), CException);
+  EXPECT_TRUE(testhost::Warnings().empty());
+  EXPECT_EQ(s.round().GetAccuracyEstimate(), 0.0);
+}
+
 }  // namespace
 }  // namespace dravik::reference
