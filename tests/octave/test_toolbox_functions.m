@@ -72,14 +72,23 @@
 %!  ## in the order the value class records it (all multipliers of a column,
 %!  ## then the products of the trailing block row by row, as the matrix
 %!  ## product records them, then the differences column by column; the
-%!  ## triangular solves likewise).
+%!  ## triangular solves likewise). The pivot search records the magnitudes
+%!  ## of the column and compares the pivot with 0 and its magnitude with
+%!  ## realmin (the constants the comparisons lift).
 %!  n = 3;
 %!  for k = 1:n
-%!    [~, p] = max (abs (double (A(k:n, k))));
+%!    if (k < n)
+%!      c = abs (A(k:n, k));
+%!      [~, p] = max (c);
+%!    else
+%!      p = 1;
+%!    endif
 %!    p += k - 1;
 %!    A([k p], :) = A([p k], :);
 %!    b([k p]) = b([p k]);
+%!    A(k, k) == 0;
 %!    if (k < n)
+%!      c(p - k + 1) >= realmin;
 %!      r = 1 / A(k, k);
 %!      for i = k+1:n
 %!        A(i, k) = A(i, k) * r;
@@ -150,7 +159,13 @@
 %!endfunction
 
 %!function d = hand_det (x)
-%!  ## det ([x1 x3; x2 x4]) with |x2| > |x1|: the rows are swapped.
+%!  ## det ([x1 x3; x2 x4]) with |x2| > |x1|: the rows are swapped (after
+%!  ## the magnitudes of the first column and the comparisons of the pivot
+%!  ## with 0 and realmin).
+%!  c = abs ([x(1); x(2)]);
+%!  c(2) > c(1);
+%!  x(2) == 0;
+%!  c(2) >= realmin;
 %!  r = 1 / x(2);
 %!  l = x(1) * r;
 %!  p = l * x(4);

@@ -6,8 +6,10 @@
 ## Records the determinant of the square matrix @var{A} as Octave computes
 ## it: the product of the pivots of the elimination with partial pivoting
 ## (see @code{mldivide}), in order, negated for an odd number of row
-## interchanges.  The interchanges depend on the data: the run is marked
-## data-dependent.  A zero pivot gives a recorded zero.
+## interchanges.  The interchanges and the tests of the pivots against zero
+## and realmin are recorded as guards, so the graph is reused where every
+## pivot stays (the matrix analysis marks the run instead).  A zero pivot
+## gives a recorded zero.
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (det (reshape (dravik_input (h, 4), 2, 2))), "measure", 0);

@@ -33,13 +33,13 @@
 ## to Octave, at every data point where each guard has the same outcome
 ## (an earlier graph whose guards hold is taken back), and the algorithm
 ## runs anew where one flips.  @code{double}, which lets the values leave
-## the class, marks the run data-dependent, as do the elimination of
-## @code{\}, @code{/}, @code{inv} and @code{det}, and every guard in the
+## the class, marks the run data-dependent, as does every guard in the
 ## matrix analysis: such a run is recorded anew at every point.
 ##
 ## Linear algebra and the common functions: @code{A \ b}, @code{b / A},
 ## @code{inv} and @code{det} by the elimination with partial pivoting of
-## LAPACK's general solver (row interchanges data-dependent), @code{A ^ k}
+## LAPACK's general solver (its row interchanges, zero pivots and pivots
+## below realmin recorded as guards), @code{A ^ k}
 ## for whole k, @code{cumsum}, @code{cumprod}, @code{diag}, @code{triu},
 ## @code{tril}, @code{trace}, @code{kron}, @code{var} and @code{std} (the
 ## two-pass formula), @code{norm} (1, 2, Inf, -Inf, @qcode{"fro"}; matrices

@@ -5,7 +5,8 @@
 ## @deftypefn {} {@var{X} =} inv (@var{A})
 ## Records the inverse of the square matrix @var{A} as the solution of
 ## @code{@var{A} * @var{X} = I} by the elimination with partial pivoting of
-## @code{mldivide} (row interchanges data-dependent: the run is marked).
+## @code{mldivide}, whose row interchanges and pivot tests are recorded as
+## guards (the graph is reused where the pivots stay).
 ## LAPACK's dgetri, which Octave's own @code{inv} calls, inverts the upper
 ## factor first and so rounds differently; the values agree to rounding.
 ## A matrix singular at the point is an error (dravik:singularMatrix).

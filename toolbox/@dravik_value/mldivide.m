@@ -12,10 +12,16 @@
 ## trailing rows lose multiplier times pivot row, and the two triangular
 ## systems are solved forward and backward.
 ##
-## Which rows are interchanged depends on the data, so the run is marked
-## data-dependent: in the classic analysis the algorithm is recorded anew at
-## every point.  A zero pivot (a matrix singular at the point) is an error
-## (dravik:singularMatrix).  Non-square systems (least squares) are not
+## Which rows are interchanged depends on the data, so the choices of each
+## column are recorded as guards: the pivot row (the magnitude of the pivot
+## is strictly above those of the entries before it and at least those
+## after it, NaN left aside as @code{max} does; the magnitudes are recorded
+## for the guards to read), whether the pivot is zero and whether its
+## magnitude is below realmin (then the column is divided by the pivot).
+## The graph is reused at every point where each choice is the same, and
+## the algorithm runs anew where one flips; the matrix analysis marks the
+## run data-dependent instead.  A zero pivot (a matrix singular at the
+## point) is an error (dravik:singularMatrix).  Non-square systems (least squares) are not
 ## supported (dravik:unsupported).
 ##
 ## @example

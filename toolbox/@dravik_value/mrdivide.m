@@ -6,8 +6,8 @@
 ## Records @code{@var{x} / @var{y}}: for a scalar divisor @var{y} elementwise;
 ## for a square matrix @var{y} the solution of @code{@var{z} * @var{y} =
 ## @var{x}}, as Octave computes it: @code{(@var{y}.' \ @var{x}.').'}, by the
-## elimination with partial pivoting of @code{mldivide} (row interchanges
-## data-dependent: the run is marked).
+## elimination with partial pivoting of @code{mldivide}, whose row
+## interchanges and pivot tests are recorded as guards.
 ##
 ## @example
 ## d = Dravik (@@(h) dravik_output (dravik_input (h, 2) / 4), "measure", 0);

@@ -4,25 +4,39 @@
 ## __gepp__: Gaussian elimination with partial pivoting of the square
 ## recorded matrix A, as LAPACK's general solver performs it (dgetrf2 with
 ## dgetrs): in column k the pivot is the first entry of largest magnitude
-## on or below the diagonal (the run is marked data-dependent, since the row
-## interchanges follow the data), the rows are swapped, the multipliers are
-## the column times the reciprocal of the pivot (or divided by it when the
+## on or below the diagonal, the rows are swapped, the multipliers are the
+## column times the reciprocal of the pivot (or divided by it when the
 ## reciprocal would overflow), and the trailing block loses the outer product
 ## of multipliers and pivot row.  B (n rows, may be empty) receives the same
 ## interchanges and is solved in place: forward with the unit lower factor,
 ## then backward with the upper one, column by column as dtrsm does.
+##
+## The choices of each column are recorded as guards (__pivot_guards__), so
+## the graph is reused at every point where the same rows are chosen and the
+## same pivots are zero or below realmin; the matrix analysis, which keeps no
+## graph, marks the run data-dependent instead.
 ##
 ## LU holds the factors (L below the diagonal), swaps the number of
 ## interchanges, and info the first column with a zero pivot (0 when none;
 ## then B is left unsolved).
 function [LU, B, swaps, info] = __gepp__ (A, B)
   n = rows (A.v);
-  __mark__ (A);
+  guarded = ! A.rc;
+  if (! guarded)
+    __mark__ (A);
+  endif
+  consts = struct ("zero", [], "tiny", []);
   swaps = 0;
   info = 0;
   for k = 1:n
-    [~, p] = max (abs (A.v(k:n, k)));
-    p += k - 1;
+    if (guarded)
+      [p, pivot, tiny, consts] = __pivot_guards__ (A, k, consts);
+    else
+      [~, p] = max (abs (A.v(k:n, k)));
+      p += k - 1;
+      pivot = A.v(p, k);
+      tiny = ! (abs (pivot) >= realmin);
+    endif
     if (p != k)
       order = 1:n;
       order([k p]) = [p k];
@@ -32,7 +46,6 @@ function [LU, B, swaps, info] = __gepp__ (A, B)
       endif
       swaps += 1;
     endif
-    pivot = A.v(k, k);
     if (pivot == 0)
       if (info == 0)
         info = k;
@@ -41,7 +54,7 @@ function [LU, B, swaps, info] = __gepp__ (A, B)
     endif
     if (k < n)
       below = k+1:n;
-      if (abs (pivot) >= realmin)
+      if (! tiny)
         L = __at__ (A, below, k) .* (1 ./ __at__ (A, k, k));
       else
         L = __at__ (A, below, k) ./ __at__ (A, k, k);
