@@ -5,10 +5,10 @@
 ## an algorithm replayed from its graph, and the test sends it SIGINT by its
 ## process id, as Ctrl-C does.
 
-%!function [text, status] = run_child (script, signal, trigger = "evaluations,")
-%!  ## Runs `script` in an octave-cli child; once it has printed `trigger`
-%!  ## (by default the search's progress header), sends it `signal` (none
-%!  ## when 0); returns all the child printed and its status.
+%!function [text, status] = run_child (script, signal, trigger = "evaluations,", delay = 0)
+%!  ## Runs `script` in an octave-cli child; `delay` seconds after it has
+%!  ## printed `trigger` (by default the search's progress header), sends it
+%!  ## `signal` (none when 0); returns all the child printed and its status.
 %!  file = [tempname() ".m"];
 %!  fid = fopen (file, "w");
 %!  fputs (fid, script);
@@ -26,6 +26,7 @@
 %!    if (ischar (line))
 %!      text = [text line];
 %!      if (signal > 0 && ! sent && ! isempty (strfind (text, trigger)))
+%!        pause (delay);
 %!        kill (pid, signal);
 %!        sent = true;
 %!      endif
@@ -123,7 +124,10 @@
 %!                    "  printf ('AGAIN %%d\\n', d.evaluate (x) == v);\n" ...
 %!                    "end_unwind_protect\n"],
 %!                   fileparts (which ("dravik")), fileparts (which ("Dravik")));
-%! text = run_child (script, 2, "READY");
+%! ## The child prints READY just before the long evaluation starts: the
+%! ## signal follows a second later, so that it lands inside the seconds of
+%! ## sweep rather than in the few interpreted statements before it.
+%! text = run_child (script, 2, "READY", 1);
 %! assert (! isempty (strfind (text, "CAUGHT dravik:interrupted")), text);
 %! assert (isempty (strfind (text, "NOT INTERRUPTED")), text);
 %! assert (! isempty (strfind (text, "AGAIN 1")), text);
