@@ -252,13 +252,20 @@ DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
                             one_right, lo_dx, lo_dy)                          \
   if (arity == 2) {                                                           \
     DRAVIK_STREAM_ROW_VARS                                                    \
-    const std::uint64_t mask = Mask(magnitude == c);                          \
+    const bool mine = magnitude == c;                                         \
+    const std::uint64_t mask = Mask(mine);                                    \
     bits[0] |= Bits(d_dx) & mask;                                             \
     bits[1] |= Bits(lo_dx) & mask;                                            \
     bits[2] |= Bits(d_dy) & mask;                                             \
     bits[3] |= Bits(lo_dy) & mask;                                            \
   }
+    // A quotient's correction (a further division) is formed for the node's
+    // own row only; the high parts and the plain rows stay masked.
+#undef DRAVIK_PARTIAL_QUOTIENT
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) (mine ? Quotient(n, d).lo : 0.0)
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
+#undef DRAVIK_PARTIAL_QUOTIENT
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
 #undef DRAVIK_STREAM_BLEND
     for (int k = 0; k < 4; ++k) p[k] = FromBits(bits[k]);
     return;
