@@ -6,9 +6,11 @@
 #include "analysis/measure_codes.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "numeric/magnitude_range.h"
 #include "numeric/round1.h"
 #include "numeric/round1_acc.h"
 #include "numeric/round1_stream.h"
@@ -32,6 +34,32 @@ void CopyDoubles(double* to, const double* from, int64_t n) {
   if (n > 0) std::memcpy(to, from, Count(n) * sizeof(double));
 }
 
+// The binary exponents within which the classic number is trusted: every
+// nonzero datum, constant and node value v in [2^-460, 2^461).
+//   - The sweeps' rounding terms are sensitivity times value, d v, and the
+//     reductions of the measures (the triangular factor of the rounding
+//     block, the data block, the Gram matrices) add up their squares in
+//     double. An output's own term is its value y (d = 1), so each
+//     column's largest term is at least |y| >= 2^-460 and its square at
+//     least 2^-920, a normal double; a term whose square underflows is
+//     below 2^-511, a fraction 2^-51 of that one, and dropping its square
+//     changes the sum by less than 2^-102 per term.
+//   - The double-double stages carry each term's low part, of size u |v|
+//     with u = 2^-53: for |v| >= 2^-460 it is at least 2^-513, normal, so
+//     the low parts keep their precision (a subnormal low part, below
+//     |v| = 2^-969, would lose exactly what the stage is there for).
+//   - Above, squares of values up to 2^461 stay below 2^922: a term d v
+//     overflows its square only where the relative sensitivity d v / y
+//     exceeds 2^50, far beyond any number the measures report as finite.
+// The matrix kinds keep exponents of their own and check their own range.
+constexpr int32_t kTrustedLowExponent = -460;
+constexpr int32_t kTrustedHighExponent = 460;
+
+bool OutsideTrusted(const double* x, int64_t n) {
+  return x != nullptr && n > 0 &&
+         OutsideMagnitudes(x, n, kTrustedLowExponent, kTrustedHighExponent);
+}
+
 }  // namespace
 
 CRound::CRound(double* data, int32_t n, int32_t measure, double threshold,
@@ -39,7 +67,10 @@ CRound::CRound(double* data, int32_t n, int32_t measure, double threshold,
     : CRoundBase(measure, threshold), m_Graph(data, n, algorithms) {}
 
 CRound::CRound(const CRound& other)
-    : CRoundBase(other), m_Graph(other.m_Graph), m_dResult(other.m_dResult) {
+    : CRoundBase(other),
+      m_Graph(other.m_Graph),
+      m_dResult(other.m_dResult),
+      m_dAccuracy(other.m_dAccuracy) {
   const CGraphManager& g = m_Graph;
   int32_t nfind = g.OutputCount();
   int32_t rows;
@@ -254,6 +285,7 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
                      "perturb.\n");
   }
   int error = 0;
+  m_dAccuracy = 0.0;
   if (m_Graph.Algorithms() == 2) {
     EvaluateTwo(context, error);
   } else {
@@ -261,12 +293,54 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
                           m_Graph.InputCount(), false, kOmegaFailure);
     EvaluateOne(context, error);
   }
+  // A failure of the measure at such a point is told the same way: the
+  // warning comes before it. A failure of the forward pass (a division by
+  // zero, a domain) leaves the later values unwritten: nothing to scan.
+  if (error == 0 || error == nerr::kGeter || error == nerr::kOmega ||
+      error == nerr::kDiagon || error == nerr::kCondit) {
+    CheckRange(context);
+  }
   if (error != 0) {
     m_dResult = 0.0;
     if (error == kStreamStopped) ThrowInterrupted();
     throw CException(RoutineFailure(error));
   }
   return m_dResult;
+}
+
+bool CRound::OutsideTrustedRange() const {
+  const int32_t nvary = m_Graph.InputCount();
+  if (OutsideTrusted(m_Graph.Data(), nvary) ||
+      OutsideTrusted(m_Graph.Cons(), m_Graph.Constants(1))) {
+    return true;
+  }
+  if (m_Graph.Algorithms() == 2) {
+    // Values per operation, the second algorithm's after the row capacity;
+    // its constants after the constant capacity.
+    return OutsideTrusted(m_pValue, m_Graph.Operations(1)) ||
+           OutsideTrusted(m_pValue + m_nNodeCap, m_Graph.Operations(2)) ||
+           OutsideTrusted(m_Graph.Cons() + m_Graph.ConstantCapacity(),
+                          m_Graph.Constants(2));
+  }
+  // Values per node (the data first, then the operations and so the
+  // outputs).
+  return OutsideTrusted(m_pValue + nvary, m_Graph.Operations(1));
+}
+
+void CRound::CheckRange(CAnalysisContext& context) {
+  if (!OutsideTrustedRange()) return;
+  m_dAccuracy = std::numeric_limits<double>::infinity();
+  // The context drops it under a search (its objective reads the number at
+  // many points); the estimate stays queryable either way.
+  char text[320];
+  std::snprintf(text, sizeof text,
+                "The classic analysis lost its accuracy at this point: data "
+                "or values lie outside [2^%d, 2^%d], where the squares of its "
+                "rounding terms leave the range of doubles: the number "
+                "cannot be trusted; the matrix analysis computes it with "
+                "scaled factors.",
+                kTrustedLowExponent, kTrustedHighExponent + 1);
+  context.Warn("dravik:classicInaccurate", text);
 }
 
 void CRound::EvaluateOne(CAnalysisContext& context, int& error) {

@@ -37,6 +37,10 @@ class CRound final : public CRoundBase {
   int32_t GetData(double* destination) const override;
   void GetOutputValues(double* first, double* second) const override;
   double GetResult() const override { return m_dResult; }
+  // Inf after an evaluation at a point whose data, constants or values lie
+  // outside the range where the sweep's terms and their squares are exact
+  // enough (TrustedExponent below), 0 elsewhere.
+  double GetAccuracyEstimate() const override { return m_dAccuracy; }
   int32_t GetInputCount() const override;
   int32_t GetOperationCount(int32_t algorithm) const override;
   int32_t GetConstantCount(int32_t algorithm) const override;
@@ -58,6 +62,12 @@ class CRound final : public CRoundBase {
   double EvaluateGraph(CAnalysisContext& context);
   void EvaluateOne(CAnalysisContext& context, int& error);
   void EvaluateTwo(CAnalysisContext& context, int& error);
+  // Whether some datum, constant or node value of the last evaluation lies
+  // outside the trusted range; O(nodes).
+  bool OutsideTrustedRange() const;
+  // Sets the accuracy estimate of the evaluation just run and warns
+  // ("dravik:classicInaccurate") where it is not trusted.
+  void CheckRange(CAnalysisContext& context);
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
 
@@ -82,6 +92,7 @@ class CRound final : public CRoundBase {
   int64_t m_nDenseUsed = 0;
   CGraphManager m_Graph;
   double m_dResult = 0.0;
+  double m_dAccuracy = 0.0;
 };
 
 }  // namespace dravik

@@ -240,3 +240,25 @@
 %!   endfor
 %! endfor
 %! clear -global pv_runs
+
+%!function pv_plain_run (A, h)
+%!  global pv_runs
+%!  pv_runs(1) += 1;
+%!  dravik_output (A \ dravik_input (h, 3)(:));
+%!endfunction
+
+%!test
+%! ## A plain matrix with a recorded right-hand side: its pivots are guards
+%! ## on constants, which hold everywhere, so only the first point runs.
+%! global pv_runs
+%! A = [1 4 2; 3 1 1; 2 2 5];
+%! make = @() Dravik (@(h) pv_plain_run (A, h), "measure", "WKL");
+%! d = make ();
+%! for p = 1:5
+%!   x = [p, 2 - p, p ^ 2];
+%!   pv_runs = 0;
+%!   v = d.evaluate (x);
+%!   assert (pv_runs == 2 * (p == 1), "point %d: %d runs", p, pv_runs);
+%!   assert (isequal (v, make ().evaluate (x)), "point %d", p);
+%! endfor
+%! clear -global pv_runs

@@ -1,0 +1,333 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The classic analysis at data or values whose squares leave the normal
+// doubles: either its number agrees with the definition recomputed in 400
+// bits at the computed values (the high-precision replay's measure), or the
+// evaluation warns with "dravik:classicInaccurate" and its accuracy
+// estimate (query 23) is Inf. At ordinary points it neither warns nor
+// estimates anything.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis/round.h"
+#include "base/exception.h"
+#include "base/operator_table.h"
+#include "extreme_cases.h"
+#include "store/matrix_session.h"
+#include "store/store_fixture.h"
+#include "truth/mp_array.h"
+#include "truth/truth_graph.h"
+#include "truth/truth_measure.h"
+
+namespace dravik::reference {
+namespace {
+
+using matrixtest::Algorithm;
+using matrixtest::Array;
+using matrixtest::Num;
+
+double ValueOf(int code, double x, double y) {
+  const OperatorRule* row = OperatorRow(code);
+  return row->value(x, row->arity == 1 ? 0.0 : y);
+}
+
+// The node values of g at x as the algorithm computes them (node n at
+// index n; index 0 unused).
+std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x) {
+  std::vector<double> v(static_cast<std::size_t>(g.Nodes()) + 1, 0.0);
+  for (int i = 1; i <= g.nvary; ++i) v[i] = x[i - 1];
+  auto operand = [&](int ref) { return ref < 0 ? g.cons[-ref - 1] : v[ref]; };
+  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
+    const int code = g.noper[i - 1];
+    v[i] = ValueOf(code, operand(g.nlop[i - 1]),
+                   ReadsRightOperand(code) ? operand(g.nrop[i - 1]) : 0.0);
+  }
+  return v;
+}
+
+// Sends g's operations as graph-mode recording calls.
+Algorithm Sending(const Graph& g) {
+  return [g](const Array* h) {
+    std::vector<double> node(static_cast<std::size_t>(g.Nodes()) + 1);
+    std::vector<double> constant;
+    for (int i = 1; i <= g.nvary; ++i) node[i] = matrixtest::Input(h).index;
+    for (double c : g.cons) {
+      constant.push_back(
+          matrixtest::ScalarOf(matrixtest::Send(h, 1, {1, c})[0]));
+    }
+    auto operand = [&](int ref) {
+      return ref < 0 ? constant[static_cast<std::size_t>(-ref - 1)] : node[ref];
+    };
+    for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
+      const int code = g.noper[i - 1];
+      const double a = operand(g.nlop[i - 1]);
+      node[i] = matrixtest::ScalarOf(
+          ReadsRightOperand(code)
+              ? matrixtest::Send(h, 1,
+                                 {4, a, double(code), operand(g.nrop[i - 1])})[0]
+              : matrixtest::Send(h, 1, {3, a, double(code)})[0]);
+    }
+    for (int k : g.outputs) matrixtest::Send(h, 1, {5, node[k]});
+  };
+}
+
+// A context with the classic analysis over one algorithm or a pair, and
+// its CRound.
+class ClassicSession {
+ public:
+  ClassicSession(const std::vector<Graph>& graphs, int measure) {
+    static int sessions = 0;
+    const std::string prefix = "c" + std::to_string(++sessions) + "alg";
+    std::string names;
+    for (std::size_t k = 0; k < graphs.size(); ++k) {
+      const std::string name = prefix + std::to_string(k + 1);
+      Algorithm body = Sending(graphs[k]);
+      testhost::Define(name, [body](int, Array**, int, Array** in) {
+        body(in[0]);
+      });
+      names += (k > 0 ? "/" : "") + name;
+    }
+    handle_ = std::move(testhost::Call(1, {})[0]);
+    context_ = HandleToContext(handle_.get());
+    testhost::Value code(testhost::Row({1000})), text(testhost::Str(names)),
+        kind(testhost::Row({0.0}));
+    testhost::Call(0, {handle_.get(), code.get(), text.get(), kind.get()});
+    data_.assign(static_cast<std::size_t>(graphs[0].nvary), 0.0);
+    round_ = New<CRound>(data_.data(), graphs[0].nvary, measure, 0.0,
+                         static_cast<int>(graphs.size()));
+  }
+  ~ClassicSession() { Delete(round_); }
+  ClassicSession(const ClassicSession&) = delete;
+  ClassicSession& operator=(const ClassicSession&) = delete;
+
+  double Evaluate(const std::vector<double>& x) {
+    data_ = x;
+    context_->SetOutputs(0, nullptr);
+    context_->BeginRun();
+    context_->LinkConstraints(&round_->Constraints());
+    struct End {
+      CDravik* c;
+      ~End() {
+        c->EndRun();
+        c->ClearOutputs();
+      }
+    } end{context_};
+    return round_->Evaluate(data_.data(), *context_);
+  }
+  CRound& round() { return *round_; }
+
+ private:
+  testhost::Value handle_;
+  CDravik* context_ = nullptr;
+  std::vector<double> data_;
+  CRound* round_ = nullptr;
+};
+
+// The replay's graph of g and its nodes' values at x, in 400 bits.
+truth::Graph TruthGraph(const Graph& g) {
+  truth::Graph t;
+  t.nvary = g.nvary;
+  t.operations = g.Operations();
+  t.constants = g.cons;
+  t.left = g.nlop;
+  t.oper = g.noper;
+  t.right = g.nrop;
+  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
+    if (!ReadsRightOperand(g.noper[i - 1])) t.right[i - 1] = 0;
+  }
+  t.outputs = g.outputs;
+  return t;
+}
+
+void SetTruthValues(truth::MpArray& values, const Graph& g,
+                    const std::vector<double>& x) {
+  const std::vector<double> v = NodeValues(g, x);
+  for (std::size_t k = 1; k < v.size(); ++k) {
+    mpfr_set_d(values[k - 1], v[k], MPFR_RNDN);
+  }
+}
+
+// What one evaluation told.
+struct Outcome {
+  double got = std::nan("");
+  bool failed = false;
+  bool warned = false;
+  double estimate = 0.0;
+};
+
+Outcome RunClassic(const std::vector<Graph>& graphs, int measure,
+            const std::vector<double>& x) {
+  ClassicSession s(graphs, measure);
+  testhost::ClearOutput();
+  Outcome o;
+  try {
+    o.got = s.Evaluate(x);
+  } catch (const CException&) {
+    o.failed = true;
+  }
+  o.estimate = s.round().GetAccuracyEstimate();
+  for (const testhost::HostError& w : testhost::Warnings()) {
+    o.warned = o.warned || w.id == "dravik:classicInaccurate";
+  }
+  return o;
+}
+
+double Definition(const std::vector<Graph>& graphs, int measure,
+                  const std::vector<double>& x) {
+  truth::MpArray first(static_cast<std::size_t>(graphs[0].Nodes()), 400);
+  SetTruthValues(first, graphs[0], x);
+  if (graphs.size() == 1) {
+    return truth::RecomputeMeasure(TruthGraph(graphs[0]), first, measure, 400);
+  }
+  truth::MpArray second(static_cast<std::size_t>(graphs[1].Nodes()), 400);
+  SetTruthValues(second, graphs[1], x);
+  return truth::RecomputePairMeasure(TruthGraph(graphs[0]), first,
+                                     TruthGraph(graphs[1]), second, measure,
+                                     400);
+}
+
+// tanh(x1 x2), the smallest input the evaluation fuzzer found the classic
+// number silently wrong at (JWE 0 at x2 = 4.9e-324, the definition 4.73).
+Graph TanhOfProduct() {
+  Graph g(2);
+  g.Output(g.Op(kOpTanh, g.Op(kMul, 1, 2)));
+  return g;
+}
+
+// The pair (x1 + x2) x1 against x1 x1 + x2 x1.
+std::vector<Graph> FactoredAgainstExpanded() {
+  Graph f(2);
+  f.Output(f.Op(kMul, f.Op(kAdd, 1, 2), 1));
+  Graph e(2);
+  e.Output(e.Op(kAdd, e.Op(kMul, 1, 1), e.Op(kMul, 2, 1)));
+  return {f, e};
+}
+
+std::vector<double> Scaled(std::vector<double> x, int exponent) {
+  for (double& v : x) v = std::ldexp(v, exponent);
+  return x;
+}
+
+struct Point {
+  std::string name;
+  std::vector<Graph> graphs;
+  std::vector<double> x;
+  std::vector<int> measures;
+  bool outside;  // some datum or value lies beyond 2^-460 or 2^461
+};
+
+std::vector<Point> Points() {
+  const std::vector<int> single = {1, 2, 3, 4};
+  const std::vector<int> pair = {1, 2};
+  const std::vector<double> ordinary = {2, 1, 1, 3, 3, 5};
+  const std::vector<double> pivot = {1e-6, 4, 3, -3, 3, -3};
+  std::vector<Point> points = {
+      {"tanh(x1 x2) x2 = 4.9e-324", {TanhOfProduct()}, {1.5, 4.9e-324},
+       single, true},
+      {"tanh(x1 x2) x2 = 1e-300", {TanhOfProduct()}, {-3.0, 1e-300}, single,
+       true},
+      {"tanh(x1 x2) ordinary", {TanhOfProduct()}, {1.5, 0.25}, single, false},
+      {"elimination", {EliminationNoPivot()}, ordinary, single, false},
+      {"elimination a11 = 1e-6", {EliminationNoPivot()}, pivot, single, false},
+      {"pair", FactoredAgainstExpanded(), {1.5, -0.7}, pair, false},
+      {"pair x 2^-600", FactoredAgainstExpanded(), Scaled({1.5, -0.7}, -600),
+       pair, true},
+      {"pair x 2^600", FactoredAgainstExpanded(), Scaled({1.5, -0.7}, 600),
+       pair, true},
+  };
+  for (int e : {-600, 600}) {
+    const std::string scale = " x 2^" + std::to_string(e);
+    points.push_back({"elimination" + scale, {EliminationNoPivot()},
+                      Scaled(ordinary, e), single, true});
+    points.push_back({"elimination a11 = 1e-6" + scale,
+                      {EliminationNoPivot()}, Scaled(pivot, e), single, true});
+  }
+  return points;
+}
+
+using ClassicRange = matrixtest::MatrixTest;
+
+// Outside the range the evaluation always warns and estimates Inf (the
+// warning comes before a failure too); inside, it never does and its
+// number agrees with the definition to 1e-6 (which the fuzzer's input
+// broke silently before the check). A number without the warning is
+// always that of the definition.
+TEST_F(ClassicRange, AgreesWithTheDefinitionOrWarns) {
+  for (const Point& p : Points()) {
+    for (int measure : p.measures) {
+      const Outcome o = RunClassic(p.graphs, measure, p.x);
+      const double want = Definition(p.graphs, measure, p.x);
+      const double rel = std::fabs(o.got - want) / std::fabs(want);
+      std::printf("[ range ] %-34s code %d module %.6e definition %.6e rel "
+                  "%.1e%s%s\n",
+                  p.name.c_str(), measure, o.got, want, rel,
+                  o.failed ? " (failure)" : "", o.warned ? " warned" : "");
+      EXPECT_EQ(o.warned, p.outside) << p.name << " code " << measure;
+      EXPECT_EQ(o.estimate,
+                p.outside ? std::numeric_limits<double>::infinity() : 0.0)
+          << p.name << " code " << measure;
+      if (!o.warned) {
+        ASSERT_TRUE(std::isfinite(want)) << p.name;
+        EXPECT_FALSE(o.failed) << p.name << " code " << measure;
+        EXPECT_LE(rel, 1e-6) << p.name << " code " << measure;
+      }
+    }
+  }
+}
+
+// The fault the check is there for: at the fuzzer's input the number
+// itself is far from its definition, so a number without the warning
+// would be a silently wrong one.
+TEST_F(ClassicRange, TheFuzzerInputIsWrongWithoutTheWarning) {
+  const std::vector<Graph> g = {TanhOfProduct()};
+  const std::vector<double> x = {1.5, 4.9e-324};
+  const Outcome o = RunClassic(g, 1, x);
+  const double want = Definition(g, 1, x);
+  ASSERT_TRUE(std::isfinite(want));
+  EXPECT_GT(want, 1.0);
+  EXPECT_TRUE(o.failed || std::fabs(o.got - want) > 0.5 * want);
+  EXPECT_TRUE(o.warned);
+}
+
+// An evaluation inside the range after one outside clears the estimate;
+// the number there is the one a fresh context gives, to the last bit.
+TEST_F(ClassicRange, TheEstimateBelongsToTheLastEvaluation) {
+  const Graph g = EliminationNoPivot();
+  const std::vector<double> x = {2, 1, 1, 3, 3, 5};
+  ClassicSession s({g}, 4);
+  testhost::ClearOutput();
+  s.Evaluate(Scaled(x, -600));
+  EXPECT_EQ(s.round().GetAccuracyEstimate(),
+            std::numeric_limits<double>::infinity());
+  testhost::ClearOutput();
+  const double got = s.Evaluate(x);
+  EXPECT_EQ(s.round().GetAccuracyEstimate(), 0.0);
+  EXPECT_TRUE(testhost::Warnings().empty());
+  ClassicSession fresh({g}, 4);
+  EXPECT_EQ(got, fresh.Evaluate(x));
+}
+
+// A failure of the forward pass leaves the values after the failing node
+// as an earlier evaluation left them: they are not scanned, so an ordinary
+// point that fails after an extreme one fails without the warning.
+TEST_F(ClassicRange, AFailingRunDoesNotWarn) {
+  Graph g(2);
+  g.Output(g.Op(kMul, g.Op(kSqrt, 1), 2));
+  ClassicSession s({g}, 1);
+  testhost::ClearOutput();
+  s.Evaluate({1e-200, 1e-200});
+  EXPECT_EQ(testhost::Warnings().size(), 1u);
+  testhost::ClearOutput();
+  EXPECT_THROW(s.Evaluate({-1.0, 3.0}), CException);
+  EXPECT_TRUE(testhost::Warnings().empty());
+  EXPECT_EQ(s.round().GetAccuracyEstimate(), 0.0);
+}
+
+}  // namespace
+}  // namespace dravik::reference
