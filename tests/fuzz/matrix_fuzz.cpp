@@ -38,6 +38,7 @@
 #include "base/operator_table.h"
 #include "fuzz/fuzz_input.h"
 #include "host/test_host.h"
+#include "session/context.h"
 #include "session/handle.h"
 
 namespace {
@@ -94,8 +95,8 @@ struct Held {
 constexpr size_t kSeen = 32;
 std::vector<Held> g_seen;
 
-// Expanded binary calls (28) the algorithms sent to their own context
-// since the count was last cleared.
+// Expanded binary calls (28) the algorithms sent to their own context, as
+// the first failure of its run, since the count was last cleared.
 int g_nBroadcasts = 0;
 
 // The handle of a live context chosen by the input (null when none).
@@ -417,7 +418,7 @@ class Run {
   // The expanded binary call, which the matrix kind does not have: in the
   // graph form (left, op, right) or with values as code 21 takes them, it
   // is refused whatever its arguments, and the evaluation that sent it
-  // fails (see Command).
+  // fails (see Command) unless an earlier failure of the run is reported.
   void Broadcast() {
     const size_t count = static_cast<size_t>(m_b.Below(4));
     std::vector<double> idx;
@@ -432,6 +433,10 @@ class Run {
       std::vector<double> z(idx.size() * ridx.size(), 1.0);
       rows.insert(rows.end(), {val, rval, z});
     }
+    // A run keeps its first failure: the refusal is what the evaluation
+    // reports only when nothing failed before it.
+    const dravik::CDravik* context = dravik::HandleToContext(m_pHandle);
+    const bool first = context != nullptr && !context->HasPending();
     Outcome o = Dispatch(m_b, 1, m_pHandle, rows, false);
     RequireNamedFailure(o, "the expanded binary call");
     const double answer = ResultScalar(o, 0);
@@ -439,7 +444,7 @@ class Run {
       std::fprintf(stderr, "the expanded binary call answered %g\n", answer);
       __builtin_trap();
     }
-    ++g_nBroadcasts;
+    if (first) ++g_nBroadcasts;
   }
 
   void OneCall() {
