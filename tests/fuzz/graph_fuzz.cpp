@@ -344,7 +344,8 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
                                11, 12, 13, 16, 14, 2, 7, 15, 27, 0,
                                17, 18, 19, 20, 21, 21, 22, 23, 24, 25, 26};
   // Code 28 came after the corpus: it takes three byte values (two that
-  // chose code 4 before, one code 3) that no corpus input reads here.
+  // chose code 4 before, one code 3) that no input of the corpus then read
+  // here, so those inputs decode as before.
   int code = dravik::fuzz::ChooseWithLate(
       b, kCodes, sizeof kCodes / sizeof kCodes[0], {43, 93, 96}, 28);
   if (code == 28) {

@@ -455,7 +455,8 @@ class Run {
                                  7,  8,  9,  13, 14, 0,  99, 15, 16, 17, 18,
                                  19, 20, 21, 21, 22, 23, 24, 25, 26, 1003, 1006};
     // Code 28 came after the corpus: it takes three byte values (each one
-    // that chose code 4 before) that no corpus input reads here.
+    // that chose code 4 before) that no input of the corpus then read here,
+    // so those inputs decode as before.
     const int code = dravik::fuzz::ChooseWithLate(
         m_b, kCodes, sizeof kCodes / sizeof kCodes[0], {44, 88, 176}, 28);
     if (code == 28) {
