@@ -418,7 +418,8 @@ class Run {
   // The expanded binary call, which the matrix kind does not have: in the
   // graph form (left, op, right) or with values as code 21 takes them, it
   // is refused whatever its arguments, and the evaluation that sent it
-  // fails (see Command) unless an earlier failure of the run is reported.
+  // fails, or warns in the search mode (see Command), unless an earlier
+  // failure of the run is reported.
   void Broadcast() {
     const size_t count = static_cast<size_t>(m_b.Below(4));
     std::vector<double> idx;
@@ -635,9 +636,16 @@ void Command(Bytes& b, Slot& s) {
       std::vector<std::vector<double>> rows = {{1003}, Point(b)};
       if (b.Below(4) == 0) rows.push_back(Point(b));
       g_nBroadcasts = 0;
+      const size_t warned = testhost::Warnings().size();
       o = Dispatch(b, 1 + b.Below(3), h, rows, false);
       RequireNamedFailure(o, "an evaluation");
-      if (g_nBroadcasts > 0 && !o.failed()) {
+      // In the search mode (option 3) a failure is a warning instead.
+      bool refusal_warned = false;
+      const std::vector<testhost::HostError>& warnings = testhost::Warnings();
+      for (size_t k = warned; k < warnings.size(); ++k) {
+        refusal_warned = refusal_warned || warnings[k].id == "dravik:invalidCode";
+      }
+      if (g_nBroadcasts > 0 && !o.failed() && !refusal_warned) {
         std::fprintf(stderr, "an evaluation that sent code 28 succeeded\n");
         __builtin_trap();
       }
