@@ -173,8 +173,10 @@ classdef Dravik < handle
     endfunction
 
     function e = accuracy (obj)
-      ## e = d.accuracy (): the matrix kinds' estimate of the relative error
-      ## of the last number (0 for the classic kind).
+      ## e = d.accuracy (): the estimated relative error of the last number:
+      ## the matrix kinds' estimate; for the classic kind Inf where data or
+      ## values lie outside [2^-460, 2^461] (it then warns
+      ## "dravik:classicInaccurate"), 0 elsewhere.
       proto = __dravik_codes__ ();
       e = dravik (obj.h, proto.command.query, proto.query.accuracyEstimate);
     endfunction

@@ -33,9 +33,10 @@
 //   to kKindsAgree with the number recomputed from its definition in
 //   400-bit arithmetic at the computed values (the high-precision replay's
 //   measure, none of the module's kernels; one algorithm, recorded as
-//   written: RecordedAsWritten). The classic kind
-//   is not compared there: its reduced matrices are formed in double and
-//   lose such terms (a limit of that kind, not of this harness).
+//   written: RecordedAsWritten), and so does the classic kind (double-double
+//   derivatives) wherever it does not warn with "dravik:classicInaccurate"
+//   (its reduced matrices are formed in double and lose such terms, which
+//   it must say).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -248,6 +249,7 @@ struct Result {
   double number = NAN;
   bool ok = false;
   bool warned = false;  // "dravik:matrixInaccurate" was raised
+  bool classic_warned = false;  // "dravik:classicInaccurate" was raised
 };
 
 // The kind and precision of the evaluations under way, for messages.
@@ -262,6 +264,7 @@ Result Evaluate(const host::Array* h, const std::vector<double>& x,
   Result r;
   for (const testhost::HostError& w : testhost::Warnings()) {
     r.warned = r.warned || w.id == "dravik:matrixInaccurate";
+    r.classic_warned = r.classic_warned || w.id == "dravik:classicInaccurate";
   }
   if (o.failed()) {
     r.text = "f:" + o.error.id;
@@ -491,17 +494,28 @@ void Compare(const std::vector<KindRun>& runs, bool pair) {
         !m2.warned && RelativeDifference(c.number, m2.number) > kKindsAgree) {
       Disagree("classic and matrix kind", classic, replay, k);
     }
-    if (outside && !pair && as_written && SameInAllKinds(replay.measures[k]) &&
-        m2.ok && !m2.warned) {
-      const double want = DefinitionAt(g_graphs[0], node, replay.measures[k]);
-      if (std::isfinite(want) &&
-          RelativeDifference(want, m2.number) > kKindsAgree) {
-        std::fprintf(stderr,
-                     "definition and matrix kind, measure %d: 400 bits "
-                     "%.17g, kind 2 %.17g (estimate below the limit)\n",
-                     replay.measures[k], want, m2.number);
-        Fail();
-      }
+    if (!outside || pair || !as_written ||
+        !SameInAllKinds(replay.measures[k])) {
+      continue;
+    }
+    const bool matrix_vouches = m2.ok && !m2.warned;
+    const bool classic_vouches = c.ok && !c.classic_warned;
+    if (!matrix_vouches && !classic_vouches) continue;
+    const double want = DefinitionAt(g_graphs[0], node, replay.measures[k]);
+    if (!std::isfinite(want)) continue;
+    if (matrix_vouches && RelativeDifference(want, m2.number) > kKindsAgree) {
+      std::fprintf(stderr,
+                   "definition and matrix kind, measure %d: 400 bits "
+                   "%.17g, kind 2 %.17g (estimate below the limit)\n",
+                   replay.measures[k], want, m2.number);
+      Fail();
+    }
+    if (classic_vouches && RelativeDifference(want, c.number) > kKindsAgree) {
+      std::fprintf(stderr,
+                   "definition and classic kind, measure %d: 400 bits "
+                   "%.17g, classic %.17g (no warning)\n",
+                   classic.measures[k], want, c.number);
+      Fail();
     }
   }
 }
