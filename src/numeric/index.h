@@ -23,8 +23,13 @@ class Matrix1 {
   T& operator()(int i, int j) const {
     return first_[(static_cast<std::ptrdiff_t>(j) - 1) * ld_ + (i - 1)];
   }
-  // Address of element (i, j): the first element of a sub-block.
-  T* At(int i, int j) const { return &(*this)(i, j); }
+  // Address of element (i, j): the first element of a sub-block. An empty
+  // array may come as a null pointer (a graph without constants); its
+  // sub-blocks are empty too, and no element of it is formed.
+  T* At(int i, int j) const {
+    if (first_ == nullptr) return nullptr;
+    return first_ + ((static_cast<std::ptrdiff_t>(j) - 1) * ld_ + (i - 1));
+  }
 
  private:
   T* first_;
