@@ -219,6 +219,13 @@ void CGraphManager::RecordPass(double* data, CPassContext& context) {
     }
     CloseRun(recorder);
     m_bRecordAnew[0] = recorder.DataDependent();
+    // A comparison refuses a split first graph also when the second one is
+    // kept from an earlier pass and is not recorded again (RecordSecond
+    // checks it otherwise).
+    if (m_nAlgorithms == 2 && m_nTop != 0) {
+      m_bRecordAnew[0] = true;
+      throw CException(kComparingErrorFree);
+    }
   }
   if (m_nAlgorithms == 2 && m_bRecordAnew[1]) RecordSecond(context);
 
