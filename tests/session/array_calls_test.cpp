@@ -93,6 +93,15 @@ class Recorder {
     }
     return Send(nout, args);
   }
+  // A call that must be refused: it answers 0 and leaves no array of its
+  // own behind.
+  void SendRefused(int nout, const std::vector<const Array*>& args) {
+    long arrays = testhost::OutstandingArrays();
+    std::vector<Value> res = Send(nout, args);
+    EXPECT_EQ(First(res[0]), 0.0);
+    res.clear();
+    EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+  }
   static Value Num1(double v) { return Value(testhost::Row({v})); }
   static double First(const Value& v) { return host::Scalar(v.get()); }
 
@@ -476,6 +485,18 @@ class ArrayCalls : public HostTest {
     Value c = Num(1006);
     testhost::Call(0, {h.get(), c.get()});
   }
+  // An evaluation of `name` at x in each of the kinds fails with `id`.
+  void ExpectRefused(const std::string& name, std::initializer_list<int> kinds,
+                     const std::vector<double>& x, const std::string& id) {
+    for (int kind : kinds) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      Value h = Context(name, kind);
+      Value c = Num(1003), p = Matrix(1, x.size(), x);
+      testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
+      EXPECT_EQ(e.id, id) << e.text;
+      Destroy(h);
+    }
+  }
 };
 
 TEST_F(ArrayCalls, EveryCaseRecordsWhatTheScalarPathRecords) {
@@ -703,23 +724,11 @@ TEST_F(ArrayCalls, BadArraysAreRefusedWithTheirIdentifiers) {
       std::vector<Value> args = bad.args(x);
       std::vector<const Array*> raw;
       for (const Value& v : args) raw.push_back(v.get());
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(2, raw);
-      // The refused call answers 0 and leaves no array of its own behind.
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.SendRefused(2, raw);
       Arr y = r.Binary(3, x, x);
       r.Outputs(y);
     });
-    for (int kind = 0; kind <= 1; ++kind) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value h = Context("badcall", kind);
-      Value c = Num(1003), p = Matrix(1, 3, {1, 2, 3});
-      testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
-      EXPECT_EQ(e.id, bad.id) << e.text;
-      Destroy(h);
-    }
+    ExpectRefused("badcall", {0, 1}, {1, 2, 3}, bad.id);
   }
 }
 
@@ -830,21 +839,10 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
       Value code = Recorder::Num1(28), l = nodes(c.ar, c.ac), o = Recorder::Num1(1),
             rt = nodes(c.br, c.bc);
       if (c.bad_node != 0) host::MutableData(l.get())[0] = c.bad_node;
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(1, {code.get(), l.get(), o.get(), rt.get()});
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.SendRefused(1, {code.get(), l.get(), o.get(), rt.get()});
       r.Outputs(r.Binary(3, x, x));
     });
-    for (int kind : {0, 2}) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value h = Context("refused", kind);
-      Value e1003 = Num(1003), p = Matrix(1, 3, {1, 2, 3});
-      testhost::HostError e = ErrorOf(1, {h.get(), e1003.get(), p.get()});
-      EXPECT_EQ(e.id, c.id) << e.text;
-      Destroy(h);
-    }
+    ExpectRefused("refused", {0, 2}, {1, 2, 3}, c.id);
   }
 }
 
@@ -864,18 +862,10 @@ TEST_F(ArrayCalls, BroadcastIsRefusedInMatrixMode) {
             z = Matrix(2, 2, {v[0] + v[0], v[1] + v[0], v[0] + v[1], v[1] + v[1]});
       std::vector<const Array*> args{code.get(), l.get(), o.get(), rt.get()};
       if (with_values) args.insert(args.end(), {lv.get(), rv.get(), z.get()});
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(1, args);
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.SendRefused(1, args);
       r.Outputs(r.Binary(3, x, x));
     });
-    Value h = Context("matrixbroadcast", 1);
-    Value c = Num(1003), p = Matrix(1, 2, {1, 2});
-    testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
-    EXPECT_EQ(e.id, "dravik:invalidCode") << e.text;
-    Destroy(h);
+    ExpectRefused("matrixbroadcast", {1}, {1, 2}, "dravik:invalidCode");
   }
 }
 
@@ -893,10 +883,7 @@ TEST_F(ArrayCalls, StaleNumbersAreRefused) {
     Arr w = r.Unary(6, y);  // y's columns are free now
     (void)w;
   });
-  Value h = Context("stale", 1);
-  Value c = Num(1003), p = Matrix(1, 2, {1, 2});
-  EXPECT_EQ(ErrorOf(1, {h.get(), c.get(), p.get()}).id, "dravik:badOperand");
-  Destroy(h);
+  ExpectRefused("stale", {1}, {1, 2}, "dravik:badOperand");
 }
 
 }  // namespace
