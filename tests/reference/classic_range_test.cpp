@@ -24,6 +24,7 @@
 #include "truth/mp_array.h"
 #include "truth/truth_graph.h"
 #include "truth/truth_measure.h"
+#include "truth_layout.h"
 
 namespace dravik::reference {
 namespace {
@@ -91,22 +92,7 @@ class ClassicSession : public matrixtest::MatrixSession {
   }
 };
 
-// The replay's graph of g and its nodes' values at x, in 400 bits.
-truth::Graph TruthGraph(const Graph& g) {
-  truth::Graph t;
-  t.nvary = g.nvary;
-  t.operations = g.Operations();
-  t.constants = g.cons;
-  t.left = g.nlop;
-  t.oper = g.noper;
-  t.right = g.nrop;
-  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
-    if (!ReadsRightOperand(g.noper[i - 1])) t.right[i - 1] = 0;
-  }
-  t.outputs = g.outputs;
-  return t;
-}
-
+// g's node values at x, in 400 bits.
 void SetTruthValues(truth::MpArray& values, const Graph& g,
                     const std::vector<double>& x) {
   const std::vector<double> v = NodeValues(g, x);
@@ -145,12 +131,12 @@ double Definition(const std::vector<Graph>& graphs, int measure,
   truth::MpArray first(static_cast<std::size_t>(graphs[0].Nodes()), 400);
   SetTruthValues(first, graphs[0], x);
   if (graphs.size() == 1) {
-    return truth::RecomputeMeasure(TruthGraph(graphs[0]), first, measure, 400);
+    return truth::RecomputeMeasure(ToTruth(graphs[0]), first, measure, 400);
   }
   truth::MpArray second(static_cast<std::size_t>(graphs[1].Nodes()), 400);
   SetTruthValues(second, graphs[1], x);
-  return truth::RecomputePairMeasure(TruthGraph(graphs[0]), first,
-                                     TruthGraph(graphs[1]), second, measure,
+  return truth::RecomputePairMeasure(ToTruth(graphs[0]), first,
+                                     ToTruth(graphs[1]), second, measure,
                                      400);
 }
 
