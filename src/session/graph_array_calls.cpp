@@ -4,6 +4,7 @@
 #include "session/graph_array_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "session/array_args.h"
@@ -123,6 +124,28 @@ void Binary(CGraphRecorder& recorder, RecordingCall& call,
   nodes.DeliverNodes(call.results[0], args);
 }
 
+// Elements of an expanded result of sizes `dims`. A row and a column of
+// moderate length expand to a result beyond what a graph can number (its
+// operations are counted in 32 bits) and beyond the host's memory, and the
+// product of the sizes may exceed a size_t: such a result is refused before
+// it is made, as the recording would fail on it anyway.
+size_t ExpandedCount(const std::vector<size_t>& dims, const char* what) {
+  if (std::find(dims.begin(), dims.end(), size_t{0}) != dims.end()) return 0;
+  constexpr size_t kMost = INT32_MAX;
+  size_t count = 1;
+  for (size_t d : dims) {
+    if (d > kMost / count) {
+      throw CException::Printf("dravik:graphTooLarge",
+                               "%s: the expanded result has more elements "
+                               "than a computational graph can hold "
+                               "operations.",
+                               what);
+    }
+    count *= d;
+  }
+  return count;
+}
+
 // Code 28: the elementwise binary operation with the host's expansion of
 // singleton dimensions (a row with a matrix, a column with a row, arrays of
 // more dimensions), answered in the result's full shape. The operations are
@@ -133,9 +156,8 @@ void Broadcast(CGraphRecorder& recorder, RecordingCall& call,
   const BinaryOperands b = ReadBinary(args);
   std::vector<size_t> dims;
   BroadcastShape(args, 2, 4, dims);
+  const size_t count = ExpandedCount(dims, args.What());
   ResultArray nodes(dims);
-  size_t count = 1;
-  for (size_t d : dims) count *= d;
   const bool left_whole = b.left.count == count;
   const bool right_whole = b.right.count == count;
   if ((left_whole || b.left.Scalar()) && (right_whole || b.right.Scalar())) {

@@ -816,7 +816,11 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
                            {"1x2 with 1x3", 1, 2, 1, 3, 0, "dravik:sizeMismatch"},
                            {"2x1 with 3x1", 2, 1, 3, 1, 0, "dravik:sizeMismatch"},
                            {"a fraction", 1, 2, 3, 1, 1.5, "dravik:badOperand"},
-                           {"another run", 2, 2, 1, 2, 3e9, "dravik:foreignValue"}};
+                           {"another run", 2, 2, 1, 2, 3e9, "dravik:foreignValue"},
+                           // 2.5e9 elements: more operations than a graph
+                           // numbers, refused before a result is made.
+                           {"too many elements", 50000, 1, 1, 50000, 0,
+                            "dravik:graphTooLarge"}};
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
     testhost::Define("refused", [&c](int, Array**, int, Array** in) {
