@@ -79,7 +79,8 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
            "dravik_profile: the values must be real numbers, not %s",
            value_kind (values));
   endif
-  if (! (isscalar (i) && i == fix (i) && i >= 1 && i <= numel (x)))
+  if (! ((isnumeric (i) || islogical (i)) && isreal (i) && isscalar (i)
+         && i == fix (i) && i >= 1 && i <= numel (x)))
     error ("dravik_profile:badIndex",
            "dravik_profile: the data item must be an index into x (1..%d)", numel (x));
   endif

@@ -331,6 +331,12 @@
 %!   profile, {x, 1, [0 1], 3, 1},   "badOption", "argument 5 must be an option name (params or exact), not double";
 %!   profile, {x, 1, [0 1], "p.png", {"exact"}, 1}, "badOption", "argument 6 must be an option name (params or exact), not cell";
 %!   profile, {num2cell(x), 1, [0 1]}, "badPoint", "the data point must be real numbers, not cell";
+%!   profile, {x, {1}, [0 1]},       "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, struct("i", 1), [0 1]}, "badIndex", "the data item must be an index into x (1..6)";
+%!   profile, {x, 1 + 1i, [0 1]},    "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, NaN, [0 1]},       "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, 7, [0 1]},         "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, [1 2], [0 1]},     "badIndex",  "the data item must be an index into x (1..6)";
 %!   profile, {x, 1, {0, 1}},        "badValues", "the values must be real numbers, not cell";
 %!   profile, {x, 1, "ab"},          "badValues", "the values must be real numbers, not char";
 %!   profile, {x, 1, [0 1i]},        "badValues", "the values must be real numbers, not complex numbers";
