@@ -486,6 +486,31 @@ class ArrayCalls : public HostTest {
     Value c = Num(1006);
     testhost::Call(0, {h.get(), c.get()});
   }
+  // The algorithms "scalarpath" and "arraypath" over n inputs give the same
+  // numbers, bit for bit, at the points of the seeds 1 to `seeds`, and
+  // record the same graph (kinds 0 and 2: kind 1 keeps none), in each of
+  // the kinds.
+  void ExpectSamePaths(int n, std::initializer_list<int> kinds, int seeds) {
+    for (int kind : kinds) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      Value hs = Context("scalarpath", kind);
+      Value ha = Context("arraypath", kind);
+      for (int seed = 1; seed <= seeds; ++seed) {
+        std::vector<double> x = Point(n, seed);
+        double scalar = Evaluate(hs, x);
+        double array = Evaluate(ha, x);
+        EXPECT_FALSE(std::isnan(scalar));
+        // Bit for bit: the same operations in the same order.
+        EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
+            << scalar << " vs " << array;
+      }
+      if (kind != 1) {
+        EXPECT_EQ(Graph(hs), Graph(ha));
+      }
+      Destroy(hs);
+      Destroy(ha);
+    }
+  }
   // An evaluation of `name` at x in each of the kinds fails with `id`.
   void ExpectRefused(const std::string& name, std::initializer_list<int> kinds,
                      const std::vector<double>& x, const std::string& id) {
@@ -514,25 +539,7 @@ TEST_F(ArrayCalls, EveryCaseRecordsWhatTheScalarPathRecords) {
       Arr x = r.Inputs(n);
       Finish(r, c.array(r, x), x, true);
     });
-    for (int kind = 0; kind <= 2; ++kind) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value hs = Context("scalarpath", kind);
-      Value ha = Context("arraypath", kind);
-      for (int seed = 1; seed <= 3; ++seed) {
-        std::vector<double> x = Point(n, seed);
-        double scalar = Evaluate(hs, x);
-        double array = Evaluate(ha, x);
-        EXPECT_FALSE(std::isnan(scalar));
-        // Bit for bit: the same operations in the same order.
-        EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
-            << scalar << " vs " << array;
-      }
-      if (kind != 1) {
-        EXPECT_EQ(Graph(hs), Graph(ha));
-      }
-      Destroy(hs);
-      Destroy(ha);
-    }
+    ExpectSamePaths(n, {0, 1, 2}, 3);
   }
 }
 
@@ -793,22 +800,7 @@ TEST_F(ArrayCalls, BroadcastRecordsTheExpandedElementLoop) {
         Finish(r, z, x, true);
       });
       // Graph mode only: the pure matrix kind has no such call.
-      for (int kind : {0, 2}) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        Value hs = Context("scalarpath", kind);
-        Value ha = Context("arraypath", kind);
-        for (int seed = 1; seed <= 2; ++seed) {
-          std::vector<double> x = Point(n, seed);
-          double scalar = Evaluate(hs, x);
-          double array = Evaluate(ha, x);
-          EXPECT_FALSE(std::isnan(scalar));
-          EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
-              << scalar << " vs " << array;
-        }
-        EXPECT_EQ(Graph(hs), Graph(ha));
-        Destroy(hs);
-        Destroy(ha);
-      }
+      ExpectSamePaths(n, {0, 2}, 2);
     }
   }
 }
