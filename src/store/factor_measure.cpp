@@ -17,10 +17,6 @@ namespace {
 
 constexpr double kUnit = 0x1p-53;
 
-// Bound on what underflow takes from one entry of a column scaled down to
-// the units of another (entries of order 1 or below).
-constexpr double kUnderflowLoss = 0x1p-1060;
-
 }  // namespace
 
 void CFactorWork::EnsureOutputs(int32_t m) {
@@ -96,7 +92,7 @@ void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
     // Entries scaled down may fall below the smallest normal double.
     Error(which)[o] = TimesPowerOfTwo(error, shift) +
                       (shift < 0 && length > 0.0
-                           ? kUnderflowLoss * static_cast<double>(rows)
+                           ? kFactorUnderflowLoss * static_cast<double>(rows)
                            : 0.0);
   }
 }
@@ -116,7 +112,7 @@ void CFactorWork::ShiftColumns(int32_t m, int32_t rows, const int32_t* shift,
     Length(which)[o] = TimesPowerOfTwo(length, s);
     Error(which)[o] = TimesPowerOfTwo(Error(which)[o], s) +
                       (s < 0 && length > 0.0
-                           ? kUnderflowLoss * static_cast<double>(rows)
+                           ? kFactorUnderflowLoss * static_cast<double>(rows)
                            : 0.0);
     Units(which)[o] -= s;
   }
