@@ -22,26 +22,13 @@
 #include "numeric/round1.h"
 #include "truth/mp_array.h"
 #include "truth/truth_graph.h"
+#include "truth_layout.h"
 
 namespace dravik::reference {
 namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr long kBits = 256;
-
-// The truth replay's layout of a test graph (the same node-indexed arrays).
-truth::Graph ToTruth(const Graph& g, int split = 0) {
-  truth::Graph t;
-  t.nvary = g.nvary;
-  t.operations = g.Operations();
-  t.constants = g.cons;
-  t.left = g.nlop;
-  t.oper = g.noper;
-  t.right = g.nrop;
-  t.outputs = g.outputs;
-  t.split = split;
-  return t;
-}
 
 // The double node values of the module's evaluation (node-indexed from 1,
 // entry 0 unused), by ROUND1_FOR with measure 0.
