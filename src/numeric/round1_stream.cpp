@@ -355,14 +355,9 @@ int StreamForward(double* value, const double* cons, const int* nlop,
     if (!done && IsElementary(magnitude)) {
       double dl = 0.0;
       double dr = 0.0;
-      switch (EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr)) {
-        case ElementaryStatus::kDomain:
-          return nerr::kOutsideDomain;
-        case ElementaryStatus::kOverflow:
-          return nerr::kOverflow;
-        case ElementaryStatus::kOk:
-          break;
-      }
+      const int failure = nerr::ElementaryFailure(
+          EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr));
+      if (failure != 0) return failure;
       if (!binary) dr = 0.0;
       if (kStore == kStorePairs) {
         double* p = pairs + 4 * static_cast<std::ptrdiff_t>(i - 1);
