@@ -33,35 +33,11 @@ namespace dravik {
 int ROUND2_SLOTS(const int& NOPS, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
                  const int& NFIND, int* IWORK) {
-  // The graph copied into the node-indexed layout ROUND1_SLOTS reads, each
-  // code replaced by one of the same reading of operands (a two-algorithm
-  // graph's codes are read unsigned: codes of 0 and below take two).
-  const int nvary = NVARY;
-  const int nodes = nvary + NOPS;
-  int* nlop = IWORK;
-  int* noper = nlop + nodes;
-  int* nrop = noper + nodes;
-  int* outputs = nrop + nodes;
-  int* work = outputs + NFIND;
-  for (int i = 1; i <= nvary; ++i) {
-    nlop[i - 1] = 0;
-    noper[i - 1] = kOpAdd;
-    nrop[i - 1] = 0;
-  }
-  for (int i = 1; i <= NOPS; ++i) {
-    const int code = NOPER[i - 1];
-    const bool right = Round2TakesRight(code);
-    nlop[nvary + i - 1] = NLOP[i - 1];
-    noper[nvary + i - 1] = right ? kOpAdd : kOpSqrt;
-    nrop[nvary + i - 1] = right ? NROP[i - 1] : 0;
-  }
-  for (int k = 1; k <= NFIND; ++k) {
-    const int op = NDXOUT[k - 1];
-    outputs[k - 1] = op >= 1 && op <= NOPS ? nvary + op : 0;
-  }
-  const int count =
-      ROUND1_SLOTS(nodes, nlop, noper, nrop, outputs, NVARY, NFIND, work);
-  return count - nvary;
+  // The scan of the sweep over the operation-indexed columns as they are (a
+  // two-algorithm graph's codes are read unsigned: codes of 0 and below
+  // take two operands).
+  return CountSlots<Round2TakesRight>(NOPS, NLOP, NOPER, NROP, NVARY, NDXOUT,
+                                      NFIND, 0, IWORK);
 }
 
 namespace {
