@@ -46,6 +46,11 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
   if (mod (numel (opts), 2) == 1)
     file = opts{1};
     opts(1) = [];
+    if (! (ischar (file) && rows (file) == 1))
+      error ("dravik_profile:badFile",
+             "dravik_profile: the file name must be one row of text, not %s",
+             class (file));
+    endif
   endif
   exact = false;
   for k = 1:2:numel (opts)
@@ -55,14 +60,27 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
     if (strcmpi (opts{k}, "params"))
       params = opts{k+1};
     elseif (strcmpi (opts{k}, "exact"))
-      exact = logical (opts{k+1});
+      exact = opts{k+1};
+      if (! ((islogical (exact) || (isnumeric (exact) && isreal (exact)))
+             && isscalar (exact) && ! isnan (exact)))
+        error ("dravik_profile:badOption",
+               "dravik_profile: \"exact\" must be true or false, not %s",
+               value_kind (exact));
+      endif
+      exact = logical (exact);
     else
       error ("dravik_profile:badOption",
              "dravik_profile: unknown option '%s'; valid ones: params, exact", opts{k});
     endif
   endfor
   x = __dravik_point__ (x, "dravik_profile");
-  if (! (isscalar (i) && i == fix (i) && i >= 1 && i <= numel (x)))
+  if (! (isnumeric (values) && isreal (values)))
+    error ("dravik_profile:badValues",
+           "dravik_profile: the values must be real numbers, not %s",
+           value_kind (values));
+  endif
+  if (! ((isnumeric (i) || islogical (i)) && isreal (i) && isscalar (i)
+         && i == fix (i) && i >= 1 && i <= numel (x)))
     error ("dravik_profile:badIndex",
            "dravik_profile: the data item must be an index into x (1..%d)", numel (x));
   endif
@@ -104,6 +122,21 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
   endif
   if (nargout == 0)
     clear m;
+  endif
+endfunction
+
+## What a refused argument is, for the message.
+function kind = value_kind (v)
+  kind = class (v);
+  if (! (isnumeric (v) || islogical (v)))
+    return;
+  elseif (! isreal (v))
+    kind = "complex numbers";
+  elseif (! isscalar (v))
+    dims = sprintf ("%dx", size (v));
+    kind = sprintf ("%s of size %s", kind, dims(1:end-1));
+  elseif (isnan (v))
+    kind = "NaN";
   endif
 endfunction
 

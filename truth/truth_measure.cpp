@@ -227,6 +227,17 @@ struct Sensitivities {
   MpArray rounding;
 };
 
+// adj += partial * d, the product rounded before the sum. A node that
+// reaches an operand twice with opposite partials (q = s / s, d = s - s)
+// then leaves that operand's adjoint exactly 0, as exact arithmetic does:
+// a fused multiply-add would keep the first product's rounding error,
+// which a data item of 1e300 scales past every true term of the number.
+void AddProduct(mpfr_ptr adj, mpfr_srcptr partial, mpfr_srcptr d,
+                mpfr_ptr scratch) {
+  mpfr_mul(scratch, partial, d, MPFR_RNDN);
+  mpfr_add(adj, adj, scratch, MPFR_RNDN);
+}
+
 void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
            Sensitivities& s, long bits) {
   const int n = g.nvary;
@@ -247,11 +258,8 @@ void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
       const int code = g.oper[At(i)];
       const int left = g.left[At(i)];
       const int right = ReadsRightOperand(code) ? g.right[At(i)] : 0;
-      if (left > 0)
-        mpfr_fma(adj[At(left)], p.Left(i), d, adj[At(left)], MPFR_RNDN);
-      if (right > 0) {
-        mpfr_fma(adj[At(right)], p.Right(i), d, adj[At(right)], MPFR_RNDN);
-      }
+      if (left > 0) AddProduct(adj[At(left)], p.Left(i), d, t[0]);
+      if (right > 0) AddProduct(adj[At(right)], p.Right(i), d, t[0]);
       if (IsExactOperation(code)) continue;
       mpfr_mul(t[0], d, v[At(i)], MPFR_RNDN);
       mpfr_mul_d(sensitivity(i), t[0], Multiple(code), MPFR_RNDN);
@@ -277,12 +285,9 @@ void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
       }
       if (mpfr_zero_p(d)) continue;
       const int left = g.left[At(i)];
-      if (left >= g.split) {
-        mpfr_fma(adj[At(left)], p.Left(i), d, adj[At(left)], MPFR_RNDN);
-      }
+      if (left >= g.split) AddProduct(adj[At(left)], p.Left(i), d, t[0]);
       if (ReadsRightOperand(code) && g.right[At(i)] >= g.split) {
-        const int right = g.right[At(i)];
-        mpfr_fma(adj[At(right)], p.Right(i), d, adj[At(right)], MPFR_RNDN);
+        AddProduct(adj[At(g.right[At(i)])], p.Right(i), d, t[0]);
       }
     }
   }

@@ -160,6 +160,10 @@ class CGraphManager {
   // The context's recorder, which must be this manager's.
   CGraphRecorder& Current(CPassContext& context) const;
   void InstallNewRecorder(CPassContext& context);
+  // Closes the run of algorithm 1 (its split node already in m_nTop); in a
+  // comparison a split first graph is refused (kComparingErrorFree) and
+  // marked for recording anew.
+  void CloseFirstRun(const CGraphRecorder& recorder);
   // Algorithm 2 of a pass: its run, compaction and checks.
   void RecordSecond(CPassContext& context);
   // Marks for recording every complete algorithm that has guards of which

@@ -128,12 +128,24 @@ void CGraphManager::AllocateFromCounts() {
   m_nOutputCapacity = m_nOutputs;
 }
 
+void CGraphManager::CloseFirstRun(const CGraphRecorder& recorder) {
+  CloseRun(recorder);
+  m_bRecordAnew[0] = recorder.DataDependent();
+  // The one place a comparison refuses a split first graph: whether the
+  // second graph is recorded now or kept from an earlier pass. The first
+  // graph is recorded again next time, so that a kept split graph never
+  // slips past this check.
+  if (m_nAlgorithms == 2 && m_nTop != 0) {
+    m_bRecordAnew[0] = true;
+    throw CException(kComparingErrorFree);
+  }
+}
+
 void CGraphManager::RecordSecond(CPassContext& context) {
   StartRun(2, true, context);
   RunUserAlgorithm(2, context);
   CGraphRecorder& recorder = Current(context);
   if (!recorder.CountOnly()) {
-    if (m_nTop != 0) throw CException(kComparingErrorFree);
     recorder.Prune(m_nAlgorithms);
     if (recorder.SplitNode() != 0) throw CException(kComparingErrorFree);
   }
@@ -217,15 +229,7 @@ void CGraphManager::RecordPass(double* data, CPassContext& context) {
       recorder.Prune(m_nAlgorithms);
       m_nTop = recorder.SplitNode();
     }
-    CloseRun(recorder);
-    m_bRecordAnew[0] = recorder.DataDependent();
-    // A comparison refuses a split first graph also when the second one is
-    // kept from an earlier pass and is not recorded again (RecordSecond
-    // checks it otherwise).
-    if (m_nAlgorithms == 2 && m_nTop != 0) {
-      m_bRecordAnew[0] = true;
-      throw CException(kComparingErrorFree);
-    }
+    CloseFirstRun(recorder);
   }
   if (m_nAlgorithms == 2 && m_bRecordAnew[1]) RecordSecond(context);
 
@@ -240,15 +244,8 @@ void CGraphManager::RecordPass(double* data, CPassContext& context) {
     CGraphRecorder& recorder = Current(context);
     recorder.Prune(m_nAlgorithms);
     m_nTop = recorder.SplitNode();
-    CloseRun(recorder);
-    m_bRecordAnew[0] = recorder.DataDependent();
-    if (m_nAlgorithms == 2) {
-      if (m_nTop != 0) {
-        m_bRecordAnew[0] = true;
-        throw CException(kComparingErrorFree);
-      }
-      RecordSecond(context);
-    }
+    CloseFirstRun(recorder);
+    if (m_nAlgorithms == 2) RecordSecond(context);
   }
   // A take-over (recording call 16) during a run may have left this
   // manager with the graph of a pass that only counted: nothing is stored,

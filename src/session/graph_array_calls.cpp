@@ -4,6 +4,7 @@
 #include "session/graph_array_calls.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "session/array_args.h"
@@ -83,25 +84,66 @@ void Unary(CGraphRecorder& recorder, RecordingCall& call,
   nodes.DeliverNodes(call.results[0], args);
 }
 
+// The operands of an elementwise binary call (codes 21 and 28): left nodes,
+// operator code, right nodes, each checked.
+struct BinaryOperands {
+  ArrayArgument left;
+  int32_t op;
+  ArrayArgument right;
+};
+
+BinaryOperands ReadBinary(const Arguments& args) {
+  BinaryOperands b;
+  b.left = NodeArray(args, 2, "left operands");
+  b.op = args.Integer(3, "operator code", kBadOperator);
+  b.right = NodeArray(args, 4, "right operands");
+  RequireOperatorIn(IsBinaryOperator, b.op, args.What(), "binary");
+  return b;
+}
+
+// Records `count` operations, the k-th on the left operand k * step_left
+// and the right one k * step_right (a step of 0 repeats a scalar).
+inline void RecordStepped(CGraphRecorder& recorder, const BinaryOperands& b,
+                          size_t step_left, size_t step_right, size_t count,
+                          double* nodes, const char* what) {
+  for (size_t k = 0; k < count; ++k) {
+    nodes[k] = recorder.AddOperation(NodeAt(b.left, k * step_left), b.op,
+                                     NodeAt(b.right, k * step_right), what);
+  }
+}
+
 void Binary(CGraphRecorder& recorder, RecordingCall& call,
             const Arguments& args) {
-  ArrayArgument left = NodeArray(args, 2, "left operands");
-  int32_t op = args.Integer(3, "operator code", kBadOperator);
-  ArrayArgument right = NodeArray(args, 4, "right operands");
-  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
+  const BinaryOperands b = ReadBinary(args);
   size_t rows = 0;
   size_t cols = 0;
-  ExpandedShape(left, right, args.What(), rows, cols);
+  ExpandedShape(b.left, b.right, args.What(), rows, cols);
   ResultArray nodes(rows, cols);
-  size_t count = rows * cols;
-  size_t step_left = left.Scalar() ? 0 : 1;
-  size_t step_right = right.Scalar() ? 0 : 1;
-  for (size_t k = 0; k < count; ++k) {
-    nodes.data()[k] =
-        recorder.AddOperation(NodeAt(left, k * step_left), op,
-                              NodeAt(right, k * step_right), args.What());
-  }
+  RecordStepped(recorder, b, b.left.Scalar() ? 0 : 1, b.right.Scalar() ? 0 : 1,
+                rows * cols, nodes.data(), args.What());
   nodes.DeliverNodes(call.results[0], args);
+}
+
+// Elements of an expanded result of sizes `dims`. A row and a column of
+// moderate length expand to a result beyond what a graph can number (its
+// operations are counted in 32 bits) and beyond the host's memory, and the
+// product of the sizes may exceed a size_t: such a result is refused before
+// it is made, as the recording would fail on it anyway.
+size_t ExpandedCount(const std::vector<size_t>& dims, const char* what) {
+  if (std::find(dims.begin(), dims.end(), size_t{0}) != dims.end()) return 0;
+  constexpr size_t kMost = INT32_MAX;
+  size_t count = 1;
+  for (size_t d : dims) {
+    if (d > kMost / count) {
+      throw CException::Printf("dravik:graphTooLarge",
+                               "%s: the expanded result has more elements "
+                               "than a computational graph can hold "
+                               "operations.",
+                               what);
+    }
+    count *= d;
+  }
+  return count;
 }
 
 // Code 28: the elementwise binary operation with the host's expansion of
@@ -111,59 +153,48 @@ void Binary(CGraphRecorder& recorder, RecordingCall& call,
 // code 21 records for the operands expanded to that shape first.
 void Broadcast(CGraphRecorder& recorder, RecordingCall& call,
                const Arguments& args) {
-  ArrayArgument left = NodeArray(args, 2, "left operands");
-  int32_t op = args.Integer(3, "operator code", kBadOperator);
-  ArrayArgument right = NodeArray(args, 4, "right operands");
-  RequireOperatorIn(IsBinaryOperator, op, args.What(), "binary");
+  const BinaryOperands b = ReadBinary(args);
   std::vector<size_t> dims;
   BroadcastShape(args, 2, 4, dims);
+  const size_t count = ExpandedCount(dims, args.What());
   ResultArray nodes(dims);
-  size_t count = 1;
-  for (size_t d : dims) count *= d;
-  if (left.count == count && right.count == count) {
-    for (size_t k = 0; k < count; ++k) {
-      nodes.data()[k] = recorder.AddOperation(NodeAt(left, k), op,
-                                              NodeAt(right, k), args.What());
-    }
-  } else if (left.Scalar() || right.Scalar()) {
-    size_t step_left = left.Scalar() ? 0 : 1;
-    size_t step_right = right.Scalar() ? 0 : 1;
-    for (size_t k = 0; k < count; ++k) {
-      nodes.data()[k] =
-          recorder.AddOperation(NodeAt(left, k * step_left), op,
-                                NodeAt(right, k * step_right), args.What());
-    }
+  const bool left_whole = b.left.count == count;
+  const bool right_whole = b.right.count == count;
+  if ((left_whole || b.left.Scalar()) && (right_whole || b.right.Scalar())) {
+    // Equal shapes or a scalar: an operand's element k, or its one element.
+    RecordStepped(recorder, b, left_whole ? 1 : 0, right_whole ? 1 : 0, count,
+                  nodes.data(), args.What());
   } else if (count > 0) {
     // An odometer over the result's subscripts; an operand's subscript
     // stays 1 along its singleton dimensions.
     const host::Array* a = args.Get(2, "left operands");
-    const host::Array* b = args.Get(4, "right operands");
+    const host::Array* c = args.Get(4, "right operands");
     const size_t n = dims.size();
-    std::vector<size_t> at(n, 0), step_a(n, 0), step_b(n, 0);
+    std::vector<size_t> at(n, 0), step_a(n, 0), step_c(n, 0);
     size_t stride_a = 1;
-    size_t stride_b = 1;
+    size_t stride_c = 1;
     for (size_t d = 0; d < n; ++d) {
       const size_t da = host::Dimension(a, d);
-      const size_t db = host::Dimension(b, d);
+      const size_t dc = host::Dimension(c, d);
       step_a[d] = da == 1 ? 0 : stride_a;
-      step_b[d] = db == 1 ? 0 : stride_b;
+      step_c[d] = dc == 1 ? 0 : stride_c;
       stride_a *= da;
-      stride_b *= db;
+      stride_c *= dc;
     }
     size_t ia = 0;
-    size_t ib = 0;
+    size_t ic = 0;
     for (size_t k = 0; k < count; ++k) {
-      nodes.data()[k] = recorder.AddOperation(NodeAt(left, ia), op,
-                                              NodeAt(right, ib), args.What());
+      nodes.data()[k] = recorder.AddOperation(NodeAt(b.left, ia), b.op,
+                                              NodeAt(b.right, ic), args.What());
       for (size_t d = 0; d < n; ++d) {
         if (++at[d] < dims[d]) {
           ia += step_a[d];
-          ib += step_b[d];
+          ic += step_c[d];
           break;
         }
         at[d] = 0;
         ia -= step_a[d] * (dims[d] - 1);
-        ib -= step_b[d] * (dims[d] - 1);
+        ic -= step_c[d] * (dims[d] - 1);
       }
     }
   }

@@ -17,9 +17,25 @@ namespace {
 
 constexpr double kUnit = 0x1p-53;
 
-// Bound on what underflow takes from one entry of a column scaled down to
-// the units of another (entries of order 1 or below).
-constexpr double kUnderflowLoss = 0x1p-1060;
+// The relative error `error` / `length` of a functional: 0 when it has no
+// error, infinite when it has no length left to measure it against or the
+// bound is not a number.
+double RelativeError(double error, double length) {
+  if (error == 0.0) return 0.0;
+  const double r = error / length;
+  return r >= 0.0 ? r : std::numeric_limits<double>::infinity();
+}
+
+// The error bound of a functional of `rows` entries whose entries are
+// multiplied by 2^shift: scaled alike, and where they are scaled down,
+// enlarged by what they may lose below the smallest normal double.
+double ShiftedError(double error, int32_t shift, double length,
+                    int32_t rows) {
+  return TimesPowerOfTwo(error, shift) +
+         (shift < 0 && length > 0.0
+              ? kFactorUnderflowLoss * static_cast<double>(rows)
+              : 0.0);
+}
 
 }  // namespace
 
@@ -93,11 +109,7 @@ void CFactorWork::Gather(int32_t m, const FactorSide& side, int32_t rows,
     if (side.extra != nullptr) ch[base + o] = row;
     Units(which)[o] = units;
     Length(which)[o] = std::hypot(TimesPowerOfTwo(length, shift), row);
-    // Entries scaled down may fall below the smallest normal double.
-    Error(which)[o] = TimesPowerOfTwo(error, shift) +
-                      (shift < 0 && length > 0.0
-                           ? kUnderflowLoss * static_cast<double>(rows)
-                           : 0.0);
+    Error(which)[o] = ShiftedError(error, shift, length, rows);
   }
 }
 
@@ -114,10 +126,7 @@ void CFactorWork::ShiftColumns(int32_t m, int32_t rows, const int32_t* shift,
     }
     const double length = Length(which)[o];
     Length(which)[o] = TimesPowerOfTwo(length, s);
-    Error(which)[o] = TimesPowerOfTwo(Error(which)[o], s) +
-                      (s < 0 && length > 0.0
-                           ? kUnderflowLoss * static_cast<double>(rows)
-                           : 0.0);
+    Error(which)[o] = ShiftedError(Error(which)[o], s, length, rows);
     Units(which)[o] -= s;
   }
 }
@@ -188,11 +197,7 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
 
   // Relative errors the functionals carry into the reduction.
   auto ratio = [this](int which, int32_t o) {
-    const double error = Error(which)[o];
-    const double length = Length(which)[o];
-    if (error == 0.0) return 0.0;
-    const double r = error / length;
-    return r >= 0.0 ? r : std::numeric_limits<double>::infinity();
+    return RelativeError(Error(which)[o], Length(which)[o]);
   };
   double worst = 0.0;
   double worst_d = 0.0;
@@ -247,9 +252,7 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
       }
     }
     auto relative = [&](int which) {
-      if (squares[which] == 0.0) return 0.0;
-      if (!(longest[which] > 0.0)) return std::numeric_limits<double>::infinity();
-      return std::sqrt(squares[which]) / longest[which];
+      return RelativeError(std::sqrt(squares[which]), longest[which]);
     };
     accuracy = std::min(worst, relative(0) + relative(1)) + kUnit * dm;
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
@@ -305,11 +308,7 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
   // (first order; every scaled row c_o is at most sigma long).
   double squares = 0.0;
   for (int32_t o = 0; o < m; ++o) {
-    const double error = Error(0)[o];
-    const double length = Length(0)[o];
-    const double r = error == 0.0 ? 0.0
-                     : length > 0.0 ? error / length
-                                    : std::numeric_limits<double>::infinity();
+    const double r = RelativeError(Error(0)[o], Length(0)[o]);
     squares += r * r;
   }
   accuracy = std::sqrt(squares) + kUnit * 2.0 * static_cast<double>(m);

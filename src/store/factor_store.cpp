@@ -42,11 +42,6 @@ bool IsZero(const ScaledDD& x) { return x.m.hi == 0.0 && x.m.lo == 0.0; }
 // cancellation) is brought back to order 1.
 constexpr int kDrift = 64;
 
-// Bound on what underflow takes from one stored entry: the entries are of
-// order 1 or below, so a product or sum of them that falls below the
-// smallest normal double loses less than this.
-constexpr double kUnderflowLoss = 0x1p-1060;
-
 }  // namespace
 
 ScaledDD ToScaled(DoubleDouble x) {
@@ -254,14 +249,14 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   // The inherited errors, the double-double rounding of the terms, the
   // partials' own errors. A term scaled below the smallest double
   // (negligible against the largest one) or an entry's product
-  // underflowing loses at most kUnderflowLoss per row (nothing when there
-  // are no terms).
+  // underflowing loses at most kFactorUnderflowLoss per row (nothing when
+  // there are no terms).
   double error = std::hypot(
       std::hypot(fa * rx, fb * ry),
       2.0 * kUnitDD * (fa * lx + fb * ly) + fa * ci.err * (lx + rx) +
           fb * cj.err * (ly + ry));
   if (lx > 0.0 || ly > 0.0) {
-    error += kUnderflowLoss * static_cast<double>(rows + 1);
+    error += kFactorUnderflowLoss * static_cast<double>(rows + 1);
   }
   double length = std::sqrt(squares);
   double row = TimesPowerOfTwo(extra.m.hi, extra.e - units);

@@ -63,6 +63,12 @@ struct ScaledDD {
 ScaledDD ToScaled(DoubleDouble x);
 inline ScaledDD ToScaled(double x) { return ToScaled(DoubleDouble{x, 0.0}); }
 
+// Bound on what underflow takes from one stored entry: the entries are of
+// order 1 or below, so a product or sum of them, or an entry scaled down
+// to the units of another functional, that falls below the smallest normal
+// double loses less than this.
+inline constexpr double kFactorUnderflowLoss = 0x1p-1060;
+
 class CFactorStore {
  public:
   CFactorStore() = default;

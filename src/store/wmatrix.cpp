@@ -88,10 +88,8 @@ void wmatrix::TakeStorage(wmatrix& other) {
   m_nFreeCount = other.m_nFreeCount;
   m_nFreeHint = other.m_nFreeHint;
   AllocHead = other.AllocHead;
-  other.m_nCapacity = 0;
-  other.m_nFreeCount = 0;
-  other.m_nFreeHint = 1;
-  other.AllocHead = nullptr;
+  // The source is left as an empty store, its layout state included.
+  other.ReleaseStorage();
 }
 
 void wmatrix::SetSingle(bool single) {

@@ -174,7 +174,8 @@ class wmatrix {
   int32_t TakeLowestFree();
   // The free set from the references: every column without one.
   void RebuildFreeSet();
-  // Rebuilds both lists from the live flag of each column (refs >= 1).
+  // Rebuilds the active list and the free set from the live flag of each
+  // column (refs >= 1).
   void RebuildListsByRefs();
   // Compaction: moves the output of rank r (old index old_index[r-1]) to
   // column r, given that the outputs of lower rank are already in place.

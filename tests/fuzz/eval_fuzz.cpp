@@ -503,20 +503,20 @@ void Compare(const std::vector<KindRun>& runs, bool pair) {
     if (!matrix_vouches && !classic_vouches) continue;
     const double want = DefinitionAt(g_graphs[0], node, replay.measures[k]);
     if (!std::isfinite(want)) continue;
-    if (matrix_vouches && RelativeDifference(want, m2.number) > kKindsAgree) {
+    // A number its kind vouches for must be that of the definition.
+    auto check = [want](bool vouches, const char* kind, int measure,
+                        const char* label, double got, const char* why) {
+      if (!vouches || !(RelativeDifference(want, got) > kKindsAgree)) return;
       std::fprintf(stderr,
-                   "definition and matrix kind, measure %d: 400 bits "
-                   "%.17g, kind 2 %.17g (estimate below the limit)\n",
-                   replay.measures[k], want, m2.number);
+                   "definition and %s kind, measure %d: 400 bits %.17g, %s "
+                   "%.17g (%s)\n",
+                   kind, measure, want, label, got, why);
       Fail();
-    }
-    if (classic_vouches && RelativeDifference(want, c.number) > kKindsAgree) {
-      std::fprintf(stderr,
-                   "definition and classic kind, measure %d: 400 bits "
-                   "%.17g, classic %.17g (no warning)\n",
-                   classic.measures[k], want, c.number);
-      Fail();
-    }
+    };
+    check(matrix_vouches, "matrix", replay.measures[k], "kind 2", m2.number,
+          "estimate below the limit");
+    check(classic_vouches, "classic", classic.measures[k], "classic",
+          c.number, "no warning");
   }
 }
 

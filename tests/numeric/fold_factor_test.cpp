@@ -202,17 +202,24 @@ INSTANTIATE_TEST_SUITE_P(
       return param.param.name;
     });
 
+// `count` rows of m entries drawn uniformly from [-1, 1) with the seed.
+std::vector<std::vector<double>> UniformRows(int count, int m, unsigned seed) {
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<std::vector<double>> rows(static_cast<std::size_t>(count),
+                                        std::vector<double>(m));
+  for (auto& row : rows)
+    for (double& x : row) x = u(rng);
+  return rows;
+}
+
 // The factor of rows scaled by 2^e is 2^e times the factor of the rows
 // (within the same multiple of m u) where the squares of the entries would
 // overflow or underflow: the reflectors' norms are then formed scaled.
 TEST(FoldFactor, RowsOfExtremeSizeAreScaled) {
   const int m = 13;
   const std::vector<int> counts = {64, 64, 20};
-  std::mt19937_64 rng(77);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  std::vector<std::vector<double>> rows(148, std::vector<double>(m));
-  for (auto& row : rows)
-    for (double& x : row) x = u(rng);
+  const std::vector<std::vector<double>> rows = UniformRows(148, m, 77);
   const std::vector<double> r0(static_cast<std::size_t>(m) * m, 0.0);
   const std::vector<double> ref = LapackFactor(m, r0, rows);
   for (int e : {700, 560, -560, -700}) {
@@ -245,11 +252,7 @@ TEST(FoldFactor, NonFiniteEntryReachesItsDiagonal) {
   const int m = 11;
   for (double bad : {kInf, -kInf, kNaN}) {
     for (int column : {0, 5, 9, 10}) {
-      std::mt19937_64 rng(5);
-      std::uniform_real_distribution<double> u(-1.0, 1.0);
-      std::vector<std::vector<double>> rows(40, std::vector<double>(m));
-      for (auto& row : rows)
-        for (double& x : row) x = u(rng);
+      std::vector<std::vector<double>> rows = UniformRows(40, m, 5);
       const std::vector<double> r0(static_cast<std::size_t>(m) * m, 0.0);
       const Folded clean = FoldRows(FOLD_FACTOR, m, m, m, r0, rows, {40});
       rows[17][column] = bad;

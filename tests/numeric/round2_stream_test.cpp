@@ -259,6 +259,23 @@ void ExpectAgree(const Pair& p, const Outcome& ref, const Outcome& got,
   }
 }
 
+// The reference and the streamed sweep of p at x for every measure,
+// without and with the host matrices; `check` sees each pair of outcomes
+// with the measure, the copy flag and a label naming them.
+template <class Check>
+void CompareEveryMeasure(const Pair& p, const std::vector<double>& x,
+                         const std::string& name, Check check) {
+  for (int npick : kMeasures) {
+    for (int to_copy : {0, 1}) {
+      const std::string at = name + " npick " + std::to_string(npick) +
+                             " copy " + std::to_string(to_copy);
+      const Outcome ref = RunReference(p, x, npick, to_copy);
+      const Outcome got = RunStream(p, x, npick, to_copy);
+      check(npick, to_copy, at, ref, got);
+    }
+  }
+}
+
 class Round2StreamTable : public ::testing::TestWithParam<PairCase> {};
 
 TEST_P(Round2StreamTable, AgreesWithReferenceForEveryMeasure) {
@@ -270,25 +287,19 @@ TEST_P(Round2StreamTable, AgreesWithReferenceForEveryMeasure) {
   const Pair p(g1, g2);
   const std::vector<double> x = DataPoint(c.nvary, seed);
   int compared_jw = 0, compared_er = 0;
-  for (int npick : kMeasures) {
-    for (int to_copy : {0, 1}) {
-      const std::string at = std::string(c.name) + " npick " +
-                             std::to_string(npick) + " copy " +
-                             std::to_string(to_copy);
-      const Outcome ref = RunReference(p, x, npick, to_copy);
-      const Outcome got = RunStream(p, x, npick, to_copy);
-      ExpectAgree(p, ref, got,
-                  Tolerance(npick, c.nfind, g1.Operations(), g2.Operations()),
-                  at);
-      if (ref.nerr == 0 && ref.result != kUntouched) {
-        ++(npick > 0 ? compared_jw : compared_er);
-      }
-      if (to_copy != 0) {
-        EXPECT_EQ(got.a, ref.a) << at;
-        EXPECT_EQ(got.b, ref.b) << at;
-      }
+  CompareEveryMeasure(p, x, c.name, [&](int npick, int to_copy,
+                                        const std::string& at,
+                                        const Outcome& ref, const Outcome& got) {
+    ExpectAgree(p, ref, got,
+                Tolerance(npick, c.nfind, g1.Operations(), g2.Operations()), at);
+    if (ref.nerr == 0 && ref.result != kUntouched) {
+      ++(npick > 0 ? compared_jw : compared_er);
     }
-  }
+    if (to_copy != 0) {
+      EXPECT_EQ(got.a, ref.a) << at;
+      EXPECT_EQ(got.b, ref.b) << at;
+    }
+  });
   // Each pair yields numbers to compare: the Frobenius comparisons in both
   // directions (with and without host matrices), and the 2-norm ones at
   // least in one direction (a singular reference factor fails the other,
@@ -359,26 +370,22 @@ TEST(Round2Stream, FailuresMidSweepAgree) {
     const Pair p(g[0], g[1]);
     const std::vector<double> x = DataPoint(nvary, seed);
     int not_finite = 0;
-    for (int npick : kMeasures) {
-      for (int to_copy : {0, 1}) {
-        const std::string at = std::string(f.name) + " npick " +
-                               std::to_string(npick) + " copy " +
-                               std::to_string(to_copy);
-        const Outcome ref = RunReference(p, x, npick, to_copy);
-        const Outcome got = RunStream(p, x, npick, to_copy);
-        if (f.expected != 0) {
-          EXPECT_EQ(ref.nerr, f.expected) << at;
-          EXPECT_EQ(ref.result, 0.0) << at;
-        }
-        ExpectAgree(p, ref, got,
-                    Tolerance(npick, 3, p.t.nops[0], p.t.nops[1]), at);
-        if (ref.nerr != 0 || !std::isfinite(ref.result)) ++not_finite;
-        if (to_copy != 0 && ref.nerr == 0) {
-          EXPECT_EQ(got.a, ref.a) << at;
-          EXPECT_EQ(got.b, ref.b) << at;
-        }
+    CompareEveryMeasure(p, x, f.name, [&](int npick, int to_copy,
+                                          const std::string& at,
+                                          const Outcome& ref,
+                                          const Outcome& got) {
+      if (f.expected != 0) {
+        EXPECT_EQ(ref.nerr, f.expected) << at;
+        EXPECT_EQ(ref.result, 0.0) << at;
       }
-    }
+      ExpectAgree(p, ref, got, Tolerance(npick, 3, p.t.nops[0], p.t.nops[1]),
+                  at);
+      if (ref.nerr != 0 || !std::isfinite(ref.result)) ++not_finite;
+      if (to_copy != 0 && ref.nerr == 0) {
+        EXPECT_EQ(got.a, ref.a) << at;
+        EXPECT_EQ(got.b, ref.b) << at;
+      }
+    });
     // The overflow reaches every comparison code (ER1/2 as an infinite
     // number, the others as a failure or a zero ratio).
     if (f.expected == 0) {

@@ -330,7 +330,22 @@
 %!   confirm, {x + 1i},              "badPoint",  "the data point must be real numbers, not complex numbers";
 %!   profile, {x, 1, [0 1], 3, 1},   "badOption", "argument 5 must be an option name (params or exact), not double";
 %!   profile, {x, 1, [0 1], "p.png", {"exact"}, 1}, "badOption", "argument 6 must be an option name (params or exact), not cell";
-%!   profile, {num2cell(x), 1, [0 1]}, "badPoint", "the data point must be real numbers, not cell"};
+%!   profile, {num2cell(x), 1, [0 1]}, "badPoint", "the data point must be real numbers, not cell";
+%!   profile, {x, {1}, [0 1]},       "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, struct("i", 1), [0 1]}, "badIndex", "the data item must be an index into x (1..6)";
+%!   profile, {x, 1 + 1i, [0 1]},    "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, NaN, [0 1]},       "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, 7, [0 1]},         "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, [1 2], [0 1]},     "badIndex",  "the data item must be an index into x (1..6)";
+%!   profile, {x, 1, {0, 1}},        "badValues", "the values must be real numbers, not cell";
+%!   profile, {x, 1, "ab"},          "badValues", "the values must be real numbers, not char";
+%!   profile, {x, 1, [0 1i]},        "badValues", "the values must be real numbers, not complex numbers";
+%!   profile, {x, 1, [0 1], 3},      "badFile",   "the file name must be one row of text, not double";
+%!   profile, {x, 1, [0 1], ["a"; "b"]}, "badFile", "the file name must be one row of text, not char";
+%!   profile, {x, 1, [0 1], "exact", "yes"}, "badOption", "\"exact\" must be true or false, not char";
+%!   profile, {x, 1, [0 1], "exact", NaN},   "badOption", "\"exact\" must be true or false, not NaN";
+%!   profile, {x, 1, [0 1], "exact", []},    "badOption", "\"exact\" must be true or false, not double of size 0x0";
+%!   profile, {x, 1, [0 1], "exact", {1}},   "badOption", "\"exact\" must be true or false, not cell"};
 %! evaluations = dravik (h, 1002, 11);
 %! for k = 1:rows (cases)
 %!   [who, args, id, message] = cases{k, :};

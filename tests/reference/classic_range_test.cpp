@@ -24,6 +24,7 @@
 #include "truth/mp_array.h"
 #include "truth/truth_graph.h"
 #include "truth/truth_measure.h"
+#include "truth_layout.h"
 
 namespace dravik::reference {
 namespace {
@@ -77,74 +78,21 @@ Algorithm Sending(const Graph& g) {
   };
 }
 
-// A context with the classic analysis over one algorithm or a pair, and
-// its CRound.
-class ClassicSession {
+// A session of the classic analysis over one algorithm or a pair.
+class ClassicSession : public matrixtest::MatrixSession {
  public:
-  ClassicSession(const std::vector<Graph>& graphs, int measure) {
-    static int sessions = 0;
-    const std::string prefix = "c" + std::to_string(++sessions) + "alg";
-    std::string names;
-    for (std::size_t k = 0; k < graphs.size(); ++k) {
-      const std::string name = prefix + std::to_string(k + 1);
-      Algorithm body = Sending(graphs[k]);
-      testhost::Define(name, [body](int, Array**, int, Array** in) {
-        body(in[0]);
-      });
-      names += (k > 0 ? "/" : "") + name;
-    }
-    handle_ = std::move(testhost::Call(1, {})[0]);
-    context_ = HandleToContext(handle_.get());
-    testhost::Value code(testhost::Row({1000})), text(testhost::Str(names)),
-        kind(testhost::Row({0.0}));
-    testhost::Call(0, {handle_.get(), code.get(), text.get(), kind.get()});
-    data_.assign(static_cast<std::size_t>(graphs[0].nvary), 0.0);
-    round_ = New<CRound>(data_.data(), graphs[0].nvary, measure, 0.0,
-                         static_cast<int>(graphs.size()));
-  }
-  ~ClassicSession() { Delete(round_); }
-  ClassicSession(const ClassicSession&) = delete;
-  ClassicSession& operator=(const ClassicSession&) = delete;
-
-  double Evaluate(const std::vector<double>& x) {
-    data_ = x;
-    context_->SetOutputs(0, nullptr);
-    context_->BeginRun();
-    context_->LinkConstraints(&round_->Constraints());
-    struct End {
-      CDravik* c;
-      ~End() {
-        c->EndRun();
-        c->ClearOutputs();
-      }
-    } end{context_};
-    return round_->Evaluate(data_.data(), *context_);
-  }
-  CRound& round() { return *round_; }
+  ClassicSession(const std::vector<Graph>& graphs, int measure)
+      : MatrixSession(Senders(graphs), measure, graphs[0].nvary, 0) {}
 
  private:
-  testhost::Value handle_;
-  CDravik* context_ = nullptr;
-  std::vector<double> data_;
-  CRound* round_ = nullptr;
+  static std::vector<Algorithm> Senders(const std::vector<Graph>& graphs) {
+    std::vector<Algorithm> algorithms;
+    for (const Graph& g : graphs) algorithms.push_back(Sending(g));
+    return algorithms;
+  }
 };
 
-// The replay's graph of g and its nodes' values at x, in 400 bits.
-truth::Graph TruthGraph(const Graph& g) {
-  truth::Graph t;
-  t.nvary = g.nvary;
-  t.operations = g.Operations();
-  t.constants = g.cons;
-  t.left = g.nlop;
-  t.oper = g.noper;
-  t.right = g.nrop;
-  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
-    if (!ReadsRightOperand(g.noper[i - 1])) t.right[i - 1] = 0;
-  }
-  t.outputs = g.outputs;
-  return t;
-}
-
+// g's node values at x, in 400 bits.
 void SetTruthValues(truth::MpArray& values, const Graph& g,
                     const std::vector<double>& x) {
   const std::vector<double> v = NodeValues(g, x);
@@ -171,7 +119,7 @@ Outcome RunClassic(const std::vector<Graph>& graphs, int measure,
   } catch (const CException&) {
     o.failed = true;
   }
-  o.estimate = s.round().GetAccuracyEstimate();
+  o.estimate = s.analysis().GetAccuracyEstimate();
   for (const testhost::HostError& w : testhost::Warnings()) {
     o.warned = o.warned || w.id == "dravik:classicInaccurate";
   }
@@ -183,12 +131,12 @@ double Definition(const std::vector<Graph>& graphs, int measure,
   truth::MpArray first(static_cast<std::size_t>(graphs[0].Nodes()), 400);
   SetTruthValues(first, graphs[0], x);
   if (graphs.size() == 1) {
-    return truth::RecomputeMeasure(TruthGraph(graphs[0]), first, measure, 400);
+    return truth::RecomputeMeasure(ToTruth(graphs[0]), first, measure, 400);
   }
   truth::MpArray second(static_cast<std::size_t>(graphs[1].Nodes()), 400);
   SetTruthValues(second, graphs[1], x);
-  return truth::RecomputePairMeasure(TruthGraph(graphs[0]), first,
-                                     TruthGraph(graphs[1]), second, measure,
+  return truth::RecomputePairMeasure(ToTruth(graphs[0]), first,
+                                     ToTruth(graphs[1]), second, measure,
                                      400);
 }
 
@@ -303,11 +251,11 @@ TEST_F(ClassicRange, TheEstimateBelongsToTheLastEvaluation) {
   ClassicSession s({g}, 4);
   testhost::ClearOutput();
   s.Evaluate(Scaled(x, -600));
-  EXPECT_EQ(s.round().GetAccuracyEstimate(),
+  EXPECT_EQ(s.analysis().GetAccuracyEstimate(),
             std::numeric_limits<double>::infinity());
   testhost::ClearOutput();
   const double got = s.Evaluate(x);
-  EXPECT_EQ(s.round().GetAccuracyEstimate(), 0.0);
+  EXPECT_EQ(s.analysis().GetAccuracyEstimate(), 0.0);
   EXPECT_TRUE(testhost::Warnings().empty());
   ClassicSession fresh({g}, 4);
   EXPECT_EQ(got, fresh.Evaluate(x));
@@ -326,7 +274,7 @@ TEST_F(ClassicRange, AFailingRunDoesNotWarn) {
   testhost::ClearOutput();
   EXPECT_THROW(s.Evaluate({-1.0, 3.0}), CException);
   EXPECT_TRUE(testhost::Warnings().empty());
-  EXPECT_EQ(s.round().GetAccuracyEstimate(), 0.0);
+  EXPECT_EQ(s.analysis().GetAccuracyEstimate(), 0.0);
 }
 
 }  // namespace

@@ -519,6 +519,36 @@ Graph Roots() {
   return g;
 }
 
+// Whether scaling the data by 2^-600 or 2^600 is exact in the algorithm's
+// arithmetic of the case (every value scales by a power of two or not at
+// all), so that its number is that of the unscaled data.
+bool ScalesExactly(const std::string& name) {
+  return name.rfind("elimination", 0) == 0 ||
+         name.rfind("demo layout", 0) == 0 || name.rfind("5x5", 0) == 0;
+}
+
+// What a number at scaled data keeps, `rel` its distance from the
+// definition: no failure, the case's tolerance, an estimate not below the
+// error and the warning exactly above the limit; where `unscaled` is
+// given, that number to the last bit.
+void ExpectKeptAtScale(const Outcome& o, double rel, double tolerance,
+                       const double* unscaled) {
+  EXPECT_FALSE(o.failed);
+  EXPECT_LE(rel, tolerance);
+  EXPECT_LE(rel, o.estimate);
+  EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit);
+  if (unscaled != nullptr) {
+    EXPECT_EQ(o.got, *unscaled);
+  }
+}
+
+// Names a scale in a trace.
+std::string ScaleText(double scale) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", scale);
+  return text;
+}
+
 // At data near 1e-300 or 1e+300 the squares the matrices are made of
 // underflow or overflow (a rounding error of 1e-150 squared is not a
 // double), and with them terms would vanish without a trace. The extreme
@@ -541,9 +571,7 @@ TEST_F(MatrixAccuracy, ExtremeMagnitudesKeepTheNumber) {
   int exact = 0;
   for (const ExtremeCase& base : cases) {
     const Graph g = base.build();
-    const bool homogeneous = base.name.rfind("elimination", 0) == 0 ||
-                             base.name.rfind("demo layout", 0) == 0 ||
-                             base.name.rfind("5x5", 0) == 0;
+    const bool homogeneous = ScalesExactly(base.name);
     double unscaled[3] = {0.0, 0.0, 0.0};
     for (int kind : {1, 2}) unscaled[kind] = RunCase(base, g, kind, false).got;
     const bool roots = base.name.rfind("roots", 0) == 0;
@@ -563,17 +591,12 @@ TEST_F(MatrixAccuracy, ExtremeMagnitudesKeepTheNumber) {
                     scale, kind, c.name.c_str(), o.got, want, rel, o.estimate,
                     o.failed ? "  (failure)" : "");
         ++compared;
-        EXPECT_FALSE(o.failed) << c.name << " scale " << scale << " kind " << kind;
-        EXPECT_LE(rel, c.classic_tolerance)
-            << c.name << " scale " << scale << " kind " << kind;
-        EXPECT_LE(rel, o.estimate) << c.name << " scale " << scale;
-        EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
-            << c.name << " scale " << scale << " kind " << kind;
-        if (homogeneous && (scale == 0x1p-600 || scale == 0x1p+600)) {
-          EXPECT_EQ(o.got, unscaled[kind])
-              << c.name << " scale " << scale << " kind " << kind;
-          ++exact;
-        }
+        SCOPED_TRACE(c.name + " scale " + ScaleText(scale) + " kind " +
+                     std::to_string(kind));
+        const bool same = homogeneous && (scale == 0x1p-600 || scale == 0x1p+600);
+        ExpectKeptAtScale(o, rel, c.classic_tolerance,
+                          same ? &unscaled[kind] : nullptr);
+        if (same) ++exact;
       }
     }
   }
@@ -590,9 +613,7 @@ TEST_F(MatrixAccuracy, ConditionCodesAtExtremeMagnitudes) {
   int compared = 0;
   for (const ExtremeCase& base : ExtremeCases()) {
     const Graph g = base.build();
-    const bool homogeneous = base.name.rfind("elimination", 0) == 0 ||
-                             base.name.rfind("demo layout", 0) == 0 ||
-                             base.name.rfind("5x5", 0) == 0;
+    const bool homogeneous = ScalesExactly(base.name);
     for (int code : {6, 7}) {
       ExtremeCase unscaled_case = base;
       unscaled_case.npick = code;
@@ -614,16 +635,12 @@ TEST_F(MatrixAccuracy, ConditionCodesAtExtremeMagnitudes) {
                       code, scale, kind, c.name.c_str(), o.got, want, rel,
                       o.estimate, o.failed ? "  (failure)" : "");
           ++compared;
-          EXPECT_FALSE(o.failed) << c.name << " code " << code << " scale " << scale;
-          EXPECT_LE(rel, c.classic_tolerance)
-              << c.name << " code " << code << " scale " << scale;
-          EXPECT_LE(rel, o.estimate) << c.name << " code " << code;
-          EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
-              << c.name << " code " << code << " kind " << kind;
-          if (homogeneous && (scale == 0x1p-600 || scale == 0x1p+600)) {
-            EXPECT_EQ(o.got, unscaled[kind])
-                << c.name << " code " << code << " scale " << scale;
-          }
+          SCOPED_TRACE(c.name + " code " + std::to_string(code) + " scale " +
+                       ScaleText(scale) + " kind " + std::to_string(kind));
+          const bool same =
+              homogeneous && (scale == 0x1p-600 || scale == 0x1p+600);
+          ExpectKeptAtScale(o, rel, c.classic_tolerance,
+                            same ? &unscaled[kind] : nullptr);
         }
       }
     }

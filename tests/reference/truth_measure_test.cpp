@@ -16,31 +16,19 @@
 #include <string>
 #include <vector>
 
+#include "base/operator_table.h"
 #include "extreme_cases.h"
 #include "measure_reference.h"
 #include "numeric/round1.h"
 #include "truth/mp_array.h"
 #include "truth/truth_graph.h"
+#include "truth_layout.h"
 
 namespace dravik::reference {
 namespace {
 
 constexpr double kEps = std::numeric_limits<double>::epsilon();
 constexpr long kBits = 256;
-
-// The truth replay's layout of a test graph (the same node-indexed arrays).
-truth::Graph ToTruth(const Graph& g, int split = 0) {
-  truth::Graph t;
-  t.nvary = g.nvary;
-  t.operations = g.Operations();
-  t.constants = g.cons;
-  t.left = g.nlop;
-  t.oper = g.noper;
-  t.right = g.nrop;
-  t.outputs = g.outputs;
-  t.split = split;
-  return t;
-}
 
 // The double node values of the module's evaluation (node-indexed from 1,
 // entry 0 unused), by ROUND1_FOR with measure 0.
@@ -184,6 +172,44 @@ TEST(TruthMeasure, ClosedFormsAtExtremeData) {
         continue;
       }
       EXPECT_LE(Relative(got, want), 4 * kEps) << x << " code " << f.npick;
+    }
+  }
+}
+
+// A node that reaches an operand with opposite partials passes no
+// derivative on, as in exact arithmetic: s = sin(x), q = s / s (partials
+// 1/s and -q/s, q = 1), y = 3 q has sensitivities S = [0, 3, 3] and data
+// derivative 0, the adjoint 3 of q making the products with the partials
+// inexact. At a huge x the data are scaled by x while sin's derivative
+// stays of order 1, so a residual of that cancellation would be blown up
+// past the output term and decide the number.
+TEST(TruthMeasure, OppositePartialsCancelExactly) {
+  Graph g(1);
+  const int s = g.Op(kOpSin, 1);
+  g.Output(g.Op(kMul, g.Op(kDiv, s, s), g.Constant(3.0)));
+  for (double x : {0.7, 5e299, -7e280, 1e-300}) {
+    const std::vector<double> value = ComputedValues(g, {x});
+    ASSERT_EQ(value[3], 1.0) << x;
+    // Codes 2 and 4: |S| / |(0, y)| = sqrt(2); code -2: (3 + 3) / (0 + 3).
+    for (int npick : {2, 4}) {
+      EXPECT_LE(Relative(Recompute(g, value, npick), std::sqrt(2.0)),
+                4 * kEps)
+          << x << " code " << npick;
+    }
+    EXPECT_EQ(Recompute(g, value, -2), 2.0) << x;
+    // The condition numbers: |x| * 0 / |y|.
+    for (int npick : {6, 7}) {
+      EXPECT_EQ(Recompute(g, value, npick), 0.0) << x << " code " << npick;
+    }
+    // Codes 1 and 3 have no output term: the data block is 0, the number
+    // infinite; -1 and -3 divide by the data sum 0.
+    for (int npick : {1, 3}) {
+      EXPECT_TRUE(std::isinf(Recompute(g, value, npick)))
+          << x << " code " << npick;
+    }
+    for (int npick : {-1, -3}) {
+      EXPECT_TRUE(std::isnan(Recompute(g, value, npick)))
+          << x << " code " << npick;
     }
   }
 }

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,15 @@ class Recorder {
       args.push_back(owned.back().get());
     }
     return Send(nout, args);
+  }
+  // A call that must be refused: it answers 0 and leaves no array of its
+  // own behind.
+  void SendRefused(int nout, const std::vector<const Array*>& args) {
+    long arrays = testhost::OutstandingArrays();
+    std::vector<Value> res = Send(nout, args);
+    EXPECT_EQ(First(res[0]), 0.0);
+    res.clear();
+    EXPECT_EQ(testhost::OutstandingArrays(), arrays);
   }
   static Value Num1(double v) { return Value(testhost::Row({v})); }
   static double First(const Value& v) { return host::Scalar(v.get()); }
@@ -476,6 +486,18 @@ class ArrayCalls : public HostTest {
     Value c = Num(1006);
     testhost::Call(0, {h.get(), c.get()});
   }
+  // An evaluation of `name` at x in each of the kinds fails with `id`.
+  void ExpectRefused(const std::string& name, std::initializer_list<int> kinds,
+                     const std::vector<double>& x, const std::string& id) {
+    for (int kind : kinds) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      Value h = Context(name, kind);
+      Value c = Num(1003), p = Matrix(1, x.size(), x);
+      testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
+      EXPECT_EQ(e.id, id) << e.text;
+      Destroy(h);
+    }
+  }
 };
 
 TEST_F(ArrayCalls, EveryCaseRecordsWhatTheScalarPathRecords) {
@@ -703,23 +725,11 @@ TEST_F(ArrayCalls, BadArraysAreRefusedWithTheirIdentifiers) {
       std::vector<Value> args = bad.args(x);
       std::vector<const Array*> raw;
       for (const Value& v : args) raw.push_back(v.get());
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(2, raw);
-      // The refused call answers 0 and leaves no array of its own behind.
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.SendRefused(2, raw);
       Arr y = r.Binary(3, x, x);
       r.Outputs(y);
     });
-    for (int kind = 0; kind <= 1; ++kind) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value h = Context("badcall", kind);
-      Value c = Num(1003), p = Matrix(1, 3, {1, 2, 3});
-      testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
-      EXPECT_EQ(e.id, bad.id) << e.text;
-      Destroy(h);
-    }
+    ExpectRefused("badcall", {0, 1}, {1, 2, 3}, bad.id);
   }
 }
 
@@ -816,7 +826,11 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
                            {"1x2 with 1x3", 1, 2, 1, 3, 0, "dravik:sizeMismatch"},
                            {"2x1 with 3x1", 2, 1, 3, 1, 0, "dravik:sizeMismatch"},
                            {"a fraction", 1, 2, 3, 1, 1.5, "dravik:badOperand"},
-                           {"another run", 2, 2, 1, 2, 3e9, "dravik:foreignValue"}};
+                           {"another run", 2, 2, 1, 2, 3e9, "dravik:foreignValue"},
+                           // 2.5e9 elements: more operations than a graph
+                           // numbers, refused before a result is made.
+                           {"too many elements", 50000, 1, 1, 50000, 0,
+                            "dravik:graphTooLarge"}};
   for (const Refused& c : cases) {
     SCOPED_TRACE(c.name);
     testhost::Define("refused", [&c](int, Array**, int, Array** in) {
@@ -830,8 +844,86 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
       Value code = Recorder::Num1(28), l = nodes(c.ar, c.ac), o = Recorder::Num1(1),
             rt = nodes(c.br, c.bc);
       if (c.bad_node != 0) host::MutableData(l.get())[0] = c.bad_node;
+      r.SendRefused(1, {code.get(), l.get(), o.get(), rt.get()});
+      r.Outputs(r.Binary(3, x, x));
+    });
+    ExpectRefused("refused", {0, 2}, {1, 2, 3}, c.id);
+  }
+}
+
+// Arguments of code 28 that a direct call may send: missing, of another
+// class, an operator code that is NaN, unary, zero or beyond 32 bits. Each is
+// refused with its identifier, answers 0 and leaves no array behind.
+TEST_F(ArrayCalls, BroadcastRefusesBadArguments) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Bad {
+    std::string name;
+    std::function<std::vector<Value>(const std::vector<double>&)> args;
+    const char* id;
+  };
+  auto row = [](const std::vector<double>& n) { return Matrix(1, 2, n); };
+  auto col = [](const std::vector<double>& n) { return Matrix(2, 1, n); };
+  auto with_op = [row, col](double op) {
+    return [row, col, op](const std::vector<double>& n) {
+      std::vector<Value> a;
+      a.push_back(Recorder::Num1(28));
+      a.push_back(row(n));
+      a.push_back(Recorder::Num1(op));
+      a.push_back(col(n));
+      return a;
+    };
+  };
+  std::vector<Bad> cases;
+  cases.push_back({"right operand missing", [row](const std::vector<double>& n) {
+                     std::vector<Value> a;
+                     a.push_back(Recorder::Num1(28));
+                     a.push_back(row(n));
+                     a.push_back(Recorder::Num1(1));
+                     return a;
+                   }, "dravik:missingArgument"});
+  cases.push_back({"operator missing", [row](const std::vector<double>& n) {
+                     std::vector<Value> a;
+                     a.push_back(Recorder::Num1(28));
+                     a.push_back(row(n));
+                     return a;
+                   }, "dravik:missingArgument"});
+  cases.push_back({"left operand a string", [col](const std::vector<double>& n) {
+                     std::vector<Value> a;
+                     a.push_back(Recorder::Num1(28));
+                     a.push_back(Str("ab"));
+                     a.push_back(Recorder::Num1(1));
+                     a.push_back(col(n));
+                     return a;
+                   }, "dravik:badOperand"});
+  cases.push_back({"right operand complex", [row](const std::vector<double>& n) {
+                     std::vector<Value> a;
+                     a.push_back(Recorder::Num1(28));
+                     a.push_back(row(n));
+                     a.push_back(Recorder::Num1(1));
+                     a.push_back(Value(testhost::Complex({n[0], n[1]})));
+                     return a;
+                   }, "dravik:badOperand"});
+  cases.push_back({"right operand logical", [row](const std::vector<double>& n) {
+                     std::vector<Value> a;
+                     a.push_back(Recorder::Num1(28));
+                     a.push_back(row(n));
+                     a.push_back(Recorder::Num1(1));
+                     a.push_back(Value(testhost::Logical({1, 1})));
+                     return a;
+                   }, "dravik:badOperand"});
+  for (double op : {nan, 6.0, 0.0, 3e9}) {
+    cases.push_back({"operator code " + std::to_string(op), with_op(op), "dravik:badOperator"});
+  }
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhost::Define("badbroadcast", [&c](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(2);
+      std::vector<Value> args = c.args({x.e[0].node, x.e[1].node});
+      std::vector<const Array*> raw;
+      for (const Value& v : args) raw.push_back(v.get());
       long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(1, {code.get(), l.get(), o.get(), rt.get()});
+      std::vector<Value> res = r.Send(1, raw);
       EXPECT_EQ(Recorder::First(res[0]), 0.0);
       res.clear();
       EXPECT_EQ(testhost::OutstandingArrays(), arrays);
@@ -839,8 +931,8 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
     });
     for (int kind : {0, 2}) {
       SCOPED_TRACE("kind " + std::to_string(kind));
-      Value h = Context("refused", kind);
-      Value e1003 = Num(1003), p = Matrix(1, 3, {1, 2, 3});
+      Value h = Context("badbroadcast", kind);
+      Value e1003 = Num(1003), p = Matrix(1, 2, {1, 2});
       testhost::HostError e = ErrorOf(1, {h.get(), e1003.get(), p.get()});
       EXPECT_EQ(e.id, c.id) << e.text;
       Destroy(h);
@@ -864,18 +956,10 @@ TEST_F(ArrayCalls, BroadcastIsRefusedInMatrixMode) {
             z = Matrix(2, 2, {v[0] + v[0], v[1] + v[0], v[0] + v[1], v[1] + v[1]});
       std::vector<const Array*> args{code.get(), l.get(), o.get(), rt.get()};
       if (with_values) args.insert(args.end(), {lv.get(), rv.get(), z.get()});
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(1, args);
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      r.SendRefused(1, args);
       r.Outputs(r.Binary(3, x, x));
     });
-    Value h = Context("matrixbroadcast", 1);
-    Value c = Num(1003), p = Matrix(1, 2, {1, 2});
-    testhost::HostError e = ErrorOf(1, {h.get(), c.get(), p.get()});
-    EXPECT_EQ(e.id, "dravik:invalidCode") << e.text;
-    Destroy(h);
+    ExpectRefused("matrixbroadcast", {1}, {1, 2}, "dravik:invalidCode");
   }
 }
 
@@ -893,10 +977,7 @@ TEST_F(ArrayCalls, StaleNumbersAreRefused) {
     Arr w = r.Unary(6, y);  // y's columns are free now
     (void)w;
   });
-  Value h = Context("stale", 1);
-  Value c = Num(1003), p = Matrix(1, 2, {1, 2});
-  EXPECT_EQ(ErrorOf(1, {h.get(), c.get(), p.get()}).id, "dravik:badOperand");
-  Destroy(h);
+  ExpectRefused("stale", {1}, {1, 2}, "dravik:badOperand");
 }
 
 }  // namespace

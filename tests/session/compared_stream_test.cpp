@@ -37,12 +37,9 @@ void ManyOutputs(int, Array**, int, Array** in) {
   auto call = [&](const std::vector<double>& numbers, int nout = 1) {
     return CallBack(in[0], numbers, nout);
   };
-  std::vector<Value> a = call({2}, 2);
-  std::vector<Value> b = call({2}, 2);
-  double y = host::Scalar(a[0].get());
-  double vy = host::Scalar(a[1].get());
-  const double x = host::Scalar(b[0].get());
-  const double vx = host::Scalar(b[1].get());
+  const HeldValue a = SendInput(in[0]), b = SendInput(in[0]);
+  double y = a.node, vy = a.value;
+  const double x = b.node, vx = b.value;
   const double x1 = y, v1 = vy;
   for (int k = 0; k < kOutputs; ++k) {
     for (int s = 0; s < g_steps; ++s) {

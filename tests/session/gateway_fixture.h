@@ -58,6 +58,17 @@ inline std::vector<testhost::Value> CallBack(const host::Array* handle,
   return testhost::Call(nout, args);
 }
 
+// A value as a test algorithm holds it: its node and its value.
+struct HeldValue {
+  double node;
+  double value;
+};
+// Records an input (code 2).
+inline HeldValue SendInput(const host::Array* handle) {
+  std::vector<testhost::Value> r = CallBack(handle, {2}, 2);
+  return {host::Scalar(r[0].get()), host::Scalar(r[1].get())};
+}
+
 }  // namespace dravik::testing
 
 #endif  // DRAVIK_TESTS_SESSION_GATEWAY_FIXTURE_H

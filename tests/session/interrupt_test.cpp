@@ -35,12 +35,9 @@ void LongProduct(int, Array**, int, Array** in) {
   auto call = [&](const std::vector<double>& numbers, int nout = 1) {
     return CallBack(in[0], numbers, nout);
   };
-  std::vector<Value> a = call({2}, 2);
-  std::vector<Value> b = call({2}, 2);
-  double y = host::Scalar(a[0].get());
-  double vy = host::Scalar(a[1].get());
-  const double x = host::Scalar(b[0].get());
-  const double vx = host::Scalar(b[1].get());
+  const HeldValue a = SendInput(in[0]), b = SendInput(in[0]);
+  double y = a.node, vy = a.value;
+  const double x = b.node, vx = b.value;
   double before = y, vbefore = vy;
   for (int k = 0; k < kOperations; ++k) {
     before = y;

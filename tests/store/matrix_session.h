@@ -3,7 +3,9 @@
 
 // Kind 1 end to end through the test host: a context selecting the matrix
 // analysis, algorithms written as lambdas that send matrix-mode recording
-// calls on their handle, and an evaluation as the objective makes it.
+// calls on their handle, and an evaluation as the objective makes it. The
+// same session serves the graph replay (kind 2) and the classic analysis
+// (kind 0), whose algorithms send graph-mode calls.
 #ifndef DRAVIK_TESTS_STORE_MATRIX_SESSION_H
 #define DRAVIK_TESTS_STORE_MATRIX_SESSION_H
 
@@ -16,6 +18,7 @@
 #include "session/handle.h"
 #include "base/memory.h"
 #include "host/test_host.h"
+#include "analysis/analysis_factory.h"
 #include "analysis/round_brennik.h"
 
 namespace dravik::matrixtest {
@@ -83,11 +86,12 @@ inline void Release(const Array* h, Num a) { Send(h, 1, {11, a.index}); }
 
 using Algorithm = std::function<void(const Array* handle)>;
 
-// A context with the matrix analysis over one algorithm or a pair, and its
-// CRoundBrennik.
+// A context with the analysis of one kind over one algorithm or a pair, and
+// its analysis object.
 class MatrixSession {
  public:
-  // kind 1 runs the algorithm at every evaluation, kind 2 replays its graph.
+  // kind 1 runs the algorithm at every evaluation, kind 2 replays its graph,
+  // kind 0 is the classic analysis.
   MatrixSession(std::vector<Algorithm> algorithms, int measure, int n,
                 int kind = 1) {
     // Names of their own, so that sessions alive together do not share them.
@@ -108,12 +112,12 @@ class MatrixSession {
         kind_arg(testhost::Row({double(kind)}));
     testhost::Call(0, {handle_.get(), code.get(), text.get(), kind_arg.get()});
     data_.assign(static_cast<size_t>(n), 0.0);
-    round_ = New<CRoundBrennik>(data_.data(), n, measure, 0.0,
-                                static_cast<int>(algorithms.size()), kind == 2);
+    round_ = NewAnalysis(kind != 0, kind == 2, data_.data(), n, measure, 0.0,
+                         static_cast<int>(algorithms.size()));
   }
   ~MatrixSession() {
     DropResults();
-    Delete(round_);
+    round_.reset();
   }
   MatrixSession(const MatrixSession&) = delete;
   MatrixSession& operator=(const MatrixSession&) = delete;
@@ -143,7 +147,10 @@ class MatrixSession {
   }
 
   CDravik& context() { return *context_; }
-  CRoundBrennik& round() { return *round_; }
+  // The matrix analysis object (kinds 1 and 2; std::bad_cast for kind 0).
+  CRoundBrennik& round() { return dynamic_cast<CRoundBrennik&>(*round_); }
+  // The analysis object of any kind.
+  CRoundBase& analysis() { return *round_; }
 
  private:
   void DropResults() {
@@ -157,7 +164,7 @@ class MatrixSession {
   CDravik* context_ = nullptr;
   std::vector<double> data_;
   std::vector<Array*> results_;
-  CRoundBrennik* round_ = nullptr;
+  HostPtr<CRoundBase> round_;
 };
 
 }  // namespace dravik::matrixtest
