@@ -35,7 +35,11 @@ void CopyDoubles(double* to, const double* from, int64_t n) {
 }
 
 // The binary exponents within which the classic number is trusted: every
-// nonzero datum, constant and node value v in [2^-460, 2^461).
+// nonzero datum and node value v in [2^-460, 2^461). Constants are not
+// scanned themselves: they carry no rounding or data term, and they reach
+// the measure only through the values of the operations that read them,
+// which are scanned. (A constant only a guard reads, as realmin in the
+// pivot guards of the elimination, never reaches it.)
 //   - The sweeps' rounding terms are sensitivity times value, d v, and the
 //     reductions of the measures (the triangular factor of the rounding
 //     block, the data block, the Gram matrices) add up their squares in
@@ -310,17 +314,11 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
 
 bool CRound::OutsideTrustedRange() const {
   const int32_t nvary = m_Graph.InputCount();
-  if (OutsideTrusted(m_Graph.Data(), nvary) ||
-      OutsideTrusted(m_Graph.Cons(), m_Graph.Constants(1))) {
-    return true;
-  }
+  if (OutsideTrusted(m_Graph.Data(), nvary)) return true;
   if (m_Graph.Algorithms() == 2) {
-    // Values per operation, the second algorithm's after the row capacity;
-    // its constants after the constant capacity.
+    // Values per operation, the second algorithm's after the row capacity.
     return OutsideTrusted(m_pValue, m_Graph.Operations(1)) ||
-           OutsideTrusted(m_pValue + m_nNodeCap, m_Graph.Operations(2)) ||
-           OutsideTrusted(m_Graph.Cons() + m_Graph.ConstantCapacity(),
-                          m_Graph.Constants(2));
+           OutsideTrusted(m_pValue + m_nNodeCap, m_Graph.Operations(2));
   }
   // Values per node (the data first, then the operations and so the
   // outputs).

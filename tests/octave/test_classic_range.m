@@ -56,3 +56,22 @@
 %!   assert (isempty (id));
 %!   assert (d.accuracy () == 0);
 %! endfor
+
+%!test
+%! ## A solve, inverse and determinant at an ordinary point are silent: their
+%! ## pivot guards compare magnitudes with realmin, a constant only the
+%! ## guards read, which the range check does not count.
+%! A = [4 1 2; 1 5 3; 2 3 6];
+%! algs = {@(h) dravik_output (reshape (dravik_input (h, 9), 3, 3) \ [1; 2; 3]), ...
+%!         @(h) dravik_output ([1 2 3] / reshape (dravik_input (h, 9), 3, 3)), ...
+%!         @(h) dravik_output (inv (reshape (dravik_input (h, 9), 3, 3))), ...
+%!         @(h) dravik_output (det (reshape (dravik_input (h, 9), 3, 3)))};
+%! for k = 1:numel (algs)
+%!   d = Dravik (algs{k}, "measure", "WKL");
+%!   lastwarn ("");
+%!   v = d.evaluate (A(:)');
+%!   [~, id] = lastwarn ();
+%!   assert (isempty (id), "algorithm %d warned %s", k, id);
+%!   assert (d.accuracy () == 0, "algorithm %d: accuracy %g", k, d.accuracy ());
+%!   assert (isfinite (v) && v > 0);
+%! endfor

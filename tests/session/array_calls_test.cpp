@@ -486,6 +486,31 @@ class ArrayCalls : public HostTest {
     Value c = Num(1006);
     testhost::Call(0, {h.get(), c.get()});
   }
+  // The algorithms "scalarpath" and "arraypath" over n inputs give the same
+  // numbers, bit for bit, at the points of the seeds 1 to `seeds`, and
+  // record the same graph (kinds 0 and 2: kind 1 keeps none), in each of
+  // the kinds.
+  void ExpectSamePaths(int n, std::initializer_list<int> kinds, int seeds) {
+    for (int kind : kinds) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      Value hs = Context("scalarpath", kind);
+      Value ha = Context("arraypath", kind);
+      for (int seed = 1; seed <= seeds; ++seed) {
+        std::vector<double> x = Point(n, seed);
+        double scalar = Evaluate(hs, x);
+        double array = Evaluate(ha, x);
+        EXPECT_FALSE(std::isnan(scalar));
+        // Bit for bit: the same operations in the same order.
+        EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
+            << scalar << " vs " << array;
+      }
+      if (kind != 1) {
+        EXPECT_EQ(Graph(hs), Graph(ha));
+      }
+      Destroy(hs);
+      Destroy(ha);
+    }
+  }
   // An evaluation of `name` at x in each of the kinds fails with `id`.
   void ExpectRefused(const std::string& name, std::initializer_list<int> kinds,
                      const std::vector<double>& x, const std::string& id) {
@@ -514,25 +539,7 @@ TEST_F(ArrayCalls, EveryCaseRecordsWhatTheScalarPathRecords) {
       Arr x = r.Inputs(n);
       Finish(r, c.array(r, x), x, true);
     });
-    for (int kind = 0; kind <= 2; ++kind) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value hs = Context("scalarpath", kind);
-      Value ha = Context("arraypath", kind);
-      for (int seed = 1; seed <= 3; ++seed) {
-        std::vector<double> x = Point(n, seed);
-        double scalar = Evaluate(hs, x);
-        double array = Evaluate(ha, x);
-        EXPECT_FALSE(std::isnan(scalar));
-        // Bit for bit: the same operations in the same order.
-        EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
-            << scalar << " vs " << array;
-      }
-      if (kind != 1) {
-        EXPECT_EQ(Graph(hs), Graph(ha));
-      }
-      Destroy(hs);
-      Destroy(ha);
-    }
+    ExpectSamePaths(n, {0, 1, 2}, 3);
   }
 }
 
@@ -793,22 +800,7 @@ TEST_F(ArrayCalls, BroadcastRecordsTheExpandedElementLoop) {
         Finish(r, z, x, true);
       });
       // Graph mode only: the pure matrix kind has no such call.
-      for (int kind : {0, 2}) {
-        SCOPED_TRACE("kind " + std::to_string(kind));
-        Value hs = Context("scalarpath", kind);
-        Value ha = Context("arraypath", kind);
-        for (int seed = 1; seed <= 2; ++seed) {
-          std::vector<double> x = Point(n, seed);
-          double scalar = Evaluate(hs, x);
-          double array = Evaluate(ha, x);
-          EXPECT_FALSE(std::isnan(scalar));
-          EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0)
-              << scalar << " vs " << array;
-        }
-        EXPECT_EQ(Graph(hs), Graph(ha));
-        Destroy(hs);
-        Destroy(ha);
-      }
+      ExpectSamePaths(n, {0, 2}, 2);
     }
   }
 }
@@ -855,88 +847,51 @@ TEST_F(ArrayCalls, BroadcastRefusesWhatDoesNotConform) {
 // class, an operator code that is NaN, unary, zero or beyond 32 bits. Each is
 // refused with its identifier, answers 0 and leaves no array behind.
 TEST_F(ArrayCalls, BroadcastRefusesBadArguments) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
+  // What stands in an operand's place: the run's nodes, or a value of
+  // another class.
+  enum Operand { kNodes, kString, kComplex, kLogical };
   struct Bad {
     std::string name;
-    std::function<std::vector<Value>(const std::vector<double>&)> args;
+    Operand left;
+    double op;
+    Operand right;
+    size_t sent;  // how many of left, operator and right are sent
     const char* id;
   };
-  auto row = [](const std::vector<double>& n) { return Matrix(1, 2, n); };
-  auto col = [](const std::vector<double>& n) { return Matrix(2, 1, n); };
-  auto with_op = [row, col](double op) {
-    return [row, col, op](const std::vector<double>& n) {
-      std::vector<Value> a;
-      a.push_back(Recorder::Num1(28));
-      a.push_back(row(n));
-      a.push_back(Recorder::Num1(op));
-      a.push_back(col(n));
-      return a;
-    };
-  };
-  std::vector<Bad> cases;
-  cases.push_back({"right operand missing", [row](const std::vector<double>& n) {
-                     std::vector<Value> a;
-                     a.push_back(Recorder::Num1(28));
-                     a.push_back(row(n));
-                     a.push_back(Recorder::Num1(1));
-                     return a;
-                   }, "dravik:missingArgument"});
-  cases.push_back({"operator missing", [row](const std::vector<double>& n) {
-                     std::vector<Value> a;
-                     a.push_back(Recorder::Num1(28));
-                     a.push_back(row(n));
-                     return a;
-                   }, "dravik:missingArgument"});
-  cases.push_back({"left operand a string", [col](const std::vector<double>& n) {
-                     std::vector<Value> a;
-                     a.push_back(Recorder::Num1(28));
-                     a.push_back(Str("ab"));
-                     a.push_back(Recorder::Num1(1));
-                     a.push_back(col(n));
-                     return a;
-                   }, "dravik:badOperand"});
-  cases.push_back({"right operand complex", [row](const std::vector<double>& n) {
-                     std::vector<Value> a;
-                     a.push_back(Recorder::Num1(28));
-                     a.push_back(row(n));
-                     a.push_back(Recorder::Num1(1));
-                     a.push_back(Value(testhost::Complex({n[0], n[1]})));
-                     return a;
-                   }, "dravik:badOperand"});
-  cases.push_back({"right operand logical", [row](const std::vector<double>& n) {
-                     std::vector<Value> a;
-                     a.push_back(Recorder::Num1(28));
-                     a.push_back(row(n));
-                     a.push_back(Recorder::Num1(1));
-                     a.push_back(Value(testhost::Logical({1, 1})));
-                     return a;
-                   }, "dravik:badOperand"});
-  for (double op : {nan, 6.0, 0.0, 3e9}) {
-    cases.push_back({"operator code " + std::to_string(op), with_op(op), "dravik:badOperator"});
+  std::vector<Bad> cases = {
+      {"right operand missing", kNodes, 1, kNodes, 2, "dravik:missingArgument"},
+      {"operator missing", kNodes, 1, kNodes, 1, "dravik:missingArgument"},
+      {"left operand a string", kString, 1, kNodes, 3, "dravik:badOperand"},
+      {"right operand complex", kNodes, 1, kComplex, 3, "dravik:badOperand"},
+      {"right operand logical", kNodes, 1, kLogical, 3, "dravik:badOperand"}};
+  for (double op : {std::numeric_limits<double>::quiet_NaN(), 6.0, 0.0, 3e9}) {
+    cases.push_back({"operator code " + std::to_string(op), kNodes, op, kNodes,
+                     3, "dravik:badOperator"});
   }
+  // The operand of the nodes n as a rows x cols array, or its stand-in.
+  auto operand = [](Operand o, size_t rows, size_t cols,
+                    const std::vector<double>& n) {
+    switch (o) {
+      case kString: return Str("ab");
+      case kComplex: return Value(testhost::Complex({n[0], n[1]}));
+      case kLogical: return Value(testhost::Logical({1, 1}));
+      default: return Matrix(rows, cols, n);
+    }
+  };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.name);
-    testhost::Define("badbroadcast", [&c](int, Array**, int, Array** in) {
+    testhost::Define("badbroadcast", [&c, operand](int, Array**, int, Array** in) {
       Recorder r(in[0]);
       Arr x = r.Inputs(2);
-      std::vector<Value> args = c.args({x.e[0].node, x.e[1].node});
-      std::vector<const Array*> raw;
-      for (const Value& v : args) raw.push_back(v.get());
-      long arrays = testhost::OutstandingArrays();
-      std::vector<Value> res = r.Send(1, raw);
-      EXPECT_EQ(Recorder::First(res[0]), 0.0);
-      res.clear();
-      EXPECT_EQ(testhost::OutstandingArrays(), arrays);
+      const std::vector<double> n{x.e[0].node, x.e[1].node};
+      Value code = Recorder::Num1(28), l = operand(c.left, 1, 2, n),
+            o = Recorder::Num1(c.op), rt = operand(c.right, 2, 1, n);
+      std::vector<const Array*> args{code.get(), l.get(), o.get(), rt.get()};
+      args.resize(1 + c.sent);
+      r.SendRefused(1, args);
       r.Outputs(r.Binary(3, x, x));
     });
-    for (int kind : {0, 2}) {
-      SCOPED_TRACE("kind " + std::to_string(kind));
-      Value h = Context("badbroadcast", kind);
-      Value e1003 = Num(1003), p = Matrix(1, 2, {1, 2});
-      testhost::HostError e = ErrorOf(1, {h.get(), e1003.get(), p.get()});
-      EXPECT_EQ(e.id, c.id) << e.text;
-      Destroy(h);
-    }
+    ExpectRefused("badbroadcast", {0, 2}, {1, 2}, c.id);
   }
 }
 

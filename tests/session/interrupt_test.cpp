@@ -81,6 +81,19 @@ class InterruptTest : public HostTest {
     Value c = Num(1003), p = testhost::Value(testhost::Row({x1, x2}));
     return ErrorOf(1, {h.get(), c.get(), p.get()});
   }
+  // An evaluation of h that the host interrupts after `answers` answers: it
+  // stops with the user's message. Returns how often the host was asked;
+  // the interrupt is off again afterwards.
+  long InterruptedAfter(const Value& h, long answers) {
+    testhost::InterruptAfter(answers);
+    const long before = testhost::InterruptChecks();
+    testhost::HostError e = EvaluateError(h, 1.0, 1.0 + 1e-9);
+    EXPECT_EQ(e.id, "dravik:interrupted");
+    EXPECT_EQ(e.text, "Evaluation stopped by the user.");
+    const long asked = testhost::InterruptChecks() - before;
+    testhost::InterruptAfter(-1);
+    return asked;
+  }
 };
 
 TEST_F(InterruptTest, TheClassicSweepStopsBetweenItsBlocks) {
@@ -91,15 +104,8 @@ TEST_F(InterruptTest, TheClassicSweepStopsBetweenItsBlocks) {
   // host between its stages and every kSweepPollBlocks blocks of the sweep.
   // An interrupt after three answers stops it in the sweep, long before its
   // end.
-  testhost::InterruptAfter(3);
-  const long before = testhost::InterruptChecks();
-  testhost::HostError e = EvaluateError(h, 1.0, 1.0 + 1e-9);
-  EXPECT_EQ(e.id, "dravik:interrupted");
-  EXPECT_EQ(e.text, "Evaluation stopped by the user.");
-  const long asked = testhost::InterruptChecks() - before;
-  EXPECT_EQ(asked, 4);
+  EXPECT_EQ(InterruptedAfter(h, 3), 4);
   // Without an interrupt the sweep asked all along.
-  testhost::InterruptAfter(-1);
   const long start = testhost::InterruptChecks();
   EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
   EXPECT_GE(testhost::InterruptChecks() - start,
@@ -121,14 +127,8 @@ TEST_F(InterruptTest, TheComparedPairSweepStopsBetweenItsBlocks) {
             4 * kOperations / (kStreamBlock * kSweepPollBlocks));
   // An interrupt after three answers stops it inside the first sweep: the
   // fourth question is the last one asked.
-  testhost::InterruptAfter(3);
-  const long before = testhost::InterruptChecks();
-  testhost::HostError e = EvaluateError(h, 1.0, 1.0 + 1e-9);
-  EXPECT_EQ(e.id, "dravik:interrupted");
-  EXPECT_EQ(e.text, "Evaluation stopped by the user.");
-  EXPECT_EQ(testhost::InterruptChecks() - before, 4);
+  EXPECT_EQ(InterruptedAfter(h, 3), 4);
   // The context evaluates again to the same number.
-  testhost::InterruptAfter(-1);
   EXPECT_EQ(Evaluate(h, 1.0, 1.0 + 1e-9), expected);
 }
 
