@@ -373,8 +373,8 @@ void LargestEigenvalue(Square& a, mpfr_ptr result, long bits) {
 
 // The largest singular value of the m x n matrix held row by row in x
 // (row J at J * n): the root of the largest eigenvalue of x x^T.
-double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
-                            long bits) {
+void LargestSingularValueTo(const MpArray& x, std::size_t m, std::size_t n,
+                            long bits, mpfr_ptr result) {
   Square gram(static_cast<int>(m), bits);
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t b = a; b < m; ++b) {
@@ -384,11 +384,28 @@ double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
       mpfr_set(gram(b, a), gram(a, b), MPFR_RNDN);
     }
   }
-  MpArray lambda(1, bits);
-  LargestEigenvalue(gram, lambda[0], bits);
-  if (mpfr_sgn(lambda[0]) < 0) mpfr_set_zero(lambda[0], 1);
-  mpfr_sqrt(lambda[0], lambda[0], MPFR_RNDN);
-  return mpfr_get_d(lambda[0], MPFR_RNDN);
+  LargestEigenvalue(gram, result, bits);
+  if (mpfr_sgn(result) < 0) mpfr_set_zero(result, 1);
+  mpfr_sqrt(result, result, MPFR_RNDN);
+}
+
+double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
+                            long bits) {
+  MpArray sigma(1, bits);
+  LargestSingularValueTo(x, m, n, bits, sigma[0]);
+  return mpfr_get_d(sigma[0], MPFR_RNDN);
+}
+
+// sigma_max(x) / sigma_max(y), x m x p and y m x q row by row; NaN where
+// sigma_max(y) is 0.
+double RatioOfSpectralNorms(const MpArray& x, std::size_t p, const MpArray& y,
+                            std::size_t q, std::size_t m, long bits) {
+  MpArray w(2, bits);
+  LargestSingularValueTo(y, m, q, bits, w[1]);
+  if (mpfr_zero_p(w[1])) return kNaN;
+  LargestSingularValueTo(x, m, p, bits, w[0]);
+  mpfr_div(w[0], w[0], w[1], MPFR_RNDN);
+  return mpfr_get_d(w[0], MPFR_RNDN);
 }
 
 // Largest |v| over the nodes given (1-based node numbers).
@@ -477,11 +494,16 @@ double GeneralizedMeasure(const Graph& g, const MpArray& v,
   LargestMagnitude(v, g.outputs, ymax);
   // The data Gram matrix D D^T, D scaled by x_I (codes 1, 2) or max|x|
   // (codes 3, 4), with the output term on its diagonal.
+  // Code 5 (the matrix kinds' "EXP"): the data derivatives unscaled.
   MpArray d(m * n, bits);
   for (std::size_t j = 0; j < m; ++j) {
     for (std::size_t i = 0; i < n; ++i) {
-      mpfr_mul(d[j * n + i], s.data[j * n + i], npick > 2 ? xmax : v[i],
-               MPFR_RNDN);
+      if (npick == kExperimental) {
+        mpfr_set(d[j * n + i], s.data[j * n + i], MPFR_RNDN);
+      } else {
+        mpfr_mul(d[j * n + i], s.data[j * n + i], npick > 2 ? xmax : v[i],
+                 MPFR_RNDN);
+      }
     }
   }
   Square l(static_cast<int>(m), bits);
@@ -547,6 +569,31 @@ double WorstCaseMeasure(const Graph& g, const MpArray& v,
   return mpfr_get_d(num, MPFR_RNDN);
 }
 
+// Negative codes of the matrix kinds: sqrt(lambda_max(S S^T) /
+// lambda_max(D D^T)), D scaled by x_I (-1), max |x| (-3) or 1 (-2, -4).
+double EuclideanRatioMeasure(const Graph& g, const MpArray& v,
+                             const Sensitivities& s, int npick, long bits) {
+  const std::size_t m = g.outputs.size();
+  const std::size_t n = static_cast<std::size_t>(g.nvary);
+  const std::size_t ops = static_cast<std::size_t>(g.operations);
+  MpArray w(1, bits);
+  LargestMagnitude(v, DataNodes(g), w[0]);
+  MpArray d(m * n, bits);
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+      mpfr_ptr e = d[j * n + i];
+      if (npick == -1) {
+        mpfr_mul(e, s.data[j * n + i], v[i], MPFR_RNDN);
+      } else if (npick == -3) {
+        mpfr_mul(e, s.data[j * n + i], w[0], MPFR_RNDN);
+      } else {
+        mpfr_set(e, s.data[j * n + i], MPFR_RNDN);
+      }
+    }
+  }
+  return RatioOfSpectralNorms(s.rounding, ops, d, n, m, bits);
+}
+
 // Codes 6 and above: the condition number of the outputs by the data.
 double ConditionMeasure(const Graph& g, const MpArray& v,
                         const Sensitivities& s, int npick, long bits) {
@@ -580,21 +627,25 @@ double ConditionMeasure(const Graph& g, const MpArray& v,
 }
 
 double MeasureAt(const Graph& g, const MpArray& nodes, int npick, long bits,
-                 long& lost) {
-  if (npick == kExperimental) return 0.0;
+                 Definition definition, long& lost) {
+  const bool matrix = definition == Definition::kMatrix;
+  if (npick == kExperimental && !matrix) return 0.0;
   LocalPartials partials(g, nodes, bits);
   if (!partials.Compute()) return kNaN;
   Sensitivities s(g, bits);
   Sweep(g, nodes, partials, s, bits);
-  if (npick >= 1 && npick <= 4)
+  if (npick >= 1 && npick <= kExperimental)
     return GeneralizedMeasure(g, nodes, s, npick, bits, lost);
+  if (npick < 0 && matrix)
+    return EuclideanRatioMeasure(g, nodes, s, npick, bits);
   if (npick < 0) return WorstCaseMeasure(g, nodes, s, npick, bits);
   return ConditionMeasure(g, nodes, s, npick, bits);
 }
 
 double PairMeasureAt(const Graph& first, const MpArray& first_nodes,
                      const Graph& second, const MpArray& second_nodes,
-                     int npick, long bits, long& lost) {
+                     int npick, long bits, Definition definition,
+                     long& lost) {
   const std::size_t m = first.outputs.size();
   // The sensitivities of each algorithm by one reverse sweep: a compared
   // pair has no error-free operations.
@@ -632,6 +683,11 @@ double PairMeasureAt(const Graph& first, const MpArray& first_nodes,
     }
     return RatioOverGram(gram, s[num]->rounding, m, ops[num], bits, lost);
   }
+  if (npick < 0 && definition == Definition::kMatrix) {
+    // The matrix kinds: the ratio of the spectral norms.
+    return RatioOfSpectralNorms(s[num]->rounding, ops[num], s[den]->rounding,
+                                ops[den], m, bits);
+  }
   // The ratio of the Frobenius norms.
   MpArray sum(2, bits);
   for (int k = 0; k < 2; ++k) {
@@ -668,21 +724,21 @@ double WithEnoughBits(long bits, Once once) {
 }  // namespace
 
 double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
-                        long bits) {
+                        long bits, Definition definition) {
   if (g.outputs.empty() || npick == 0) return kNaN;
   return WithEnoughBits(bits, [&](long b, long& lost) {
-    return MeasureAt(g, nodes, npick, b, lost);
+    return MeasureAt(g, nodes, npick, b, definition, lost);
   });
 }
 
 double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
                             const Graph& second, const MpArray& second_nodes,
-                            int npick, long bits) {
+                            int npick, long bits, Definition definition) {
   const std::size_t m = first.outputs.size();
   if (m == 0 || m != second.outputs.size()) return kNaN;
   return WithEnoughBits(bits, [&](long b, long& lost) {
     return PairMeasureAt(first, first_nodes, second, second_nodes, npick, b,
-                         lost);
+                         definition, lost);
   });
 }
 
