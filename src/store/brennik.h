@@ -185,7 +185,8 @@ class CBrennik {
   // the matrices' ci and cj: quotients and square roots in double-double,
   // from the operands scaled to order 1 (so that 1/y of a tiny y does not
   // overflow), the logarithms' 1/(x ln b) likewise (at a subnormal x it
-  // overflows in double); the others as the matrices have them.
+  // overflows in double) and atan's 1/(1 + x^2) at a large x (it
+  // underflows); the others as the matrices have them.
   void FactorPartials(int32_t op, double x, double y, double z, double ci,
                       double cj, bool left_constant, bool right_constant);
 

@@ -25,3 +25,19 @@
 %!     endfor
 %!   endfor
 %! endfor
+
+%!test
+%! ## atan (x) at x = -1e300: its partial 1 / (1 + x^2) = 1e-600 underflows
+%! ## in double, and the graph-driven matrix kind gave the componentwise
+%! ## condition number 0 without a warning; it is |x| / ((1 + x^2) |atan (x)|)
+%! ## = 2 / (pi |x|) there (found by the evaluation fuzzer).
+%! for x = [-1e300 3e200 -2e160]
+%!   want = 2 / (pi * abs (x));
+%!   for kind = {"matrix", "graph-matrix"}
+%!     d = Dravik (@(h) dravik_output (atan (dravik_input (h, 1))), kind{1}, "measure", 6);
+%!     v = d.evaluate (x);
+%!     assert (abs (v - want) <= 8 * eps * want, "%s at %g: %.17g against %.17g", kind{1}, x, v, want);
+%!   endfor
+%!   [~, m] = dravik_confirm (d, x);
+%!   assert (abs (m.recomputed - want) <= 8 * eps * want);
+%! endfor
