@@ -149,6 +149,11 @@ class CBrennik {
   // squares of the matrices may underflow or overflow and lose terms
   // without any cancellation showing it, so their number cannot be taken.
   bool OutOfRange() const { return m_bOutOfRange; }
+  // Whether the last run's factors miss a partial of an elementary
+  // function that is not 0 at the computed values but underflowed in
+  // double, and that they could not form from scaled operands either:
+  // their number then lacks its terms, however small the error bounds.
+  bool PartialLost() const { return m_bPartialLost; }
   // Before Compact: for output o (1-based) its column slots[o-1] and its
   // value.
   void GetOutputColumns(int32_t* slots, double* values);
@@ -184,9 +189,10 @@ class CBrennik {
   // The partials of the operation being recorded for the factors, from
   // the matrices' ci and cj: quotients and square roots in double-double,
   // from the operands scaled to order 1 (so that 1/y of a tiny y does not
-  // overflow); the others as the matrices have them.
-  void FactorPartials(int32_t op, double y, double z, double ci, double cj,
-                      bool left_constant, bool right_constant);
+  // overflow), and the partials of a power from its scaled operands (so
+  // that they do not underflow); the others as the matrices have them.
+  void FactorPartials(int32_t op, double x, double y, double z, double ci,
+                      double cj, bool left_constant, bool right_constant);
 
   wmatrix m_Store;
   double* m_pData = nullptr;
@@ -217,6 +223,8 @@ class CBrennik {
   // Whether a datum, value or partial of this run lies where the squares
   // the matrices are made of leave the range of a double (OutOfRange).
   bool m_bOutOfRange = false;
+  // Whether the factors of this run miss a partial (PartialLost).
+  bool m_bPartialLost = false;
 
  private:
   // The factor update of UpdateColumns (its columns, before the exchange
