@@ -177,6 +177,18 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
       const ScaledDD p = ToScaled(std::log(x) * zs.m.hi);
       m_RightPartial = {p.m, p.e + zs.e, kElementaryPartial};
     }
+  } else if ((op == kOpLog || op == kOpLog2 || op == kOpLog10) && x > 0.0 &&
+             std::isfinite(x) && !left_constant) {
+    const double base = op == kOpLog ? 1.0 : (op == kOpLog2 ? kLn2 : kLn10);
+    const ScaledDD xs = ToScaled(x);
+    m_LeftPartial = {Quotient(1.0 / base, xs.m.hi), -xs.e, kElementaryPartial};
+  } else if (op == kOpAtan && std::fabs(x) >= 0x1p30 && std::isfinite(x) &&
+             !left_constant) {
+    // 1 / (1 + x^2) is 1 / x^2 within 2^-60 here; in double it underflows
+    // to 0 above |x| = 2^512 (atan (-1e300) has the partial 1e-600).
+    const ScaledDD xs = ToScaled(x);
+    m_LeftPartial = {Quotient(1.0, xs.m.hi * xs.m.hi), -2 * xs.e,
+                     kElementaryPartial};
   }
   // Where the matrices' partial is a normal double, the factors keep its
   // high part (a double within u of the partial then).

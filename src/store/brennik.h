@@ -189,8 +189,10 @@ class CBrennik {
   // The partials of the operation being recorded for the factors, from
   // the matrices' ci and cj: quotients and square roots in double-double,
   // from the operands scaled to order 1 (so that 1/y of a tiny y does not
-  // overflow), and the partials of a power from its scaled operands (so
-  // that they do not underflow); the others as the matrices have them.
+  // overflow), the logarithms' 1/(x ln b) likewise (at a subnormal x it
+  // overflows in double), atan's 1/(1 + x^2) at a large x (it underflows)
+  // and the partials of a power from its scaled operands (they underflow
+  // too); the others as the matrices have them.
   void FactorPartials(int32_t op, double x, double y, double z, double ci,
                       double cj, bool left_constant, bool right_constant);
 
