@@ -135,15 +135,8 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
   m_LeftPartial = ToScaled(ci);
   m_RightPartial = ToScaled(cj);
   if (IsElementary(op)) {
-    // A partial below the smallest normal double has fewer bits: half a
-    // unit of its last place (2^-1075) relative to it, twice for the
-    // rounding of the formula's last steps.
-    auto subnormal = [](double c) {
-      return c != 0.0 && std::fabs(c) < 0x1p-1022 ? 0x1p-1074 / std::fabs(c)
-                                                  : 0.0;
-    };
-    m_LeftPartial.err = std::fmax(kElementaryPartial, subnormal(ci));
-    m_RightPartial.err = std::fmax(kElementaryPartial, subnormal(cj));
+    m_LeftPartial.err = kElementaryPartial;
+    m_RightPartial.err = kElementaryPartial;
   }
   if (op == kDivide && y != 0.0 && std::isfinite(y) && std::isfinite(z)) {
     const ScaledDD ys = ToScaled(y);
