@@ -89,7 +89,7 @@ void RunCase(int ops, int nfind, bool streamed, int reps, int window) {
   int nslot = 0;
   if (streamed) {
     std::vector<int> count(
-        static_cast<std::size_t>(dravik::Round2SlotsIntWork(t.nvary, t.ops, nfind)));
+        static_cast<std::size_t>(dravik::Round2SlotsIntWork(t.ops)));
     nslot = dravik::ROUND2_SLOTS(t.ops, t.nlop.data(), t.noper.data(),
                                  t.nrop.data(), t.ndxout.data(), t.nvary,
                                  nfind, count.data());

@@ -41,9 +41,12 @@
 ## @qcode{"WKL"}, @qcode{"ERL"}) may be small where that factor is large.
 ##
 ## The object's measure is also recomputed from its definition in multiple
-## precision (@code{dravik_truth} with the measure code: local partial
-## derivatives, reverse sweeps and the reduction to one number, all at
-## @var{bits} bits, 256 at least), at the values the module computes it from:
+## precision (@code{dravik_truth} with the measure code and the kind of
+## the analysis, whose definitions of @qcode{"EXP"}, @qcode{"ERE"},
+## @qcode{"ERL"} and of a pair's @qcode{"ER1/2"} and @qcode{"ER2/1"} differ:
+## local partial derivatives, reverse sweeps and the reduction to one
+## number, all at @var{bits} bits, 256 at least, more where the data
+## matrix needs them), at the values the module computes it from:
 ## the double values of the evaluation, or, with the @code{precision}
 ## @qcode{"exact"}, those of the multiple-precision replay.  The printed
 ## measure line gives the module's number, the recomputed one and their
@@ -99,6 +102,7 @@ function [r, m] = dravik_confirm (d, x, varargin)
   x = __dravik_point__ (x, "dravik_confirm");
 
   if (isa (d, "Dravik"))
+    kind = dravik (d.h, proto.command.query, proto.query.kind);
     code = dravik (d.h, proto.command.query, proto.query.measure);
     exact = dravik (d.h, proto.command.query, proto.query.precision) == 2;
     ## Evaluate with measure 0: the graph is recorded at x whether or not
@@ -112,6 +116,7 @@ function [r, m] = dravik_confirm (d, x, varargin)
     end_unwind_protect
     g = d.graph ();
   elseif (isstruct (d))
+    kind = dravik (d, proto.command.query, proto.query.kind);
     code = dravik (d, proto.command.query, proto.query.measure);
     exact = dravik (d, proto.command.query, proto.query.precision) == 2;
     dravik (d, proto.command.set_option, proto.option.measure, 0);
@@ -131,7 +136,13 @@ function [r, m] = dravik_confirm (d, x, varargin)
   endif
 
   if (code != 0)
-    [figures, mp] = dravik_truth (g, x, bits, code);
+    ## The kinds define the negative codes and "EXP" apart: the
+    ## recomputation takes the definition of this one.
+    definition = "classic";
+    if (kind != proto.kind.classic)
+      definition = "matrix";
+    endif
+    [figures, mp] = dravik_truth (g, x, bits, code, definition);
   else
     figures = dravik_truth (g, x, bits);
     mp = struct ("measure", code, "computed", NaN, "exact", NaN);

@@ -5,6 +5,7 @@
 ## @deftypefn  {} {@var{r} =} dravik_truth (@var{g}, @var{x})
 ## @deftypefnx {} {@var{r} =} dravik_truth (@var{g}, @var{x}, @var{bits})
 ## @deftypefnx {} {[@var{r}, @var{m}] =} dravik_truth (@var{g}, @var{x}, @var{bits}, @var{measure})
+## @deftypefnx {} {[@var{r}, @var{m}] =} dravik_truth (@var{g}, @var{x}, @var{bits}, @var{measure}, @var{kind})
 ## @deftypefnx {} {[@var{v}, @var{x}, @var{s}] =} dravik_truth ("maximize", @var{f}, @var{x0}, @var{method}, @var{budget}, @var{lower}, @var{upper})
 ## The observed rounding error of a recorded algorithm at one data point,
 ## beside its first-order figures.
@@ -67,6 +68,15 @@
 ## @qcode{"ER2/1"}): with more than one output and a positive code the
 ## largest generalized singular value of the two algorithms' matrices of
 ## rounding sensitivities, otherwise the ratio of their Frobenius norms.
+## The definitions are the classic kind's unless @var{kind} is
+## @qcode{"matrix"} or @qcode{"graph-matrix"}: there the negative codes are
+## sqrt (lambda_max (S S^T) / lambda_max (D D^T)) (D elementwise for -1,
+## normwise for -3, unscaled for -2 and -4, no output term), code 5
+## (@qcode{"EXP"}) the generalized singular value with the unscaled data
+## derivatives, and a pair's negative codes the ratio of the spectral norms.
+## Where the data matrix's eigenvalues lie further apart than @var{bits}
+## resolve (data of 1e150 beside outputs of 1e-150), the number is
+## recomputed with more bits, up to 16384.
 ##
 ## The @qcode{"maximize"} form runs one of the module's searches (@var{method}
 ## 1 Rosenbrock, 2 multidirectional, 3 Nelder-Mead simplex) from @var{x0}

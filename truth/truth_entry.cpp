@@ -8,6 +8,7 @@
 //   r = dravik_truth (g, x)
 //   r = dravik_truth (g, x, bits)
 //   [r, m] = dravik_truth (g, x, bits, measure)
+//   [r, m] = dravik_truth (g, x, bits, measure, kind)
 //   [v, x, s] = dravik_truth ("maximize", f, x0, method, budget, lower, upper)
 //
 // g is a graph as the module exports it (a 1x1 struct for one algorithm,
@@ -19,7 +20,10 @@
 // is a 1x1 struct with
 // the fields measure, computed and exact: the error-measuring number of that
 // code recomputed from its definition in multiple precision at the node
-// values of the double evaluation and at those of the replay.
+// values of the double evaluation and at those of the replay. kind
+// ("classic", the default, "matrix" or "graph-matrix") picks whose
+// definition of the codes the kinds define apart (the negative codes and
+// 5) is recomputed.
 //
 // The "maximize" form runs one of the module's searches (method 1
 // Rosenbrock, 2 multidirectional, 3 simplex) over the host's objective
@@ -31,6 +35,7 @@
 #include "truth/truth_entry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -183,6 +188,24 @@ int MeasureCode(const Array* a, bool pair) {
   return static_cast<int>(code);
 }
 
+// The analysis kind whose definitions are recomputed: "classic" or one
+// of the matrix kinds, "matrix" and "graph-matrix".
+Definition KindDefinition(const Array* a) {
+  char name[16] = {0};
+  if (!host::IsChar(a) || host::GetString(a, name, sizeof name) != 0) {
+    Refuse("kind",
+           "the analysis kind must be \"classic\", \"matrix\" or "
+           "\"graph-matrix\"");
+  }
+  std::string kind(name);
+  std::transform(kind.begin(), kind.end(), kind.begin(),
+                 [](unsigned char c) { return std::tolower(c); });
+  if (kind == "classic") return Definition::kClassic;
+  if (kind == "matrix" || kind == "graph-matrix") return Definition::kMatrix;
+  Refuse("kind", "unknown analysis kind '" + kind +
+                     "'; valid ones: classic, matrix, graph-matrix");
+}
+
 Array* MeasureStruct(int npick, const std::vector<MeasureRow>& rows) {
   Array* m = host::CreateStruct(1, 1, kMeasureFieldCount, kMeasureFields);
   Array* code = host::CreateMatrix(1, 1);
@@ -331,13 +354,15 @@ void RequireReplayMemory(const std::vector<Graph>& graphs, long bits,
 }
 
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
-  if (nrhs < 2 || nrhs > 4) {
+  if (nrhs < 2 || nrhs > 5) {
     Refuse("usage",
-           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure [, "
+           "kind]]])");
   }
   if (nlhs > 2) {
     Refuse("usage",
-           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure]])");
+           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure [, "
+           "kind]]])");
   }
   if (nlhs > 1 && nrhs < 4) {
     Refuse("usage",
@@ -355,8 +380,10 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   }
   const long bits =
       nrhs >= 3 ? Precision(prhs[2]) : static_cast<long>(kDefaultBits);
-  const bool with_measure = nrhs == 4;
+  const bool with_measure = nrhs >= 4;
   const int npick = with_measure ? MeasureCode(prhs[3], algorithms == 2) : 0;
+  const Definition definition =
+      nrhs == 5 ? KindDefinition(prhs[4]) : Definition::kClassic;
 
   std::vector<Graph> graphs;
   for (std::size_t k = 0; k < algorithms; ++k) {
@@ -395,7 +422,7 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
   std::vector<MeasureRow> measures;
   if (algorithms == 1) {
     Replay(graphs[0], 1, xp, bits, rows, npick,
-           with_measure ? &measures : nullptr);
+           with_measure ? &measures : nullptr, nullptr, definition);
   } else {
     NodeValues values[2];
     for (std::size_t k = 0; k < 2; ++k) {
@@ -404,7 +431,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
     }
     if (with_measure) {
       measures.push_back(
-          PairMeasure(graphs[0], values[0], graphs[1], values[1], npick, bits));
+          PairMeasure(graphs[0], values[0], graphs[1], values[1], npick, bits,
+                      definition));
     }
   }
 

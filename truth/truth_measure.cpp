@@ -5,6 +5,7 @@
 
 #include <mpfr.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <vector>
@@ -372,8 +373,8 @@ void LargestEigenvalue(Square& a, mpfr_ptr result, long bits) {
 
 // The largest singular value of the m x n matrix held row by row in x
 // (row J at J * n): the root of the largest eigenvalue of x x^T.
-double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
-                            long bits) {
+void LargestSingularValueTo(const MpArray& x, std::size_t m, std::size_t n,
+                            long bits, mpfr_ptr result) {
   Square gram(static_cast<int>(m), bits);
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t b = a; b < m; ++b) {
@@ -383,11 +384,28 @@ double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
       mpfr_set(gram(b, a), gram(a, b), MPFR_RNDN);
     }
   }
-  MpArray lambda(1, bits);
-  LargestEigenvalue(gram, lambda[0], bits);
-  if (mpfr_sgn(lambda[0]) < 0) mpfr_set_zero(lambda[0], 1);
-  mpfr_sqrt(lambda[0], lambda[0], MPFR_RNDN);
-  return mpfr_get_d(lambda[0], MPFR_RNDN);
+  LargestEigenvalue(gram, result, bits);
+  if (mpfr_sgn(result) < 0) mpfr_set_zero(result, 1);
+  mpfr_sqrt(result, result, MPFR_RNDN);
+}
+
+double LargestSingularValue(const MpArray& x, std::size_t m, std::size_t n,
+                            long bits) {
+  MpArray sigma(1, bits);
+  LargestSingularValueTo(x, m, n, bits, sigma[0]);
+  return mpfr_get_d(sigma[0], MPFR_RNDN);
+}
+
+// sigma_max(x) / sigma_max(y), x m x p and y m x q row by row; NaN where
+// sigma_max(y) is 0.
+double RatioOfSpectralNorms(const MpArray& x, std::size_t p, const MpArray& y,
+                            std::size_t q, std::size_t m, long bits) {
+  MpArray w(2, bits);
+  LargestSingularValueTo(y, m, q, bits, w[1]);
+  if (mpfr_zero_p(w[1])) return kNaN;
+  LargestSingularValueTo(x, m, p, bits, w[0]);
+  mpfr_div(w[0], w[0], w[1], MPFR_RNDN);
+  return mpfr_get_d(w[0], MPFR_RNDN);
 }
 
 // Largest |v| over the nodes given (1-based node numbers).
@@ -410,23 +428,38 @@ std::vector<int> DataNodes(const Graph& g) {
 // The largest generalized singular value of the pair (x, y) given the
 // rows of x (m x p, row J at J * p) and the Gram matrix y y^T in the lower
 // part of l (destroyed): with L L^T = y y^T, the largest singular value of
-// L^-1 x. +Inf when y y^T is not positive definite.
+// L^-1 x. +Inf when y y^T is not positive definite at `bits` bits.
+// `lost` grows to the number of bits the Cholesky pivots cancelled (a pivot
+// against its diagonal entry; all `bits` for a pivot that is not positive):
+// the eigenvalues of y y^T can lie further apart than 2^-bits (data scaled
+// by 1e150 next to outputs of 1e-150), and then the pivots are noise.
 double RatioOverGram(Square& l, const MpArray& num, std::size_t m,
-                     std::size_t ops, long bits) {
+                     std::size_t ops, long bits, long& lost) {
   MpArray w(2, bits);
   mpfr_ptr t = w[0];
   mpfr_ptr product = w[1];
   // Cholesky factor L (lower part of l), row by row.
   for (std::size_t a = 0; a < m; ++a) {
     for (std::size_t b = 0; b <= a; ++b) {
+      const bool diagonal = b == a;
+      const bool zero_row = diagonal && mpfr_zero_p(l(a, a));
+      const mpfr_exp_t before =
+          diagonal && !zero_row ? mpfr_get_exp(l(a, a)) : 0;
       for (std::size_t k = 0; k < b; ++k) {
         mpfr_mul(t, l(a, k), l(b, k), MPFR_RNDN);
         mpfr_sub(l(a, b), l(a, b), t, MPFR_RNDN);
       }
-      if (b < a) {
+      if (!diagonal) {
         mpfr_div(l(a, b), l(a, b), l(b, b), MPFR_RNDN);
       } else {
-        if (mpfr_sgn(l(a, a)) <= 0) return kInf;
+        if (mpfr_sgn(l(a, a)) <= 0) {
+          // A diagonal entry that is 0 before the elimination is a zero
+          // row (a sum of squares of MPFR numbers does not underflow):
+          // singular at any precision.
+          if (!zero_row) lost = std::max(lost, bits);
+          return kInf;
+        }
+        lost = std::max(lost, static_cast<long>(before - mpfr_get_exp(l(a, a))));
         mpfr_sqrt(l(a, a), l(a, a), MPFR_RNDN);
       }
     }
@@ -448,7 +481,8 @@ double RatioOverGram(Square& l, const MpArray& num, std::size_t m,
 
 // Codes 1..4: rounding effects against data (and output) perturbations.
 double GeneralizedMeasure(const Graph& g, const MpArray& v,
-                          const Sensitivities& s, int npick, long bits) {
+                          const Sensitivities& s, int npick, long bits,
+                          long& lost) {
   const std::size_t m = g.outputs.size();
   const std::size_t n = static_cast<std::size_t>(g.nvary);
   const std::size_t ops = static_cast<std::size_t>(g.operations);
@@ -460,11 +494,16 @@ double GeneralizedMeasure(const Graph& g, const MpArray& v,
   LargestMagnitude(v, g.outputs, ymax);
   // The data Gram matrix D D^T, D scaled by x_I (codes 1, 2) or max|x|
   // (codes 3, 4), with the output term on its diagonal.
+  // Code 5 (the matrix kinds' "EXP"): the data derivatives unscaled.
   MpArray d(m * n, bits);
   for (std::size_t j = 0; j < m; ++j) {
     for (std::size_t i = 0; i < n; ++i) {
-      mpfr_mul(d[j * n + i], s.data[j * n + i], npick > 2 ? xmax : v[i],
-               MPFR_RNDN);
+      if (npick == kExperimental) {
+        mpfr_set(d[j * n + i], s.data[j * n + i], MPFR_RNDN);
+      } else {
+        mpfr_mul(d[j * n + i], s.data[j * n + i], npick > 2 ? xmax : v[i],
+                 MPFR_RNDN);
+      }
     }
   }
   Square l(static_cast<int>(m), bits);
@@ -483,7 +522,7 @@ double GeneralizedMeasure(const Graph& g, const MpArray& v,
       mpfr_add(l(a, a), l(a, a), t, MPFR_RNDN);
     }
   }
-  return RatioOverGram(l, s.rounding, m, ops, bits);
+  return RatioOverGram(l, s.rounding, m, ops, bits, lost);
 }
 
 // Negative codes: worst-case sums of absolute values.
@@ -530,6 +569,31 @@ double WorstCaseMeasure(const Graph& g, const MpArray& v,
   return mpfr_get_d(num, MPFR_RNDN);
 }
 
+// Negative codes of the matrix kinds: sqrt(lambda_max(S S^T) /
+// lambda_max(D D^T)), D scaled by x_I (-1), max |x| (-3) or 1 (-2, -4).
+double EuclideanRatioMeasure(const Graph& g, const MpArray& v,
+                             const Sensitivities& s, int npick, long bits) {
+  const std::size_t m = g.outputs.size();
+  const std::size_t n = static_cast<std::size_t>(g.nvary);
+  const std::size_t ops = static_cast<std::size_t>(g.operations);
+  MpArray w(1, bits);
+  LargestMagnitude(v, DataNodes(g), w[0]);
+  MpArray d(m * n, bits);
+  for (std::size_t j = 0; j < m; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+      mpfr_ptr e = d[j * n + i];
+      if (npick == -1) {
+        mpfr_mul(e, s.data[j * n + i], v[i], MPFR_RNDN);
+      } else if (npick == -3) {
+        mpfr_mul(e, s.data[j * n + i], w[0], MPFR_RNDN);
+      } else {
+        mpfr_set(e, s.data[j * n + i], MPFR_RNDN);
+      }
+    }
+  }
+  return RatioOfSpectralNorms(s.rounding, ops, d, n, m, bits);
+}
+
 // Codes 6 and above: the condition number of the outputs by the data.
 double ConditionMeasure(const Graph& g, const MpArray& v,
                         const Sensitivities& s, int npick, long bits) {
@@ -553,36 +617,37 @@ double ConditionMeasure(const Graph& g, const MpArray& v,
     }
   }
   if (npick == kNormwiseCondition && mpfr_zero_p(ymax)) return kNaN;
-  const double norm = LargestSingularValue(jac, m, n, bits);
-  if (npick != kNormwiseCondition) return norm;
+  // The norm stays in MPFR until it is scaled: the Jacobian of atan at
+  // -1e300 is 1e-600, the normwise number 6.4e-301.
   MpArray r(1, bits);
-  mpfr_set_d(r[0], norm, MPFR_RNDN);
+  LargestSingularValueTo(jac, m, n, bits, r[0]);
+  if (npick != kNormwiseCondition) return mpfr_get_d(r[0], MPFR_RNDN);
   mpfr_mul(r[0], r[0], xmax, MPFR_RNDN);
   mpfr_div(r[0], r[0], ymax, MPFR_RNDN);
   return mpfr_get_d(r[0], MPFR_RNDN);
 }
 
-}  // namespace
-
-double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
-                        long bits) {
-  if (g.outputs.empty() || npick == 0) return kNaN;
-  if (npick == kExperimental) return 0.0;
+double MeasureAt(const Graph& g, const MpArray& nodes, int npick, long bits,
+                 Definition definition, long& lost) {
+  const bool matrix = definition == Definition::kMatrix;
+  if (npick == kExperimental && !matrix) return 0.0;
   LocalPartials partials(g, nodes, bits);
   if (!partials.Compute()) return kNaN;
   Sensitivities s(g, bits);
   Sweep(g, nodes, partials, s, bits);
-  if (npick >= 1 && npick <= 4)
-    return GeneralizedMeasure(g, nodes, s, npick, bits);
+  if (npick >= 1 && npick <= kExperimental)
+    return GeneralizedMeasure(g, nodes, s, npick, bits, lost);
+  if (npick < 0 && matrix)
+    return EuclideanRatioMeasure(g, nodes, s, npick, bits);
   if (npick < 0) return WorstCaseMeasure(g, nodes, s, npick, bits);
   return ConditionMeasure(g, nodes, s, npick, bits);
 }
 
-double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
-                            const Graph& second, const MpArray& second_nodes,
-                            int npick, long bits) {
+double PairMeasureAt(const Graph& first, const MpArray& first_nodes,
+                     const Graph& second, const MpArray& second_nodes,
+                     int npick, long bits, Definition definition,
+                     long& lost) {
   const std::size_t m = first.outputs.size();
-  if (m == 0 || m != second.outputs.size()) return kNaN;
   // The sensitivities of each algorithm by one reverse sweep: a compared
   // pair has no error-free operations.
   Graph g[2] = {first, second};
@@ -617,7 +682,12 @@ double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
         }
       }
     }
-    return RatioOverGram(gram, s[num]->rounding, m, ops[num], bits);
+    return RatioOverGram(gram, s[num]->rounding, m, ops[num], bits, lost);
+  }
+  if (npick < 0 && definition == Definition::kMatrix) {
+    // The matrix kinds: the ratio of the spectral norms.
+    return RatioOfSpectralNorms(s[num]->rounding, ops[num], s[den]->rounding,
+                                ops[den], m, bits);
   }
   // The ratio of the Frobenius norms.
   MpArray sum(2, bits);
@@ -633,6 +703,44 @@ double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
            sum[static_cast<std::size_t>(den)], MPFR_RNDN);
   mpfr_sqrt(sum[0], sum[0], MPFR_RNDN);
   return mpfr_get_d(sum[0], MPFR_RNDN);
+}
+
+// Runs `once` at `bits` bits, and again at four times the precision while
+// its Cholesky pivots cancelled more than all but kKeptBits of them, up to
+// kMostBits. The number is a continuous function of the node values, so
+// more bits only make it more accurate; a definition that is infinite (a
+// zero row of the data block) is found at the first precision.
+constexpr long kKeptBits = 128;
+constexpr long kMostBits = 16384;
+
+template <typename Once>
+double WithEnoughBits(long bits, Once once) {
+  for (long b = bits;; b *= 4) {
+    long lost = 0;
+    const double r = once(b, lost);
+    if (lost + kKeptBits <= b || b * 4 > kMostBits) return r;
+  }
+}
+
+}  // namespace
+
+double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
+                        long bits, Definition definition) {
+  if (g.outputs.empty() || npick == 0) return kNaN;
+  return WithEnoughBits(bits, [&](long b, long& lost) {
+    return MeasureAt(g, nodes, npick, b, definition, lost);
+  });
+}
+
+double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
+                            const Graph& second, const MpArray& second_nodes,
+                            int npick, long bits, Definition definition) {
+  const std::size_t m = first.outputs.size();
+  if (m == 0 || m != second.outputs.size()) return kNaN;
+  return WithEnoughBits(bits, [&](long b, long& lost) {
+    return PairMeasureAt(first, first_nodes, second, second_nodes, npick, b,
+                         definition, lost);
+  });
 }
 
 }  // namespace dravik::truth

@@ -29,6 +29,17 @@
 
 namespace dravik::truth {
 
+// Whose definition of the codes that the analysis kinds define apart:
+// the classic kind's worst-case sums for the negative codes and 0 for
+// code 5; the matrix kinds' largest eigenvalues, sqrt(lambda_max(S S^T) /
+// lambda_max(D D^T)) for the negative codes (D elementwise for -1,
+// normwise for -3, unscaled for -2 and -4, no output term) and, for code
+// 5, the generalized singular value with unscaled data derivatives; for a
+// compared pair the negative codes as the ratio of the spectral norms of
+// the two matrices of rounding sensitivities. Codes 1-4, 6 and 7 and the
+// pair's positive codes are the same in every kind.
+enum class Definition { kClassic, kMatrix };
+
 // The number of measure code `npick` of graph g at the node values `nodes`
 // (node n at index n - 1, at least g.nvary + g.operations numbers; rows
 // 1..nvary are the data point), computed at `bits` bits and rounded to
@@ -38,7 +49,8 @@ namespace dravik::truth {
 // without output rows, an infinite local derivative (the square root of 0),
 // or no outputs.
 double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
-                        long bits);
+                        long bits,
+                        Definition definition = Definition::kClassic);
 
 // The comparison number of a compared pair (codes 1 "JW1/2", 2 "JW2/1",
 // -1 "ER1/2", -2 "ER2/1"; the magnitude 2 names the second algorithm
@@ -49,7 +61,8 @@ double RecomputeMeasure(const Graph& g, const MpArray& nodes, int npick,
 // row rank, NaN where its norm is 0 or the outputs do not match.
 double RecomputePairMeasure(const Graph& first, const MpArray& first_nodes,
                             const Graph& second, const MpArray& second_nodes,
-                            int npick, long bits);
+                            int npick, long bits,
+                            Definition definition = Definition::kClassic);
 
 }  // namespace dravik::truth
 

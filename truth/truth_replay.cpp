@@ -228,7 +228,8 @@ long MaxPrecision() { return 1L << 16; }
 
 void Replay(const Graph& g, int algorithm, const double* x, long precision,
             std::vector<Row>& rows, int npick,
-            std::vector<MeasureRow>* measures, NodeValues* values) {
+            std::vector<MeasureRow>* measures, NodeValues* values,
+            Definition definition) {
   const int n = g.nvary;
   const int nodes = n + g.operations;
   const int nfind = static_cast<int>(g.outputs.size());
@@ -370,15 +371,15 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
     }
     MeasureRow m;
     m.algorithm = algorithm;
-    m.computed = RecomputeMeasure(g, computed, npick, bits);
-    m.exact = RecomputeMeasure(g, node, npick, bits);
+    m.computed = RecomputeMeasure(g, computed, npick, bits, definition);
+    m.exact = RecomputeMeasure(g, node, npick, bits, definition);
     measures->push_back(m);
   }
 }
 
 MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
                        const Graph& second, const NodeValues& second_values,
-                       int npick, long precision) {
+                       int npick, long precision, Definition definition) {
   const long bits = std::max(precision, kMeasureBits);
   auto as_mp = [&](const std::vector<double>& v) {
     auto a = std::make_unique<MpArray>(v.size(), bits);
@@ -391,9 +392,11 @@ MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
   m.algorithm = 1;
   m.computed =
       RecomputePairMeasure(first, *as_mp(first_values.computed), second,
-                           *as_mp(second_values.computed), npick, bits);
+                           *as_mp(second_values.computed), npick, bits,
+                           definition);
   m.exact = RecomputePairMeasure(first, *first_values.replayed, second,
-                                 *second_values.replayed, npick, bits);
+                                 *second_values.replayed, npick, bits,
+                                 definition);
   return m;
 }
 

@@ -13,6 +13,7 @@
 
 #include "mp_array.h"
 #include "truth_graph.h"
+#include "truth_measure.h"
 
 namespace dravik::truth {
 
@@ -71,14 +72,16 @@ long MaxPrecision();
 void Replay(const Graph& graph, int algorithm, const double* x, long precision,
             std::vector<Row>& rows, int npick = 0,
             std::vector<MeasureRow>* measures = nullptr,
-            NodeValues* values = nullptr);
+            NodeValues* values = nullptr,
+            Definition definition = Definition::kClassic);
 
 // The comparison number of code `npick` of a compared pair recomputed at
 // the node values of both replays (truth_measure.h), at `precision` bits
 // (256 at least): at the computed values and at the replayed ones.
 MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
                        const Graph& second, const NodeValues& second_values,
-                       int npick, long precision);
+                       int npick, long precision,
+                       Definition definition = Definition::kClassic);
 
 }  // namespace dravik::truth
 

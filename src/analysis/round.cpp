@@ -521,10 +521,10 @@ void CRound::EvaluateTwo(CAnalysisContext& context, int& error) {
     nslot = 1;
     for (int alg = 1; alg <= 2; ++alg) {
       const int32_t ops = alg == 1 ? ops1 : ops2;
-      // The count's work (a node-indexed copy of the graph) is held only
+      // The count's work (two ints per operation) is held only
       // while counting.
       HostArray<int32_t> count_work(
-          Count(Round2SlotsIntWork(nvary, ops, nfind)));
+          Count(Round2SlotsIntWork(ops)));
       const int64_t column = static_cast<int64_t>(alg - 1) * limits[0];
       const int64_t outputs = static_cast<int64_t>(alg - 1) * limits[2];
       nslot = Max(nslot, ROUND2_SLOTS(ops, m_Graph.Left() + column,

@@ -21,6 +21,9 @@ struct GraphArrays {
   const int32_t* oper = nullptr;
   const int32_t* right = nullptr;
   const int32_t* out = nullptr;
+  // What out[] holds: node numbers (one algorithm's graph, data first) or
+  // operation numbers (the graph of a compared pair, as it is exported).
+  bool out_are_nodes = true;
   // The guards of the algorithm's last run, in recording order.
   int32_t guard_count = 0;
   const Guard* guards = nullptr;

@@ -503,6 +503,7 @@ void CGraphManager::GetGraphArrays(GraphArrays& arrays,
   const CGuardSet& guards = m_guards[k];
   arrays.guard_count = guards.Size();
   arrays.guards = guards.Items().data();
+  arrays.out_are_nodes = m_nAlgorithms == 1;
   if (m_left.get() == nullptr) return;
   if (m_nAlgorithms == 1) {
     arrays.left += m_nDataSize;

@@ -208,11 +208,9 @@ int Round1ExactForward(const Vector1<double>& value, double* value_lo,
     const long long magnitude = OperatorMagnitude(noper(i));
     DoubleDouble v{0.0, 0.0}, wl{0.0, 0.0}, wr{0.0, 0.0};
     if (IsElementary(magnitude)) {
-      switch (EvaluateElementary(magnitude, xl.hi, xr.hi, v.hi, wl.hi, wr.hi)) {
-        case ElementaryStatus::kDomain: return nerr::kOutsideDomain;
-        case ElementaryStatus::kOverflow: return nerr::kOverflow;
-        case ElementaryStatus::kOk: break;
-      }
+      const int failure = nerr::ElementaryFailure(
+          EvaluateElementary(magnitude, xl.hi, xr.hi, v.hi, wl.hi, wr.hi));
+      if (failure != 0) return failure;
     } else {
       switch (magnitude) {
         case kOpSubtract:

@@ -142,15 +142,9 @@ int Round1Forward(const Vector1<double>& value,
     double left_lo = 0.0;
     double right_lo = 0.0;
     if (IsElementary(magnitude)) {
-      switch (EvaluateElementary(magnitude, xl, xr, value(i), wgtlft(i),
-                                 wgtrgt(i))) {
-        case ElementaryStatus::kDomain:
-          return nerr::kOutsideDomain;
-        case ElementaryStatus::kOverflow:
-          return nerr::kOverflow;
-        case ElementaryStatus::kOk:
-          break;
-      }
+      const int failure = nerr::ElementaryFailure(EvaluateElementary(
+          magnitude, xl, xr, value(i), wgtlft(i), wgtrgt(i)));
+      if (failure != 0) return failure;
     } else {
       switch (magnitude) {
         DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_FORWARD_CASE)

@@ -26,42 +26,20 @@
 #include "numeric/round1.h"
 #include "numeric/round1_stages.h"
 #include "numeric/round_failure.h"
+#include "numeric/slot_stack.h"
 
 namespace dravik {
 
 int ROUND1_SLOTS(const int& NODES, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
                  const int& NFIND, int* IWORK) {
-  const int nodes = NODES;
+  // The scan of the first pass (a second pass holds a subset of its
+  // slots): the data items hold slots 1..NVARY throughout, the operations
+  // (nodes NVARY+1..NODES) take and give back the others.
   const int nvary = NVARY;
-  // The scan of the sweep, from the last node down, counting: an operand
-  // met for the first time meets its highest user and takes a slot there; a
-  // node gives its slot back once it is swept (after its operands have
-  // taken theirs); a node no one uses is passed by. With a stack of free
-  // slots a new number is taken only when all are held, so the count is the
-  // largest number of slots the first pass holds at once (a second pass
-  // holds a subset of them).
-  int* slot_of = IWORK;             // slot of node i at slot_of[i - 1]
-  int* free_slots = IWORK + nodes;  // stack of slots given back
-  for (int i = 1; i <= nodes; ++i) slot_of[i - 1] = i <= nvary ? i : 0;
-  int nslot = nvary;
-  int top = 0;
-  for (int j = 0; j < NFIND; ++j) {
-    const int k = NDXOUT[j];
-    if (k > nvary && k <= nodes && slot_of[k - 1] == 0) slot_of[k - 1] = ++nslot;
-  }
-  for (int i = nodes; i > nvary; --i) {
-    const int own = slot_of[i - 1];
-    if (own == 0) continue;  // no node uses node i: the sweep passes it by
-    const int refs[2] = {NLOP[i - 1],
-                         ReadsRightOperand(NOPER[i - 1]) ? NROP[i - 1] : 0};
-    for (int ref : refs) {
-      if (ref <= nvary || ref >= i || slot_of[ref - 1] != 0) continue;
-      slot_of[ref - 1] = top > 0 ? free_slots[--top] : ++nslot;
-    }
-    free_slots[top++] = own;
-  }
-  return nslot;
+  return nvary + CountSlots<ReadsRightOperand>(
+                     NODES - nvary, NLOP + nvary, NOPER + nvary, NROP + nvary,
+                     nvary, NDXOUT, NFIND, nvary, IWORK);
 }
 
 namespace {
@@ -123,25 +101,15 @@ struct Sweep {
   bool exhausted;   // more slots needed than the capacity
 };
 
-// The slot of operand `ref` of the node being swept, taken from the stack
-// (or a new number) when the node is its highest user; 0 for a constant
-// (and for a reference that is no node below node i). A
-// slot beyond the capacity marks the pass exhausted and reads as slot 1
-// (the pass is then abandoned and its numbers not used).
-// `fresh` is set when the slot is taken here (it then holds zeros).
+// The slot of operand `ref` of node i (TakeSlot: node i is its highest
+// user when it has none yet); 0 for a constant (and for a reference that
+// is no node below node i). `fresh` is set when the slot is taken here (it
+// then holds zeros).
 DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i, bool& fresh) {
   fresh = false;
   if (ref <= 0 || ref >= i) return 0;
-  int slot = s.slot_of[ref - 1];
-  if (slot != 0) return slot;
-  fresh = true;
-  slot = s.top > 0 ? s.free_slots[--s.top] : ++s.used;
-  if (slot > s.capacity) {
-    s.exhausted = true;
-    slot = 1;
-  }
-  s.slot_of[ref - 1] = slot;
-  return slot;
+  fresh = s.slot_of[ref - 1] == 0;
+  return TakeSlot(s, ref);
 }
 
 DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
@@ -363,14 +331,9 @@ int StreamForward(double* value, const double* cons, const int* nlop,
     if (!done && IsElementary(magnitude)) {
       double dl = 0.0;
       double dr = 0.0;
-      switch (EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr)) {
-        case ElementaryStatus::kDomain:
-          return nerr::kOutsideDomain;
-        case ElementaryStatus::kOverflow:
-          return nerr::kOverflow;
-        case ElementaryStatus::kOk:
-          break;
-      }
+      const int failure = nerr::ElementaryFailure(
+          EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr));
+      if (failure != 0) return failure;
       if (!binary) dr = 0.0;
       if (kStore == kStorePairs) {
         double* p = pairs + 4 * static_cast<std::ptrdiff_t>(i - 1);
@@ -507,7 +470,7 @@ DRAVIK_DD_INLINE void FirstNodePlain(Sweep& s, int i, double* row) {
   const bool exact = IsExactOperation(code);
   const double v = exact ? 0.0 : RoundedValue(code, s.value[i - 1]);
   double* __restrict d = SlotPlain(s, link[0]);
-  s.free_slots[s.top++] = own;
+  GiveSlot(s, own);
   if (std::isfinite(wl) && std::isfinite(wr) && std::isfinite(v)) {
     if (m == 1) {
       const double d0 = d[0];
@@ -602,7 +565,7 @@ DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
     }
   }
   // Given back only now: an operand taking a slot above must not get it.
-  s.free_slots[s.top++] = own;
+  GiveSlot(s, own);
   Clear(d, m);
 }
 
@@ -678,7 +641,7 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   const int ls = OperandSlot(s, s.nlop[i - 1], i, lfresh);
   const int rs =
       ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i, rfresh) : 0;
-  s.free_slots[s.top++] = own;
+  GiveSlot(s, own);
   double* d = SlotPairs(s, own);
   double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
   double* right = rs != 0 ? SlotPairs(s, rs) : nullptr;
@@ -809,7 +772,7 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
     }
   }
   // Given back only now: an operand taking a slot above must not get it.
-  s.free_slots[s.top++] = own;
+  GiveSlot(s, own);
   Clear(d, 2 * m);
 }
 

@@ -93,12 +93,9 @@ int Round2Forward(double* VALUE, double* WGTLFT, double* WGTRGT,
     const double xl = operand(nlop(i));
     const double xr = Round2TakesRight(code) ? operand(nrop(i)) : 0.0;
     if (IsElementary(code)) {
-      const ElementaryStatus status = EvaluateElementary(
-          code, xl, xr, value(i), wgtlft(i), wgtrgt(i));
-      if (status != ElementaryStatus::kOk) {
-        return status == ElementaryStatus::kDomain ? nerr::kOutsideDomain
-                                                   : nerr::kOverflow;
-      }
+      const int failure = nerr::ElementaryFailure(EvaluateElementary(
+          code, xl, xr, value(i), wgtlft(i), wgtrgt(i)));
+      if (failure != 0) return failure;
       continue;
     }
     // Codes of 0 and below are no operator here: they add both operands.

@@ -26,41 +26,18 @@
 #include "numeric/round2.h"
 #include "numeric/round2_stages.h"
 #include "numeric/round_failure.h"
+#include "numeric/slot_stack.h"
 
 namespace dravik {
 
 int ROUND2_SLOTS(const int& NOPS, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
                  const int& NFIND, int* IWORK) {
-  // The graph copied into the node-indexed layout ROUND1_SLOTS reads, each
-  // code replaced by one of the same reading of operands (a two-algorithm
-  // graph's codes are read unsigned: codes of 0 and below take two).
-  const int nvary = NVARY;
-  const int nodes = nvary + NOPS;
-  int* nlop = IWORK;
-  int* noper = nlop + nodes;
-  int* nrop = noper + nodes;
-  int* outputs = nrop + nodes;
-  int* work = outputs + NFIND;
-  for (int i = 1; i <= nvary; ++i) {
-    nlop[i - 1] = 0;
-    noper[i - 1] = kOpAdd;
-    nrop[i - 1] = 0;
-  }
-  for (int i = 1; i <= NOPS; ++i) {
-    const int code = NOPER[i - 1];
-    const bool right = Round2TakesRight(code);
-    nlop[nvary + i - 1] = NLOP[i - 1];
-    noper[nvary + i - 1] = right ? kOpAdd : kOpSqrt;
-    nrop[nvary + i - 1] = right ? NROP[i - 1] : 0;
-  }
-  for (int k = 1; k <= NFIND; ++k) {
-    const int op = NDXOUT[k - 1];
-    outputs[k - 1] = op >= 1 && op <= NOPS ? nvary + op : 0;
-  }
-  const int count =
-      ROUND1_SLOTS(nodes, nlop, noper, nrop, outputs, NVARY, NFIND, work);
-  return count - nvary;
+  // The scan of the sweep over the operation-indexed columns as they are (a
+  // two-algorithm graph's codes are read unsigned: codes of 0 and below
+  // take two operands).
+  return CountSlots<Round2TakesRight>(NOPS, NLOP, NOPER, NROP, NVARY, NDXOUT,
+                                      NFIND, 0, IWORK);
 }
 
 namespace {
@@ -97,23 +74,13 @@ struct Sweep {
   bool exhausted;
 };
 
-// The slot of operand `ref` of operation i, taken from the stack (or a new
-// number) when i is its highest user; 0 for a constant, a data item (they
-// receive nothing) or a reference that is no operation below i. A slot
-// beyond the capacity marks the sweep exhausted and reads as slot 1 (the
-// sweep is then abandoned and its numbers not used).
+// The slot of operand `ref` of operation i (TakeSlot: operation i is its
+// highest user when it has none yet); 0 for a constant, a data item (they
+// receive nothing) or a reference that is no operation below i.
 DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
   const int op = ref - s.nvary;
   if (op <= 0 || op >= i) return 0;
-  int slot = s.slot_of[op - 1];
-  if (slot != 0) return slot;
-  slot = s.top > 0 ? s.free_slots[--s.top] : ++s.used;
-  if (slot > s.capacity) {
-    s.exhausted = true;
-    slot = 1;
-  }
-  s.slot_of[op - 1] = slot;
-  return slot;
+  return TakeSlot(s, op);
 }
 
 DRAVIK_DD_INLINE double* Slot(const Sweep& s, int slot) {
@@ -152,7 +119,7 @@ DRAVIK_DD_INLINE void SweepOperation(Sweep& s, int i, double* row) {
       if (ls != 0) s.adj[ls - 1] += wl * d0;
       if (rs != 0) s.adj[rs - 1] += wr * d0;
       if (row != nullptr) row[0] = exact ? 0.0 : d0 * v;
-      s.free_slots[s.top++] = own;
+      GiveSlot(s, own);
       return;
     }
     if (ls != 0) {
@@ -188,7 +155,7 @@ DRAVIK_DD_INLINE void SweepOperation(Sweep& s, int i, double* row) {
     }
   }
   // Given back only now: an operand taking a slot above must not get it.
-  s.free_slots[s.top++] = own;
+  GiveSlot(s, own);
   for (int k = 0; k < m; ++k) d[k] = 0.0;
 }
 

@@ -52,22 +52,21 @@
 
 namespace dravik {
 
-// Ints of IWORK ROUND2_SLOTS needs for an algorithm of NOPS operations, NVARY
-// data items and NFIND outputs.
-inline constexpr long long Round2SlotsIntWork(long long nvary, long long nops,
-                                              long long nfind) {
-  return 5 * (nvary + nops) + nfind;
+// Ints of IWORK ROUND2_SLOTS needs for an algorithm of NOPS operations (the
+// slot of each operation and the stack of free ones).
+inline constexpr long long Round2SlotsIntWork(long long nops) {
+  return 2 * nops;
 }
 
 // ROUND2_SLOTS: the number of slots the streamed sweep of algorithm ALG of a
-// two-algorithm graph needs (round2_stream.cpp): ROUND1_SLOTS's count of the
-// same graph in the node-indexed layout, less its NVARY data slots.
+// two-algorithm graph needs (round2_stream.cpp): the count of ROUND1_SLOTS
+// over the algorithm's operations (the data items take no slot here).
 //   NOPS                 in    operations of algorithm ALG
 //   NLOP, NOPER, NROP    in    that algorithm's columns (operation-indexed,
 //                              as for ROUND2_FOR)
 //   NDXOUT(NFIND)        in    that algorithm's outputs (operation numbers)
 //   NVARY, NFIND         in
-//   IWORK(Round2SlotsIntWork(NVARY, NOPS, NFIND))  work
+//   IWORK(Round2SlotsIntWork(NOPS))  work
 // Returns NSLOT, 0 <= NSLOT <= NOPS.
 int ROUND2_SLOTS(const int& NOPS, const int* NLOP, const int* NOPER,
                  const int* NROP, const int* NDXOUT, const int& NVARY,
@@ -96,10 +95,9 @@ inline constexpr long long Round2StreamWork(long long nslot, long long nfind) {
 // (1.1-1.4x at ten, more with more outputs). The dense kernel runs below
 // six outputs while its matrices stay within kDense2SweepBytes; beyond, the
 // memory they take decides for the streamed sweep. With one output it
-// always runs: its matrices (16 B per operation of both algorithms) are
-// smaller than the node-indexed copy ROUND2_SLOTS counts on (20 B per
-// operation), so the streamed sweep would not lower the peak memory either
-// (measured at 10^7 operations: 841 MB dense, 917 MB streamed).
+// always runs: its matrices take 16 B per operation of both algorithms,
+// and the streamed sweep lowers the peak memory little (measured at 10^7
+// operations: 841 MB dense in 0.47 s, 802 MB streamed in 0.72 s).
 inline constexpr long long kDense2ManyOutputs = 6;
 inline constexpr long long kDense2SweepBytes = 1LL << 26;
 

@@ -8,6 +8,7 @@
 #ifndef DRAVIK_NUMERIC_ROUND_FAILURE_H
 #define DRAVIK_NUMERIC_ROUND_FAILURE_H
 
+#include "base/elementary.h"
 #include "base/operator_table.h"
 
 namespace dravik::nerr {
@@ -49,6 +50,19 @@ inline int OperandFailure(OperandCheck check) {
     case OperandCheck::kZeroRadicand:
       return kSquareRootOfZero;
     case OperandCheck::kInDomain:
+      break;
+  }
+  return kNone;
+}
+
+// The failure number of an elementary function's evaluation.
+inline int ElementaryFailure(ElementaryStatus status) {
+  switch (status) {
+    case ElementaryStatus::kDomain:
+      return kOutsideDomain;
+    case ElementaryStatus::kOverflow:
+      return kOverflow;
+    case ElementaryStatus::kOk:
       break;
   }
   return kNone;

@@ -64,7 +64,15 @@ host::Array* GraphExport(const CDravik& context, int k) {
     host::SetFieldByNumber(graph, at, 1, Column(g.left, g.operations));
     host::SetFieldByNumber(graph, at, 2, Column(g.oper, g.operations));
     host::SetFieldByNumber(graph, at, 3, Column(g.right, g.operations));
-    host::SetFieldByNumber(graph, at, 4, Column(g.out, g.outputs));
+    host::Array* out = Column(g.out, g.outputs);
+    if (k == 2 && g.out_are_nodes) {
+      // A pair's outputs are exported as operation numbers; the
+      // graph-driven matrix kind keeps each algorithm's graph apart, with
+      // node numbers.
+      double* number = host::MutableData(out);
+      for (int32_t i = 0; i < g.outputs; ++i) number[i] -= round->GetInputCount();
+    }
+    host::SetFieldByNumber(graph, at, 4, out);
     host::SetFieldByNumber(
         graph, at, 5,
         host::CreateScalar(static_cast<double>(round->GetInputCount())));

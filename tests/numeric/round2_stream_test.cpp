@@ -71,7 +71,7 @@ struct Pair {
     int most = 0;
     for (int alg = 0; alg < 2; ++alg) {
       std::vector<int> iwork(
-          Round2SlotsIntWork(nvary, t.nops[alg], nfind));
+          Round2SlotsIntWork(t.nops[alg]));
       const int n = ROUND2_SLOTS(t.nops[alg], t.nlop.data() + alg * t.ldn,
                                  t.noper.data() + alg * t.ldn,
                                  t.nrop.data() + alg * t.ldn,

@@ -121,3 +121,56 @@
 %! p.measure = "ER2/1";
 %! [~, m21] = dravik_confirm (p, [1e-6 4 3 -3 3 -3]);
 %! assert (m12.recomputed * m21.recomputed, 1, 4 * eps);
+
+%!test
+%! ## The matrix kinds define "EXP" and the ratio measures by largest
+%! ## eigenvalues; confirm recomputes their definition, not the classic
+%! ## kind's worst-case sums. y = (x + 1) - 1 at v = fl(x + 1): rounding
+%! ## sensitivities [v, y], data derivative 1, so ERE = hypot (v, y) / |x|,
+%! ## ERL the same, and EXP (unscaled data) hypot (v, y).
+%! forms = {"ERE", @(x, v, y) hypot (v, y) / abs (x);
+%!          "ERL", @(x, v, y) hypot (v, y) / abs (x);
+%!          "EXP", @(x, v, y) hypot (v, y)};
+%! for x = [0.3 1e-8 -1e-300 1e15]
+%!   v = x + 1;
+%!   y = v - 1;
+%!   for k = 1:rows (forms)
+%!     d = Dravik ("alg_plus_one_minus_one", "graph-matrix", "measure", forms{k, 1});
+%!     [~, m] = dravik_confirm (d, x);
+%!     want = forms{k, 2} (x, v, y);
+%!     assert (abs (m.recomputed - want) <= 4 * eps * want,
+%!             "x = %g, measure %s: %.17g against %.17g", x, num2str (forms{k, 1}), m.recomputed, want);
+%!     assert (m.difference <= 1e-13, "x = %g, measure %s: module %.17g", x, num2str (forms{k, 1}), m.module);
+%!   endfor
+%! endfor
+%! ## The elimination at a small pivot.
+%! for code = {"ERE", "ERL", "EXP"}
+%!   d = Dravik ("ex_ge_nopivot", "graph-matrix", "measure", code{1});
+%!   [~, m] = dravik_confirm (d, [1e-9 3 4 -3 3 -3]);
+%!   assert (m.difference < 1e-12, "%s: module %.17g, recomputed %.17g", code{1}, m.module, m.recomputed);
+%! endfor
+
+%!test
+%! ## A compared pair in the graph-driven matrix kind: its graph is exported
+%! ## with the outputs as operation numbers, as the classic kind's, and its
+%! ## ratio measures are the ratio of the spectral norms, which differs
+%! ## from that of the Frobenius norms (the classic kind's) here:
+%! ## R1 = diag (x1 + x2, x1 - x2), R2 = [3 y1, 3 y1, 0; 0, 0, y2].
+%! g = {};
+%! for kind = {"classic", "graph-matrix"}
+%!   p = Dravik ({"alg_sum_and_difference", "alg_sum_tripled_and_difference"}, kind{1});
+%!   p.evaluate ([3 0.5]);
+%!   g{end+1} = p.graph ();
+%! endfor
+%! assert (isequal (g{1}, g{2}));
+%! p = Dravik ({"alg_sum_and_difference", "alg_sum_tripled_and_difference"}, "graph-matrix", "measure", "ER1/2");
+%! x = [3 0.5];
+%! R1 = diag ([3.5 2.5]);
+%! R2 = [10.5 10.5 0; 0 0 2.5];
+%! [~, m] = dravik_confirm (p, x);
+%! assert (abs (m.recomputed - norm (R1) / norm (R2)) <= 4 * eps, "%.17g", m.recomputed);
+%! assert (m.difference <= 1e-13, "module %.17g", m.module);
+%! p.measure = "ER2/1";
+%! [~, m] = dravik_confirm (p, x);
+%! assert (abs (m.recomputed - norm (R2) / norm (R1)) <= 4 * eps * m.recomputed, "%.17g", m.recomputed);
+%! assert (m.difference <= 1e-13, "module %.17g", m.module);

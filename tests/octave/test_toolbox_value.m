@@ -115,3 +115,70 @@
 %!   assert (strfind (err.message, "Input size mismatch") > 0);
 %!   assert (strncmp (err.identifier, "dravik:", 7));
 %! end_try_catch
+
+%!function y = index_case (x, c)
+%!  ## The indexing forms of the table below, on doubles or recorded values.
+%!  y = x;
+%!  switch (c)
+%!    case 1
+%!      y = x(3);
+%!    case 2
+%!      y = x([4 1]);
+%!    case 3
+%!      y = x(2:4)(2);
+%!    case 4
+%!      y = reshape (x, 2, 2)(2, :)(1);
+%!    case 5
+%!      y = x{2};
+%!    case 6
+%!      y = x(1).n;
+%!    case 7
+%!      y = x(5);
+%!    case 8
+%!      y = x(2:3)(3);
+%!    case 9
+%!      y(2) = x(4);
+%!    case 10
+%!      y(6) = x(1);
+%!    case 11
+%!      y([1 3]) = x([4 2]);
+%!    case 12
+%!      y{2} = x(1);
+%!    case 13
+%!      y(2).n = x(1);
+%!    case 14
+%!      y(1:2) = x(1:3);
+%!    case 15
+%!      y(0) = x(1);
+%!    case 16
+%!      y(2) = [];
+%!  endswitch
+%!  y = y * 1.5 + x(1) * 1.25;
+%!endfunction
+
+%!test
+%! ## Indexing and indexed assignment in graph mode (classic) and with
+%! ## reference counting (matrix): one level of () and chained levels give
+%! ## what doubles give; {} and . are refused; an index or a size that does
+%! ## not fit raises Octave's own error, as for doubles.
+%! x = [2 3 5 7];
+%! cases = {1, ""; 2, ""; 3, ""; 4, ""; 5, "dravik:badIndex"; 6, "dravik:badIndex";
+%!          7, "Octave:index-out-of-bounds"; 8, "Octave:index-out-of-bounds";
+%!          9, ""; 10, ""; 11, ""; 12, "dravik:badIndex"; 13, "dravik:badIndex";
+%!          14, "Octave:nonconformant-args"; 15, "Octave:invalid-index"; 16, ""};
+%! for kind = {"classic", "matrix"}
+%!   for j = 1:rows (cases)
+%!     [c, id] = cases{j, :};
+%!     d = Dravik (@(h) dravik_output (index_case (dravik_input (h, 4), c)), kind{1}, "measure", 0);
+%!     if (isempty (id))
+%!       assert (isequal (d.evaluate (x), index_case (x, c)(:)), "case %d, %s", c, kind{1});
+%!     else
+%!       try
+%!         d.evaluate (x);
+%!         error ("no error");
+%!       catch err
+%!         assert (strcmp (err.identifier, id), "case %d, %s: %s (%s)", c, kind{1}, err.identifier, err.message);
+%!       end_try_catch
+%!     endif
+%!   endfor
+%! endfor

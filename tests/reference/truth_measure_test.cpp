@@ -325,5 +325,51 @@ TEST(TruthMeasure, PairGeneralizedSingularValue) {
             4 * kEps);
 }
 
+// Data of 1e150 beside outputs of 1e-150 make the data Gram matrix of the
+// normwise measures have eigenvalues about 2^-1000 apart: at 256 bits its
+// Cholesky pivots are rounding noise (the number came out infinite, which
+// the output term of WKL rules out). The recomputation takes the bits it
+// needs; the reference runs at 4096 bits.
+TEST(TruthMeasure, GramMatricesBeyondTheirBits) {
+  struct Wide {
+    const char* name;
+    Graph g;
+    std::vector<double> x;
+  };
+  const Wide cases[] = {
+      {"quadratic (-3e-150, 2e-300)", QuadraticNaive(), {-3e-150, 2e-300}},
+      {"quadratic (3e150, 1e299)", QuadraticNaive(), {3e150, 1e299}},
+      {"elimination a11 = 1e-150, a22 = 1e150", EliminationNoPivot(),
+       {1e-150, 4, 3, 1e150, 3, -3}},
+  };
+  for (const Wide& c : cases) {
+    const std::vector<double> value = ComputedValues(c.g, c.x);
+    for (int npick : {1, 2, 3, 4}) {
+      const double want = Measure(c.g, value, npick, 4096);
+      const double got = Recompute(c.g, value, npick);
+      ASSERT_TRUE(std::isfinite(want)) << c.name << " code " << npick;
+      EXPECT_LE(Relative(got, want), 1e-12)
+          << c.name << " code " << npick << ": " << got << " against "
+          << want;
+    }
+  }
+}
+
+// The condition numbers of atan at a huge argument: the Jacobian
+// 1 / (1 + x^2) lies below the doubles (1e-600 at x = -1e300), the numbers
+// |x| / ((1 + x^2) |atan x|) do not: 2 / (pi |x|) for both codes.
+TEST(TruthMeasure, ConditionNumbersOfAJacobianBelowTheDoubles) {
+  Graph g(1);
+  g.Output(g.Op(kOpAtan, 1));
+  for (double x : {-1e300, 3e200, 0x1p1000}) {
+    const std::vector<double> value = ComputedValues(g, {x});
+    const double want = 2.0 / (M_PI * std::fabs(x));
+    for (int npick : {6, 7}) {
+      EXPECT_LE(Relative(Recompute(g, value, npick), want), 4 * kEps)
+          << x << " code " << npick;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik::reference

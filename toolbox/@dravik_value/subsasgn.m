@@ -17,26 +17,32 @@
 ## @end deftypefn
 
 function x = subsasgn (x, s, y)
-  ## A recorded value assigned into a recorded array of graph mode is what
-  ## an algorithm does most: done here in a few statements, since each
-  ## costs a microsecond or two.
-  if (isa (y, "dravik_value") && ! x.rc)
-    switch ([s.type])
-      case "()"
-        x.n(s.subs{:}) = y.n;
-        ## Nodes assigned beyond the bounds grew x.n past x.v.
-        grown = ! size_equal (x.n, x.v);
-        x.v(s.subs{:}) = y.v;
-        if (grown)
-          ## Elements that growth created without a value hold node 0,
-          ## which names no value; they become recorded zeros.
-          gap = find (x.n == 0);
-          z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
-          x.n(gap) = z.n;
-        endif
-        return;
-    endswitch
-  endif
+  ## A recorded value assigned into a recorded array of graph mode at one
+  ## level of () is what an algorithm does most: done here in a few
+  ## statements, since each costs a microsecond or two.  The level's type is
+  ## read as s.type, which fails (and is caught) when s has several levels;
+  ## an assignment that fails on the arrays themselves is the caller's
+  ## error, raised as such.
+  try
+    if (s.type(1) == "(" && isa (y, "dravik_value") && ! x.rc)
+      x.n(s.subs{:}) = y.n;
+      ## Nodes assigned beyond the bounds grew x.n past x.v.
+      grown = ! size_equal (x.n, x.v);
+      x.v(s.subs{:}) = y.v;
+      if (grown)
+        ## Elements that growth created without a value hold node 0,
+        ## which names no value; they become recorded zeros.
+        gap = find (x.n == 0);
+        z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
+        x.n(gap) = z.n;
+      endif
+      return;
+    endif
+  catch err
+    if (isscalar (s))
+      rethrow (err);
+    endif
+  end_try_catch
   if (numel (s) != 1 || ! strcmp (s(1).type, "()"))
     error ("dravik:badIndex", "dravik_value: only () assignment is supported");
   endif

@@ -14,24 +14,32 @@
 ## @end deftypefn
 
 function y = subsref (x, s)
-  ## One level of () indexing is what an algorithm does most: the switch on
-  ## the joined types tests for it in one statement, and graph mode, which
-  ## counts no references, copies the selection and is done.
-  switch ([s.type])
-    case "()"
-      if (x.rc)
-        y = __share__ (x.h, x.t, x.rc, x.n(s.subs{:}), x.v(s.subs{:}));
-      else
-        y = x;
-        y.n = x.n(s.subs{:});
-        y.v = x.v(s.subs{:});
-      endif
-    otherwise
-      if (! strcmp (s(1).type, "()"))
-        error ("dravik:badIndex", "dravik_value: only () indexing is supported");
-      endif
-      y = subsref (subsref (x, s(1)), s(2:end));
-  endswitch
+  ## One level of () indexing in graph mode, which counts no references, is
+  ## what an algorithm does most, and each statement here costs a
+  ## microsecond or more: it is tested by reading the one level's type,
+  ## which fails (and is caught) when s has several levels.  An index that
+  ## fails on the arrays themselves is the caller's error, raised as such.
+  try
+    if (s.type(1) == "(" && ! x.rc)
+      y = x;
+      y.n = x.n(s.subs{:});
+      y.v = x.v(s.subs{:});
+      return;
+    endif
+  catch err
+    if (isscalar (s))
+      rethrow (err);
+    endif
+  end_try_catch
+  if (! strcmp (s(1).type, "()"))
+    error ("dravik:badIndex", "dravik_value: only () indexing is supported");
+  endif
+  if (isscalar (s))
+    ## Matrix mode: the selection holds its own references.
+    y = __share__ (x.h, x.t, x.rc, x.n(s.subs{:}), x.v(s.subs{:}));
+    return;
+  endif
+  y = subsref (subsref (x, s(1)), s(2:end));
 endfunction
 
 %!test
