@@ -182,3 +182,101 @@
 %!     endif
 %!   endfor
 %! endfor
+
+%!function mixed_case (h, op, c, left, shape, raw)
+%!  ## A recorded array (of the given shape) and a plain scalar c combined by
+%!  ## one of + - .* ./ * / (c on the left when left is true), each result times
+%!  ## the last input, all of them outputs: through the value class, or
+%!  ## (raw true) through the scalar recording calls in the order the element
+%!  ## loop records.
+%!  proto = __dravik_codes__ ();
+%!  names = {"plus", "minus", "times", "rdivide", "times", "rdivide"};
+%!  n = prod (shape);
+%!  if (raw)
+%!    nodes = zeros (1, n);
+%!    for k = 1:n
+%!      nodes(k) = dravik (h, proto.record.input);
+%!    endfor
+%!    kc = dravik (h, proto.record.constant, c);
+%!    o = proto.operator.(names{op});
+%!    r = zeros (1, n);
+%!    for k = 1:n
+%!      if (left)
+%!        r(k) = dravik (h, proto.record.binary, kc, o, nodes(k));
+%!      else
+%!        r(k) = dravik (h, proto.record.binary, nodes(k), o, kc);
+%!      endif
+%!    endfor
+%!    for k = 1:n
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.plus, nodes(n));
+%!    endfor
+%!    for k = 1:n
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.times, nodes(n));
+%!    endfor
+%!    for k = 1:n
+%!      dravik (h, proto.record.output, r(k));
+%!    endfor
+%!  else
+%!    x = reshape (dravik_input (h, n), shape);
+%!    f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide}{op};
+%!    if (left)
+%!      y = f (c, x);
+%!    else
+%!      y = f (x, c);
+%!    endif
+%!    dravik_output ((y(:) + x(end)) .* x(end));
+%!  endif
+%!endfunction
+
+%!function [v, message] = mixed_outcome (d, x)
+%!  v = [];
+%!  message = "";
+%!  try
+%!    v = d.evaluate (x);
+%!  catch err
+%!    message = err.message;
+%!  end_try_catch
+%!endfunction
+
+%!test
+%! ## A recorded value with a plain scalar (0, 1, -0, 2.5, -3, Inf), on
+%! ## either side of + - .* ./ * / (a recorded divisor of / a scalar), for a
+%! ## scalar, a row and a matrix: the value
+%! ## class records the graph of the scalar recording calls, and the
+%! ## numbers are those of doubles, bit for bit, in the classic kind and
+%! ## the graph replayed into the matrices.
+%! shapes = {[1 1], [1 3], [2 2]};
+%! for kind = {"classic", "graph-matrix"}
+%!   for op = 1:6
+%!     for c = [0, 1, -0, 2.5, -3, Inf]
+%!       for left = [false true]
+%!         for s = 1:numel (shapes)
+%!           sh = shapes{s};
+%!           if (op == 6 && left && s > 1)
+%!             continue;
+%!           endif
+%!           x = 1.5 + (1:prod (sh)) * 0.25;
+%!           a = Dravik (@(h) mixed_case (h, op, c, left, sh, false), kind{1}, "measure", 0);
+%!           r = Dravik (@(h) mixed_case (h, op, c, left, sh, true), kind{1}, "measure", 0);
+%!           where = sprintf ("%s, operator %d, c = %g, left %d, %dx%d", kind{1}, op, c, left, sh);
+%!           [va, ea] = mixed_outcome (a, x);
+%!           [vr, er] = mixed_outcome (r, x);
+%!           ## A refusal (x / 0) is the same refusal.
+%!           assert (strcmp (ea, er), "%s: %s against %s", where, ea, er);
+%!           if (! isempty (ea))
+%!             continue;
+%!           endif
+%!           f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide}{op};
+%!           xs = reshape (x, sh);
+%!           if (left)
+%!             y = f (c, xs);
+%!           else
+%!             y = f (xs, c);
+%!           endif
+%!           assert (isequal (va, vr, (y(:) + x(end)) .* x(end)), where);
+%!           assert (isequal (a.graph (), r.graph ()), where);
+%!         endfor
+%!       endfor
+%!     endfor
+%!   endfor
+%! endfor
