@@ -159,6 +159,122 @@ DRAVIK_FMA_CLONES void FACTOR_MERGE(const int& M, const int& NCOL, const int* LI
   USED = used;
 }
 
+void ERROR_MERGE(const int& M, const int& NCOL, const int* LIST, double* ER,
+                 double* ED, const int& LDE, int* IWORK, int& BLOCK,
+                 int& USED) {
+  // A sum of n nonnegative doubles (or of squares, and its root) is off by
+  // less than (n + 2) u of itself; the factor rounds it up past that for
+  // any n of a basis.
+  constexpr double kUp = 1.0 + 0x1p-30;
+  auto column = [&](double* e, int p) { return e + At(1, LIST[p], LDE); };
+  for (int r = 0; r < M; ++r) IWORK[r] = 0;
+  for (int p = 0; p < NCOL; ++p) {
+    const double* r_col = column(ER, p);
+    const double* d_col = ED != nullptr ? column(ED, p) : nullptr;
+    for (int r = 0; r < M; ++r) {
+      const bool used = r_col[r] != 0.0 || (d_col != nullptr && d_col[r] != 0.0);
+      IWORK[r] += used ? 1 : 0;
+    }
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* r_col = column(ER, p);
+    double* d_col = ED != nullptr ? column(ED, p) : nullptr;
+    // Part 0: the block (squares), part 1: the plain rows (absolute values).
+    for (int part = 0; part < 2; ++part) {
+      const int from = part == 0 ? 0 : BLOCK;
+      const int to = part == 0 ? BLOCK : M;
+      int first = -1;
+      int count = 0;
+      double sr = 0.0;
+      double sd = 0.0;
+      for (int r = from; r < to; ++r) {
+        if (IWORK[r] != 1) continue;
+        if (r_col[r] == 0.0 && (d_col == nullptr || d_col[r] == 0.0)) continue;
+        const double a = std::fabs(r_col[r]);
+        const double b = d_col != nullptr ? std::fabs(d_col[r]) : 0.0;
+        sr = part == 0 ? std::hypot(sr, a) : sr + a;
+        sd = part == 0 ? std::hypot(sd, b) : sd + b;
+        ++count;
+        if (first < 0) {
+          first = r;
+        } else {
+          r_col[r] = 0.0;
+          if (d_col != nullptr) d_col[r] = 0.0;
+          IWORK[r] = 0;
+        }
+      }
+      if (count < 2) continue;
+      r_col[first] = sr * kUp;
+      if (d_col != nullptr) d_col[first] = sd * kUp;
+    }
+  }
+  int used = 0;
+  int block = 0;
+  for (int r = 0; r < M; ++r) {
+    if (IWORK[r] == 0) continue;
+    if (used != r) {
+      for (int p = 0; p < NCOL; ++p) {
+        double* r_col = column(ER, p);
+        r_col[used] = r_col[r];
+        if (ED != nullptr) {
+          double* d_col = column(ED, p);
+          d_col[used] = d_col[r];
+        }
+      }
+    }
+    if (r < BLOCK) ++block;
+    ++used;
+  }
+  for (int p = 0; p < NCOL; ++p) {
+    double* r_col = column(ER, p);
+    for (int r = used; r < M; ++r) r_col[r] = 0.0;
+    if (ED != nullptr) {
+      double* d_col = column(ED, p);
+      for (int r = used; r < M; ++r) d_col[r] = 0.0;
+    }
+  }
+  BLOCK = block;
+  USED = used;
+}
+
+void ERROR_QR(const int& M, const int& NCOL, const int* LIST, double* ER,
+              double* ED, const int& LDE, double* WORK, int& RANK) {
+  const int total = ED != nullptr ? 2 * NCOL : NCOL;
+  auto column = [&](int p) {
+    return p < NCOL ? ER + At(1, LIST[p], LDE)
+                    : ED + At(1, LIST[p - NCOL], LDE);
+  };
+  RANK = 0;
+  for (int p = 0; p < total && RANK < M; ++p) {
+    double* c = column(p);
+    const int r = RANK;  // 0-based row of the new diagonal entry
+    double scale = 0.0;
+    for (int i = r; i < M; ++i) scale = std::fmax(scale, std::fabs(c[i]));
+    if (scale == 0.0) continue;
+    // The reflector I - v v^T / beta maps c(r..M) to alpha e_r; v in WORK.
+    double s = 0.0;
+    for (int i = r; i < M; ++i) {
+      WORK[i] = c[i] / scale;
+      s += WORK[i] * WORK[i];
+    }
+    const double norm = std::sqrt(s);
+    const double alpha = WORK[r] >= 0.0 ? -norm : norm;
+    const double beta = s - WORK[r] * alpha;
+    WORK[r] -= alpha;
+    for (int q = p + 1; q < total; ++q) {
+      double* d = column(q);
+      double t = 0.0;
+      for (int i = r; i < M; ++i) t += WORK[i] * d[i];
+      if (t == 0.0) continue;
+      const double f = t / beta;
+      for (int i = r; i < M; ++i) d[i] -= f * WORK[i];
+    }
+    c[r] = alpha * scale;
+    for (int i = r + 1; i < M; ++i) c[i] = 0.0;
+    RANK = r + 1;
+  }
+}
+
 int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,
                  const double* UL, const int& LDU, const int& KV, double* VH,
                  double* VL, const int& LDV, double* WORK, double& COND) {

@@ -51,6 +51,32 @@ void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
 void FACTOR_MERGE(const int& M, const int& NCOL, const int* LIST, double* FH,
                   double* FL, const int& LDF, int* IWORK, int& USED);
 
+// The compression of error columns (store/factor_store.h): each of the
+// listed columns p holds, in rows 1..M, one bound per row in ER (and in ED
+// when it is not null), and what matters of them is, for any linear
+// combination of the columns, the sum of the absolute values of rows
+// BLOCK+1..M plus a multiple of the Euclidean length of rows 1..BLOCK (the
+// rows made by rotations, ERROR_QR). Plain rows nonzero in exactly one
+// listed column are replaced by one row holding the sums of their absolute
+// values (every later combination is a multiple of that column there, so
+// those sums are kept exactly; in double, rounded up), rows of the block
+// likewise by the root of their sum of squares; rows zero in every listed
+// column are dropped, the rest move up in order. USED and BLOCK are the
+// numbers of rows left; IWORK holds M integers. Entries of columns not
+// listed are not kept.
+void ERROR_MERGE(const int& M, const int& NCOL, const int* LIST, double* ER,
+                 double* ED, const int& LDE, int* IWORK, int& BLOCK,
+                 int& USED);
+
+// Householder QR, in double, of the error columns LIST(1..NCOL) of ER
+// followed by the same columns of ED (ED null: ER's alone), rows 1..M:
+// afterwards rows 1..RANK hold the triangular factor and the rows below
+// are zero; every column keeps its Euclidean length and every pair its
+// inner product (an orthogonal transformation of the rows), up to the
+// rounding of double. WORK holds M doubles.
+void ERROR_QR(const int& M, const int& NCOL, const int* LIST, double* ER,
+              double* ED, const int& LDE, double* WORK, int& RANK);
+
 // With U (KU x M, upper triangular in the leading rows, from FACTOR_QR of
 // the data functionals of M values) and V (KV x M, from FACTOR_QR of their
 // rounding functionals): overwrites V by X = V U^-1 in double-double, so

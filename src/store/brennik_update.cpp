@@ -130,10 +130,12 @@ void CBrennik::UpdateFactors(int32_t k, int32_t i, int32_t j) {
     right = ScaledDD{};
   }
   const ScaledDD local = m_LocalDeviation;
-  if (!m_Factors.HasRow(k) && local.m.hi != 0.0) {
+  const bool rounding_full = !m_Factors.HasRow(k) && local.m.hi != 0.0;
+  if (rounding_full || !m_Factors.HasErrorRow(k)) {
     int32_t* list = nullptr;
     const int32_t count = LiveValueColumns(k, list);
-    m_Factors.Compress(list, count);
+    if (rounding_full) m_Factors.Compress(list, count);
+    if (!m_Factors.HasErrorRow(k)) m_Factors.CompressErrors(list, count);
   }
   if (left.m.hi == 0.0) {
     m_Factors.LocalOnly(k, local);

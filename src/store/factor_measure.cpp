@@ -224,6 +224,8 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
     // (its square root) by half of that; the eigenvalue step in double
     // adds m u.
     accuracy = worst * std::max(1.0, cond) + kUnit * dm;
+    const double across_n = ErrorAcross(m, n, 0, true, drows);
+    const double across_d = ErrorAcross(m, d, 1, true, drows);
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     const std::ptrdiff_t packed =
         static_cast<std::ptrdiff_t>(m) * (m + 1) / 2;
@@ -236,6 +238,28 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
     if (worst_d < 0.5) {
       accuracy =
           std::min(accuracy, AlongEigenvector(m, drows, lambda) + kUnit * dm);
+    }
+    // The bound from the error columns (ErrorAcross gives A and B): for
+    // every u with |U u| = 1 the exact functionals give
+    // |V u| <= sqrt(lambda) + A and |U u| >= 1 - B, and at the computed
+    // maximizer |V u| >= sqrt(lambda) - A, |U u| <= 1 + B; so the exact
+    // number lies within (A / sqrt(lambda) + B) / (1 - B) of the computed
+    // one, relative, without any assumption on the eigenvector. Both A and
+    // B come from double triangular solves with U (relative error below
+    // 4 m u cond), and the reduction in double-double adds a few units of
+    // its roundoff per row through U^-1; the eigenvalue step in double
+    // adds m u.
+    const double root = std::sqrt(lambda);
+    const double solve = 1.0 + 4.0 * dm * kUnit * std::max(1.0, cond);
+    const double a_part = solve * across_n / root;
+    const double b_part = solve * across_d;
+    if (b_part < 0.5 && root > 0.0) {
+      const double r = (a_part + b_part) / (1.0 - b_part);
+      if (r < 0.5) {
+        const double reduction = 8.0 * static_cast<double>(nrows + drows) *
+                                 0x1p-104 * dm * std::max(1.0, cond);
+        accuracy = std::min(accuracy, r / (1.0 - r) + reduction + kUnit * dm);
+      }
     }
     number = TimesPowerOfTwo(std::sqrt(lambda), top);
   } else {
@@ -255,11 +279,24 @@ double CFactorWork::Number(int32_t m, int32_t code, const FactorSide& n,
       return RelativeError(std::sqrt(squares[which]), longest[which]);
     };
     accuracy = std::min(worst, relative(0) + relative(1)) + kUnit * dm;
+    // The same singular values move by at most the spectral norm of the
+    // change of their columns, which the error columns bound
+    // (ErrorAcross); the ratio of the two by (a + b) / (1 - b) relative.
+    const double across_n = ErrorAcross(m, n, 0, false, 0);
+    const double across_d = ErrorAcross(m, d, 1, false, 0);
     FACTOR_GRAM(m, rank_n, m_VH.get(), m_VL.get(), nrows, m_G.get());
     FACTOR_GRAM(m, rank_d, m_UH.get(), m_UL.get(), drows, m_G2.get());
     const double upper = eigen.LargestEigenvalue(m, m_G.get());
     const double lower = eigen.LargestEigenvalue(m, m_G2.get());
     RequireRatioDenominator(lower);
+    if (upper > 0.0 && lower > 0.0) {
+      const double a_part = across_n / std::sqrt(upper);
+      const double b_part = across_d / std::sqrt(lower);
+      if (b_part < 0.5) {
+        const double r = (a_part + b_part) / (1.0 - b_part);
+        if (r < 0.5) accuracy = std::min(accuracy, r / (1.0 - r) + kUnit * dm);
+      }
+    }
     number = TimesPowerOfTwo(std::sqrt(upper / lower), top - bottom);
   }
   if (!(worst_d < std::numeric_limits<double>::infinity()) ||
@@ -312,8 +349,20 @@ double CFactorWork::Condition(int32_t m, const FactorSide& data,
     squares += r * r;
   }
   accuracy = std::sqrt(squares) + kUnit * 2.0 * static_cast<double>(m);
-  const double number =
-      TimesPowerOfTwo(std::sqrt(eigen.LargestEigenvalue(m, g)), top);
+  const double sigma = std::sqrt(eigen.LargestEigenvalue(m, g));
+  // From the error columns: the largest singular value moves by at most
+  // the spectral norm of the change of the scaled rows, which is at most
+  // max |E^T w| over unit w (ErrorAcross), exactly so; relative to the
+  // exact value at most r / (1 - r).
+  const double across = ErrorAcross(m, data, 0, false, 0, divisor, top);
+  if (sigma > 0.0) {
+    const double r = across / sigma;
+    if (r < 0.5) {
+      accuracy = std::min(accuracy, r / (1.0 - r) +
+                                        kUnit * 2.0 * static_cast<double>(m));
+    }
+  }
+  const double number = TimesPowerOfTwo(sigma, top);
   if (!std::isfinite(number)) {
     accuracy = std::numeric_limits<double>::infinity();
   }
@@ -351,6 +400,87 @@ double CFactorWork::AlongEigenvector(int32_t m, int32_t drows, double lambda) {
   // Twice the first-order value: room for the inexact eigenvector and the
   // second-order terms.
   return std::isfinite(bound) ? 2.0 * bound : kInfinite;
+}
+
+double CFactorWork::ErrorAcross(int32_t m, const FactorSide& side, int which,
+                                bool triangular, int32_t drows,
+                                const double* divisor, int32_t top) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  const CFactorStore& f = *side.store;
+  const double* uh = m_UH.get();
+  double* x = m_Work.get();
+  // The error of the combination u is sum_r (row r of the error columns)
+  // . u plus at most sum_o |u_o| slack_o, with the error columns in the
+  // gathered units (2^(e_o - units_o) times the stored ones). With
+  // u = U^-1 w, |w| = 1, row r contributes |x_r . w| <= |x_r|, x_r the
+  // solution of x U = that row; the slacks are rows of their own.
+  auto row_length = [&](auto entry) {
+    if (!triangular) {
+      double length = 0.0;
+      for (int32_t j = 0; j < m; ++j) length = std::hypot(length, entry(j));
+      return length;
+    }
+    for (int32_t j = 0; j < m; ++j) {
+      double t = entry(j);
+      for (int32_t k = 0; k < j; ++k) {
+        t -= x[k] * uh[k + static_cast<std::ptrdiff_t>(j) * drows];
+      }
+      const double diagonal = uh[j + static_cast<std::ptrdiff_t>(j) * drows];
+      if (diagonal == 0.0) return kInfinite;
+      x[j] = t / diagonal;
+    }
+    double length = 0.0;
+    for (int32_t j = 0; j < m; ++j) length = std::hypot(length, x[j]);
+    return length;
+  };
+  int32_t* shift = m_Shift.get();
+  for (int32_t o = 0; o < m; ++o) {
+    const int32_t k = side.slots[o];
+    shift[o] = (side.data ? f.DataExponent(k) : f.RoundingExponent(k)) -
+               Units(which)[o];
+    if (divisor != nullptr) {
+      shift[o] += Units(which)[o] - BinaryExponent(divisor[o]) - top;
+    }
+  }
+  auto scaled = [&](double entry, int32_t o) {
+    const double e = TimesPowerOfTwo(entry, shift[o]);
+    return divisor == nullptr
+               ? e
+               : e / TimesPowerOfTwo(divisor[o], -BinaryExponent(divisor[o]));
+  };
+  auto column = [&](int32_t o) {
+    const int32_t k = side.slots[o];
+    return side.data ? f.DataErrorColumn(k) : f.RoundingErrorColumn(k);
+  };
+  // The rotated block's rows count together: sqrt(K) times the length of
+  // the block part, at most sqrt(K) times the root of the sum of |x_r|^2.
+  double total = 0.0;
+  double block = 0.0;
+  for (int32_t r = 0; r < f.ErrorRows(); ++r) {
+    bool any = false;
+    for (int32_t o = 0; o < m && !any; ++o) any = column(o)[r] != 0.0;
+    if (!any) continue;
+    const double length =
+        row_length([&](int32_t j) { return scaled(column(j)[r], j); });
+    if (r < f.ErrorBlock()) {
+      block = std::hypot(block, length);
+    } else {
+      total += length;
+    }
+  }
+  total += f.ErrorBlockWeight() * block;
+  for (int32_t o = 0; o < m; ++o) {
+    const int32_t k = side.slots[o];
+    const double slack = std::fabs(scaled(
+        side.data ? f.DataErrorSlack(k) : f.RoundingErrorSlack(k), o));
+    if (slack == 0.0) continue;
+    total += row_length([&](int32_t j) { return j == o ? slack : 0.0; });
+  }
+  // Entries scaled below the smallest double, and the rounding of the
+  // sums of lengths.
+  total += kFactorUnderflowLoss * static_cast<double>(f.ErrorRows() + m);
+  total *= 1.0 + 0x1p-30;
+  return std::isfinite(total) ? total : kInfinite;
 }
 
 int64_t CFactorWork::AllocatedBytes() const {

@@ -97,6 +97,15 @@ class CFactorWork {
   // maximizing combination of the outputs (doubled), or infinity when it
   // cannot be formed.
   double AlongEigenvector(int32_t m, int32_t drows, double lambda);
+  // A bound on max |E u| over the combinations u of the outputs with
+  // |T u| = 1, E the error of one side's gathered functionals (which: its
+  // arrays), from their error columns and slacks (factor_store.h). T is
+  // the data side's triangular factor U in m_UH (drows rows) when
+  // `triangular`, else the identity. With `divisor`, output o's functional
+  // is taken over divisor[o] and in units 2^top (as Condition scales it).
+  double ErrorAcross(int32_t m, const FactorSide& side, int which,
+                     bool triangular, int32_t drows,
+                     const double* divisor = nullptr, int32_t top = 0);
 
   HostArray<int32_t> m_Slots[2];
   // Per output of the two sides gathered (0: N, 1: D): units, length and

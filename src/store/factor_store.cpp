@@ -22,6 +22,10 @@ int32_t WidthFor(int32_t c) { return 2 * c + 8; }
 
 // Unit roundoff of a double-double sum or product.
 constexpr double kUnitDD = 0x1p-104;
+// Relative error of a double product or sum, and a factor that rounds a
+// bound of a few such operations up past their rounding.
+constexpr double kUnitD = 0x1p-53;
+constexpr double kRoundUp = 1.0 + 0x1p-30;
 
 void CopyDoubles(double* to, const double* from, std::ptrdiff_t n) {
   if (n > 0) std::memcpy(to, from, static_cast<size_t>(n) * sizeof(double));
@@ -55,6 +59,9 @@ CFactorStore::CFactorStore(const CFactorStore& other)
       m_nHighest(other.m_nHighest),
       m_nWidth(other.m_nWidth),
       m_nUsed(other.m_nUsed),
+      m_nErrorUsed(other.m_nErrorUsed),
+      m_nErrorBlock(other.m_nErrorBlock),
+      m_dErrorBlockRows(other.m_dErrorBlockRows),
       m_nInputs(other.m_nInputs),
       m_bWithData(other.m_bWithData) {
   const std::ptrdiff_t r = Offset(m_nColumns + 1, m_nWidth);
@@ -72,7 +79,11 @@ CFactorStore::CFactorStore(const CFactorStore& other)
   }
   CopyDoubles(m_RH.get(), other.m_RH.get(), r);
   CopyDoubles(m_RL.get(), other.m_RL.get(), r);
+  m_ER.Reset(static_cast<size_t>(r));
+  CopyDoubles(m_ER.get(), other.m_ER.get(), r);
   if (m_bWithData) {
+    m_ED.Reset(static_cast<size_t>(r));
+    CopyDoubles(m_ED.get(), other.m_ED.get(), r);
     m_DH.Reset(static_cast<size_t>(d));
     m_DL.Reset(static_cast<size_t>(d));
     CopyDoubles(m_DH.get(), other.m_DH.get(), d);
@@ -97,16 +108,29 @@ void CFactorStore::Reserve(int32_t k) {
   }
   m_Exps = std::move(exps);
   HostArray<double> dh, dl;
+  HostArray<double> er(static_cast<size_t>(Offset(columns + 1, width)));
+  HostArray<double> ed;
   if (m_bWithData) {
     dh.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
     dl.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
+    ed.Reset(static_cast<size_t>(Offset(columns + 1, width)));
   }
   for (int32_t c = 1; c <= m_nColumns; ++c) {
     CopyDoubles(rh.get() + Offset(c, width), RH(c), m_nUsed);
     CopyDoubles(rl.get() + Offset(c, width), RL(c), m_nUsed);
     ZeroDoubles(rh.get() + Offset(c, width) + m_nUsed, width - m_nUsed);
     ZeroDoubles(rl.get() + Offset(c, width) + m_nUsed, width - m_nUsed);
+    CopyDoubles(er.get() + Offset(c, width), ER(c), m_nErrorUsed);
+    ZeroDoubles(er.get() + Offset(c, width) + m_nErrorUsed,
+                width - m_nErrorUsed);
+    if (m_bWithData) {
+      CopyDoubles(ed.get() + Offset(c, width), ED(c), m_nErrorUsed);
+      ZeroDoubles(ed.get() + Offset(c, width) + m_nErrorUsed,
+                  width - m_nErrorUsed);
+    }
   }
+  m_ER = std::move(er);
+  m_ED = std::move(ed);
   if (m_bWithData) {
     CopyDoubles(dh.get(), m_DH.get(), Offset(m_nColumns + 1, m_nInputs));
     CopyDoubles(dl.get(), m_DL.get(), Offset(m_nColumns + 1, m_nInputs));
@@ -127,17 +151,24 @@ void CFactorStore::Begin(int32_t n, const double* data, double common,
     m_bWithData = with_data;
     m_DH.Reset(0);
     m_DL.Reset(0);
+    m_ED.Reset(0);
     if (with_data) {
       m_DH.Reset(static_cast<size_t>(Offset(m_nColumns + 1, n)));
       m_DL.Reset(static_cast<size_t>(Offset(m_nColumns + 1, n)));
+      m_ED.Reset(static_cast<size_t>(Offset(m_nColumns + 1, m_nWidth)));
     }
   }
   m_nHighest = 0;
   Reserve(n);
   m_nUsed = 0;
+  m_nErrorUsed = 0;
+  m_nErrorBlock = 0;
+  m_dErrorBlockRows = 0.0;
   for (int32_t i = 1; i <= n; ++i) {
     ZeroDoubles(RH(i), m_nWidth);
     ZeroDoubles(RL(i), m_nWidth);
+    ZeroDoubles(ER(i), m_nWidth);
+    if (with_data) ZeroDoubles(ED(i), m_nWidth);
     ZeroDoubles(Bound(i), kBounds);
     Exp(i)[kExpR] = 0;
     Exp(i)[kExpD] = 0;
@@ -173,12 +204,101 @@ void CFactorStore::Compress(const int32_t* live, int32_t count) {
     m_nUsed = rank;
   }
   // Both keep every length; their rounding moves each column by a few
-  // units of double-double roundoff per row of the basis.
+  // units of double-double roundoff per row of the basis. That error is
+  // made here, in each column alone: an error row of its own (or, without
+  // room for them, the error columns' own bound).
   const double growth = 4.0 * kUnitDD * static_cast<double>(before);
+  if (m_nErrorUsed + count > m_nWidth) CompressErrors(live, count);
+  const bool room = m_nErrorUsed + count <= m_nWidth;
   for (int32_t p = 0; p < count; ++p) {
     double* b = Bound(live[p]);
-    b[kErrorR] += growth * b[kLengthR];
+    const double made = growth * b[kLengthR];
+    b[kErrorR] += made;
+    if (made == 0.0) continue;
+    if (room) {
+      // Every live column is zero in the free rows.
+      ER(live[p])[m_nErrorUsed++] = made;
+    } else {
+      b[kSlackR] += made;
+    }
   }
+}
+
+bool CFactorStore::HasErrorRow(int32_t k) {
+  Reserve(k);
+  return m_nErrorUsed < m_nWidth;
+}
+
+void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
+  int used = 0;
+  int block = m_nErrorBlock;
+  double* ed = m_bWithData ? m_ED.get() : nullptr;
+  ERROR_MERGE(m_nErrorUsed, count, live, m_ER.get(), ed, m_nWidth,
+              RowBuffer(), block, used);
+  m_nErrorUsed = used;
+  m_nErrorBlock = block;
+  if (4 * (m_nWidth - used) >= m_nWidth) return;
+  // The rotation: every row joins the block. Its rounding in double moves
+  // each column by a few units of roundoff per row of its length, which
+  // counts with the block's weight; that goes to the slack.
+  if (m_nErrorWorkCap < m_nWidth) {
+    m_ErrorWork.Reset(static_cast<size_t>(m_nWidth));
+    m_nErrorWorkCap = m_nWidth;
+  }
+  m_dErrorBlockRows += static_cast<double>(used - block);
+  const double moved =
+      8.0 * kUnitD * static_cast<double>(used) * std::sqrt(m_dErrorBlockRows);
+  for (int32_t p = 0; p < count; ++p) {
+    double* b = Bound(live[p]);
+    double lr = 0.0;
+    double ld = 0.0;
+    for (int32_t row = 0; row < used; ++row) {
+      lr = std::hypot(lr, ER(live[p])[row]);
+      if (m_bWithData) ld = std::hypot(ld, ED(live[p])[row]);
+    }
+    b[kSlackR] += moved * lr;
+    b[kSlackD] += moved * ld;
+  }
+  int rank = 0;
+  ERROR_QR(used, count, live, m_ER.get(), ed, m_nWidth, m_ErrorWork.get(),
+           rank);
+  m_nErrorUsed = rank;
+  m_nErrorBlock = rank;
+  if (4 * (m_nWidth - rank) >= m_nWidth) return;
+  // Too little freed even so: every live column's error rows go into its
+  // own bound (the triangle inequality: what they add to a combination is
+  // at most the weighted length of its block part).
+  const double weight = std::sqrt(m_dErrorBlockRows) * kRoundUp;
+  for (int32_t p = 0; p < count; ++p) {
+    double* b = Bound(live[p]);
+    double sr = 0.0;
+    double sd = 0.0;
+    double* r = ER(live[p]);
+    double* d = ED(live[p]);
+    for (int32_t row = 0; row < m_nErrorUsed; ++row) {
+      sr = std::hypot(sr, r[row]);
+      r[row] = 0.0;
+      if (d != nullptr) {
+        sd = std::hypot(sd, d[row]);
+        d[row] = 0.0;
+      }
+    }
+    b[kSlackR] += sr * weight;
+    b[kSlackD] += sd * weight;
+  }
+  m_nErrorUsed = 0;
+  m_nErrorBlock = 0;
+  m_dErrorBlockRows = 0.0;
+}
+
+void CFactorStore::NewErrorRow(int32_t k, double r, double d) {
+  ZeroDoubles(ER(k) + m_nErrorUsed, m_nWidth - m_nErrorUsed);
+  if (m_bWithData) ZeroDoubles(ED(k) + m_nErrorUsed, m_nWidth - m_nErrorUsed);
+  if (r == 0.0 && d == 0.0) return;
+  Require(m_nErrorUsed < m_nWidth, "CFactorStore: no free error row");
+  ER(k)[m_nErrorUsed] = r;
+  if (m_bWithData) ED(k)[m_nErrorUsed] = d;
+  ++m_nErrorUsed;
 }
 
 int32_t* CFactorStore::RowBuffer() {
@@ -206,14 +326,19 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
                                  const double* yl, const double* yb,
                                  int32_t ey, int length_at, ScaledDD extra,
                                  double* zh, double* zl, double* zb,
-                                 int32_t* ez) {
+                                 int32_t* ez, const double* ex_col,
+                                 const double* ey_col, double* ez_col,
+                                 double* made) {
   const int error_at = length_at + 1;
+  const int slack_at = length_at == kLengthR ? kSlackR : kSlackD;
   const bool two = !IsZero(cj);
   // zb may be xb or yb: the operands' bounds are read first.
   const double lx = xb[length_at];
   const double rx = xb[error_at];
   const double ly = two ? yb[length_at] : 0.0;
   const double ry = two ? yb[error_at] : 0.0;
+  const double sx = xb[slack_at];
+  const double sy = two ? yb[slack_at] : 0.0;
   // The new units: those of the largest term, so that the stored entries
   // stay of order 1.
   bool any = false;
@@ -251,16 +376,52 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   // (negligible against the largest one) or an entry's product
   // underflowing loses at most kFactorUnderflowLoss per row (nothing when
   // there are no terms).
-  double error = std::hypot(
-      std::hypot(fa * rx, fb * ry),
-      2.0 * kUnitDD * (fa * lx + fb * ly) + fa * ci.err * (lx + rx) +
-          fb * cj.err * (ly + ry));
+  // The error made here (the local part) is also what this step adds to
+  // the error columns, in a row of its own.
+  const double local = 2.0 * kUnitDD * (fa * lx + fb * ly) +
+                       fa * ci.err * (lx + rx) + fb * cj.err * (ly + ry);
+  double error = std::hypot(std::hypot(fa * rx, fb * ry), local);
+  double step = local;
   if (lx > 0.0 || ly > 0.0) {
     error += kFactorUnderflowLoss * static_cast<double>(rows + 1);
+    step += kFactorUnderflowLoss * static_cast<double>(rows + 1);
   }
   double length = std::sqrt(squares);
   double row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
   error += row * extra.err;
+  step += row * extra.err;
+  // The error columns: the same combination, in double, with the high
+  // parts of the coefficients. What that computation itself may miss (its
+  // rounding, the low parts and the partials' errors, products below the
+  // smallest double) adds to the slack, as do the operands' slacks.
+  double terms = 0.0;
+  const int32_t erows = m_nErrorUsed;
+  if (a.hi == 0.0 && !with_y) {
+    std::fill(ez_col, ez_col + erows, 0.0);
+  } else if (a.hi == 0.0) {
+    for (int32_t r = 0; r < erows; ++r) {
+      ez_col[r] = b.hi * ey_col[r];
+      terms += std::fabs(ez_col[r]);
+    }
+  } else if (!with_y) {
+    for (int32_t r = 0; r < erows; ++r) {
+      ez_col[r] = a.hi * ex_col[r];
+      terms += std::fabs(ez_col[r]);
+    }
+  } else {
+    for (int32_t r = 0; r < erows; ++r) {
+      const double p = a.hi * ex_col[r];
+      const double q = b.hi * ey_col[r];
+      ez_col[r] = p + q;
+      terms += std::fabs(p) + std::fabs(q);
+    }
+  }
+  const double relative =
+      2.0 * kUnitD + std::fmax(ci.err, two ? cj.err : 0.0) + kUnitDD;
+  double slack = (fa * sx + fb * sy + relative * terms) * kRoundUp;
+  if (terms > 0.0) {
+    slack += kFactorUnderflowLoss * static_cast<double>(erows + 1);
+  }
   const double total = std::hypot(length, row);
   if (total > 0.0 && std::isfinite(total) &&
       (total < TimesPowerOfTwo(1.0, -kDrift) ||
@@ -271,14 +432,21 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
       zh[r] = TimesPowerOfTwo(zh[r], shift);
       zl[r] = TimesPowerOfTwo(zl[r], shift);
     }
+    for (int32_t r = 0; r < erows; ++r) {
+      ez_col[r] = TimesPowerOfTwo(ez_col[r], shift);
+    }
     length = TimesPowerOfTwo(length, shift);
     error = TimesPowerOfTwo(error, shift);
+    step = TimesPowerOfTwo(step, shift);
+    slack = TimesPowerOfTwo(slack, shift);
     units -= shift;
     row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
   }
   zb[length_at] = length;
   zb[error_at] = error;
+  zb[slack_at] = slack;
   *ez = units;
+  *made = step;
   return row;
 }
 
@@ -295,23 +463,34 @@ void CFactorStore::Combine(int32_t k, int32_t i, ScaledDD ci, int32_t j,
   double* z = Bound(k);
   int32_t er = 0;
   int32_t ed = 0;
+  double made_r = 0.0;
+  double made_d = 0.0;
   const double row =
       CombineSide(m_nUsed, ci, RH(i), RL(i), Bound(i), xr, cj,
                   two ? RH(j) : nullptr, two ? RL(j) : nullptr,
                   two ? Bound(j) : nullptr, yr, kLengthR, local, RH(k),
-                  RL(k), z, &er);
+                  RL(k), z, &er, ER(i), two ? ER(j) : nullptr, ER(k),
+                  &made_r);
   if (m_bWithData) {
     CombineSide(m_nInputs, ci, DH(i), DL(i), Bound(i), xd, cj,
                 two ? DH(j) : nullptr, two ? DL(j) : nullptr,
                 two ? Bound(j) : nullptr, yd, kLengthD, ScaledDD{}, DH(k),
-                DL(k), z, &ed);
+                DL(k), z, &ed, ED(i), two ? ED(j) : nullptr, ED(k), &made_d);
   } else {
     z[kLengthD] = 0.0;
     z[kErrorD] = 0.0;
+    z[kSlackD] = 0.0;
   }
   Exp(k)[kExpR] = er;
   Exp(k)[kExpD] = ed;
   NewRow(k, row);
+  if ((made_r != 0.0 || made_d != 0.0) && m_nErrorUsed >= m_nWidth) {
+    // No row (the caller did not compress): the error goes to the slack.
+    z[kSlackR] += made_r;
+    if (m_bWithData) z[kSlackD] += made_d;
+    made_r = made_d = 0.0;
+  }
+  NewErrorRow(k, made_r, made_d);
 }
 
 void CFactorStore::LocalOnly(int32_t k, ScaledDD local) {
@@ -321,13 +500,21 @@ void CFactorStore::LocalOnly(int32_t k, ScaledDD local) {
   if (m_bWithData) {
     ZeroDoubles(DH(k), m_nInputs);
     ZeroDoubles(DL(k), m_nInputs);
+    ZeroDoubles(ED(k), m_nErrorUsed);
   }
+  ZeroDoubles(ER(k), m_nErrorUsed);
   ZeroDoubles(Bound(k), kBounds);
   const ScaledDD unit = ToScaled(local.m);
   Exp(k)[kExpR] = unit.m.hi != 0.0 ? unit.e + local.e : 0;
   Exp(k)[kExpD] = 0;
   Bound(k)[kErrorR] = unit.m.hi * local.err;
   NewRow(k, unit.m.hi);
+  double made = unit.m.hi * local.err;
+  if (made != 0.0 && m_nErrorUsed >= m_nWidth) {
+    Bound(k)[kSlackR] = made;
+    made = 0.0;
+  }
+  NewErrorRow(k, made, 0.0);
 }
 
 void CFactorStore::Compose(const int32_t* live, const double* deviation,
@@ -338,6 +525,9 @@ void CFactorStore::Compose(const int32_t* live, const double* deviation,
     NewRow(live[p], 0.0);
     Bound(live[p])[kLengthR] = 0.0;
     Bound(live[p])[kErrorR] = 0.0;
+    // The new rounding functionals are exact: their errors start anew.
+    ZeroDoubles(ER(live[p]), m_nWidth);
+    Bound(live[p])[kSlackR] = 0.0;
     Exp(live[p])[kExpR] = 0;
   }
   // Every live column is zero now; each gets a row of its own.
@@ -366,8 +556,8 @@ int32_t* CFactorStore::ListBuffer(int32_t n) {
 
 int64_t CFactorStore::AllocatedBytes() const {
   const int64_t columns = m_nColumns;
-  int64_t doubles = 2 * columns * m_nWidth;
-  if (m_bWithData) doubles += 2 * columns * m_nInputs;
+  int64_t doubles = 3 * columns * m_nWidth;
+  if (m_bWithData) doubles += columns * (2 * m_nInputs + m_nWidth);
   doubles += kBounds * columns;
   return 8 * doubles +
          4 * (static_cast<int64_t>(m_nListCap) + m_nRowCap + kExps * columns);
@@ -376,8 +566,8 @@ int64_t CFactorStore::AllocatedBytes() const {
 int64_t CFactorStore::UsedBytes() const {
   // The arrays of a store made for exactly the columns the run wrote.
   const int64_t columns = m_nHighest;
-  int64_t doubles = 2 * columns * WidthFor(m_nHighest);
-  if (m_bWithData) doubles += 2 * columns * m_nInputs;
+  int64_t doubles = 3 * columns * WidthFor(m_nHighest);
+  if (m_bWithData) doubles += columns * (2 * m_nInputs + WidthFor(m_nHighest));
   doubles += kBounds * columns;
   return 8 * doubles + 4 * kExps * columns;
 }

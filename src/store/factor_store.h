@@ -35,6 +35,36 @@
 // compression adds its rotations' rounding. Their ratio bounds the
 // relative error the factors bring to the number.
 //
+// That bound adds the errors of every path through the algorithm with
+// absolute values, while the errors of values that share rounded terms
+// cancel along with the terms (a rounded 1/a11 in the terms of an
+// elimination that cancel to order 1): it can be orders of magnitude
+// above the actual error. So each column also carries error columns, one
+// row per error made: the error of a functional is sum_k g_k d_k, d_k the
+// error vector made at step k (the rounding of its combination, the error
+// of its partials and local deviation, a compression's rotations), with
+// |d_k| <= b_k computable at that step, and g_k the signed sensitivity of
+// the value to the value of step k; so |error| <= sum_k |g_k| b_k. The
+// error column holds g_k b_k in row k: a new value's error column is the
+// same combination of its operands' (which forms the signed g_k) plus b_k
+// in a new row, so for any combination of columns the sum of absolute
+// values of the same combination of error columns bounds its error. They
+// are held in double (an error bound need not be accurate, only not too
+// small), in the units of their functional; each column also carries a
+// bound on the error of its error columns themselves (their double
+// rounding and the partials' errors, inherited with absolute values: of
+// order 2^-50 times the bound, so its pessimism does not matter). When the
+// error rows are full, rows that only one live column uses are summed
+// into one (ERROR_MERGE keeps every such sum); where that frees too
+// little, the live columns' error rows are rotated onto fewer rows
+// (ERROR_QR). Rotations keep Euclidean lengths, not sums of absolute
+// values, so the rotated rows form a block for which K times the length
+// of a combination's part counts, K the number of rows that went into it
+// (the sum of the absolute values of K numbers is at most sqrt(K) times
+// their length; a block rotated again with p more rows counts
+// sqrt(K + p), by the same inequality). Only where even that frees too
+// little are the live columns' error rows folded into their own bounds.
+//
 // Invariant: a live column has zeros in the rounding rows above Used(), so
 // that a new row is orthogonal to every live column but the one it is
 // made for. Columns of constants and of released values are not kept.
@@ -43,6 +73,7 @@
 #ifndef DRAVIK_STORE_FACTOR_STORE_H
 #define DRAVIK_STORE_FACTOR_STORE_H
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/memory.h"
@@ -99,6 +130,12 @@ class CFactorStore {
   // standard deviation deviation[p] each, nothing else.
   void Compose(const int32_t* live, const double* deviation, int32_t count);
 
+  // Whether column k has a new error row (otherwise CompressErrors first).
+  bool HasErrorRow(int32_t k);
+  // Frees error rows of the live columns `live` (count of them: every live
+  // value but constants and the column about to be written).
+  void CompressErrors(const int32_t* live, int32_t count);
+
   int32_t Used() const { return m_nUsed; }
   int32_t Inputs() const { return m_nInputs; }
   bool WithData() const { return m_bWithData; }
@@ -117,6 +154,18 @@ class CFactorStore {
   double DataLength(int32_t k) const { return Bound(k)[kLengthD]; }
   double RoundingError(int32_t k) const { return Bound(k)[kErrorR]; }
   double DataError(int32_t k) const { return Bound(k)[kErrorD]; }
+  // The error columns of the two functionals of value k (rows
+  // 1..ErrorRows(), in the units of the stored entries of the functional)
+  // and the bounds on their own errors (on the sum of absolute values).
+  int32_t ErrorRows() const { return m_nErrorUsed; }
+  // Rows 1..ErrorBlock() are the rotated block, whose length counts
+  // ErrorBlockWeight() times.
+  int32_t ErrorBlock() const { return m_nErrorBlock; }
+  double ErrorBlockWeight() const { return std::sqrt(m_dErrorBlockRows); }
+  const double* RoundingErrorColumn(int32_t k) const { return ER(k); }
+  const double* DataErrorColumn(int32_t k) const { return ED(k); }
+  double RoundingErrorSlack(int32_t k) const { return Bound(k)[kSlackR]; }
+  double DataErrorSlack(int32_t k) const { return Bound(k)[kSlackD]; }
 
   int64_t AllocatedBytes() const;
   // Bytes the arrays of the columns written since Begin take (the memory
@@ -139,16 +188,28 @@ class CFactorStore {
   // row the caller adds, 0 when none); its length and error bound in those
   // units go to the bounds at `length` and `error`, its exponent to *e. The
   // extra row's entry in the new units is returned.
+  // The error columns (ex_col, ey_col into ez_col, m_nErrorUsed rows) are
+  // combined alike; the bound on the error made by this step, in the new
+  // units, goes to *made.
   double CombineSide(int32_t rows, ScaledDD ci, const double* xh,
                      const double* xl, const double* xb, int32_t ex,
                      ScaledDD cj, const double* yh, const double* yl,
                      const double* yb, int32_t ey, int length_at, ScaledDD extra,
-                     double* zh, double* zl, double* zb, int32_t* ez);
+                     double* zh, double* zl, double* zb, int32_t* ez,
+                     const double* ex_col, const double* ey_col,
+                     double* ez_col, double* made);
+  // Column k's error rows from the first free one on are zero; `r` and
+  // `d` (when not zero) go into a new row.
+  void NewErrorRow(int32_t k, double r, double d);
   double* RH(int32_t k) const { return m_RH.get() + Offset(k, m_nWidth); }
   double* RL(int32_t k) const { return m_RL.get() + Offset(k, m_nWidth); }
   double* DH(int32_t k) const { return m_DH.get() + Offset(k, m_nInputs); }
   double* DL(int32_t k) const { return m_DL.get() + Offset(k, m_nInputs); }
-  enum { kLengthR, kErrorR, kLengthD, kErrorD, kBounds };
+  double* ER(int32_t k) const { return m_ER.get() + Offset(k, m_nWidth); }
+  double* ED(int32_t k) const {
+    return m_bWithData ? m_ED.get() + Offset(k, m_nWidth) : nullptr;
+  }
+  enum { kLengthR, kErrorR, kLengthD, kErrorD, kSlackR, kSlackD, kBounds };
   double* Bound(int32_t k) const { return m_Bounds.get() + Offset(k, kBounds); }
   enum { kExpR, kExpD, kExps };
   int32_t* Exp(int32_t k) const { return m_Exps.get() + Offset(k, kExps); }
@@ -158,6 +219,7 @@ class CFactorStore {
 
   HostArray<double> m_RH, m_RL;  // m_nWidth x m_nColumns
   HostArray<double> m_DH, m_DL;  // m_nInputs x m_nColumns (with data)
+  HostArray<double> m_ER, m_ED;  // m_nWidth x m_nColumns (ED with data)
   HostArray<double> m_Bounds;    // kBounds x m_nColumns
   HostArray<int32_t> m_Exps;     // kExps x m_nColumns
   HostArray<int32_t> m_List;     // m_nListCap
@@ -168,6 +230,11 @@ class CFactorStore {
   int32_t m_nHighest = 0;  // largest column written since Begin
   int32_t m_nWidth = 0;
   int32_t m_nUsed = 0;
+  int32_t m_nErrorUsed = 0;   // error rows in use
+  int32_t m_nErrorBlock = 0;  // of them the rotated block
+  double m_dErrorBlockRows = 0.0;  // rows that went into the block
+  HostArray<double> m_ErrorWork;   // m_nWidth: work of ERROR_QR
+  int32_t m_nErrorWorkCap = 0;
   int32_t m_nInputs = 0;
   bool m_bWithData = false;
 };

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "numeric/lapack_reference.h"
@@ -325,6 +326,137 @@ TEST(FactorTopvec, GivesTheTopEigenvector) {
                   1)
             << m;
       }
+    }
+  }
+}
+
+// Error columns: a fixture of 12 rows and 4 listed columns (plus column 5,
+// not listed), rows 1..3 a rotated block. Per row, which columns use it:
+// row 1 column 1 only, row 2 column 1 only, row 3 columns 2 and 3; rows 4-6
+// column 4 only, row 7 nobody, row 8 columns 1 and 4, row 9 column 1 only,
+// row 10 column 5 only (not listed: dropped), rows 11-12 column 2 only.
+// The merge must keep, for every combination of the listed columns, the
+// sum of the absolute values of its plain rows and the length of its block
+// rows, both the R and the D family.
+TEST(ErrorMerge, KeepsEveryCombinationsBound) {
+  constexpr int kRows = 12;
+  constexpr int kCols = 5;
+  std::vector<double> er(kRows * kCols, 0.0);
+  std::vector<double> ed(kRows * kCols, 0.0);
+  auto at = [](int r, int c) { return (c - 1) * kRows + (r - 1); };
+  const std::vector<std::pair<int, std::vector<int>>> users = {
+      {1, {1}}, {2, {1}}, {3, {2, 3}}, {4, {4}},    {5, {4}}, {6, {4}},
+      {8, {1, 4}}, {9, {1}}, {10, {5}}, {11, {2}}, {12, {2}}};
+  std::mt19937_64 rng(17);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (const auto& [row, cols] : users) {
+    for (int c : cols) {
+      er[at(row, c)] = normal(rng);
+      ed[at(row, c)] = normal(rng);
+    }
+  }
+  const int list[] = {1, 2, 3, 4};
+  auto bound = [&](const std::vector<double>& e, const double* w, int block,
+                   int used) {
+    double plain = 0.0;
+    double squares = 0.0;
+    for (int r = 1; r <= used; ++r) {
+      double t = 0.0;
+      for (int p = 0; p < 4; ++p) t += w[p] * e[at(r, list[p])];
+      if (r <= block) {
+        squares += t * t;
+      } else {
+        plain += std::fabs(t);
+      }
+    }
+    return std::make_pair(plain, std::sqrt(squares));
+  };
+  std::vector<std::vector<double>> combinations;
+  for (int k = 0; k < 8; ++k) {
+    combinations.push_back({normal(rng), normal(rng), normal(rng), normal(rng)});
+  }
+  combinations.push_back({1, 0, 0, 0});
+  combinations.push_back({0, 1, -1, 0});
+  std::vector<std::pair<double, double>> before_r, before_d;
+  for (const auto& w : combinations) {
+    before_r.push_back(bound(er, w.data(), 3, kRows));
+    before_d.push_back(bound(ed, w.data(), 3, kRows));
+  }
+  std::vector<int> iwork(kRows);
+  int block = 3;
+  int used = 0;
+  ERROR_MERGE(kRows, 4, list, er.data(), ed.data(), kRows, iwork.data(), block,
+              used);
+  // Block: rows 1-2 merge into one, row 3 stays; plain: rows 4-6 into one,
+  // rows 8 (shared) and 9 (column 1's only plain row of its own) stay,
+  // rows 11-12 into one; rows 7 and 10 are dropped.
+  EXPECT_EQ(block, 2);
+  EXPECT_EQ(used, 2 + 4);
+  for (std::size_t k = 0; k < combinations.size(); ++k) {
+    const auto after_r = bound(er, combinations[k].data(), block, used);
+    const auto after_d = bound(ed, combinations[k].data(), block, used);
+    for (const auto& [b, a] : {std::make_pair(before_r[k], after_r),
+                               std::make_pair(before_d[k], after_d)}) {
+      EXPECT_GE(a.first, b.first * (1 - 8 * kEps)) << k;
+      EXPECT_LE(a.first, b.first * (1 + 0x1p-28)) << k;
+      EXPECT_GE(a.second, b.second * (1 - 8 * kEps)) << k;
+      EXPECT_LE(a.second, b.second * (1 + 0x1p-28)) << k;
+    }
+  }
+  for (int p = 0; p < 4; ++p) {
+    for (int r = used + 1; r <= kRows; ++r) {
+      EXPECT_EQ(er[at(r, list[p])], 0.0);
+      EXPECT_EQ(ed[at(r, list[p])], 0.0);
+    }
+  }
+}
+
+// The rotation of error columns keeps every inner product (against sums in
+// 400-bit MPFR of the columns before, entries of very different sizes) and
+// leaves rows below its rank zero; with the D family the rank counts both
+// families' columns.
+TEST(ErrorQR, KeepsInnerProducts) {
+  constexpr int kRows = 15;
+  constexpr int kCols = 4;
+  std::mt19937_64 rng(5);
+  std::normal_distribution<double> normal(0.0, 1.0);
+  for (bool with_d : {false, true}) {
+    std::vector<double> er(kRows * kCols), ed(kRows * kCols);
+    for (double& x : er) x = normal(rng) * std::ldexp(1.0, int(normal(rng) * 8));
+    for (double& x : ed) x = normal(rng);
+    const std::vector<double> r0 = er, d0 = ed;
+    const int list[] = {1, 2, 3, 4};
+    std::vector<double> work(kRows);
+    int rank = 0;
+    ERROR_QR(kRows, kCols, list, er.data(), with_d ? ed.data() : nullptr,
+             kRows, work.data(), rank);
+    EXPECT_EQ(rank, with_d ? 2 * kCols : kCols);
+    const int total = with_d ? 2 * kCols : kCols;
+    auto col = [&](const std::vector<double>& r, const std::vector<double>& d,
+                   int p) {
+      return p < kCols ? r.data() + p * kRows : d.data() + (p - kCols) * kRows;
+    };
+    for (int p = 0; p < total; ++p) {
+      for (int q = p; q < total; ++q) {
+        mpfr_t exact, t;
+        mpfr_init2(exact, kBits);
+        mpfr_init2(t, kBits);
+        mpfr_set_d(exact, 0.0, MPFR_RNDN);
+        double scale_p = 0.0, scale_q = 0.0, got = 0.0;
+        for (int r = 0; r < kRows; ++r) {
+          mpfr_set_d(t, col(r0, d0, p)[r], MPFR_RNDN);
+          mpfr_mul_d(t, t, col(r0, d0, q)[r], MPFR_RNDN);
+          mpfr_add(exact, exact, t, MPFR_RNDN);
+          scale_p = std::hypot(scale_p, col(r0, d0, p)[r]);
+          scale_q = std::hypot(scale_q, col(r0, d0, q)[r]);
+          got += col(er, ed, p)[r] * col(er, ed, q)[r];
+        }
+        const double want = mpfr_get_d(exact, MPFR_RNDN);
+        EXPECT_NEAR(got, want, 200 * kEps * scale_p * scale_q) << p << " " << q;
+        mpfr_clear(exact);
+        mpfr_clear(t);
+      }
+      for (int r = rank; r < kRows; ++r) EXPECT_EQ(col(er, ed, p)[r], 0.0);
     }
   }
 }
