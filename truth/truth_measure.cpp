@@ -617,10 +617,11 @@ double ConditionMeasure(const Graph& g, const MpArray& v,
     }
   }
   if (npick == kNormwiseCondition && mpfr_zero_p(ymax)) return kNaN;
-  const double norm = LargestSingularValue(jac, m, n, bits);
-  if (npick != kNormwiseCondition) return norm;
+  // The norm stays in MPFR until it is scaled: the Jacobian of atan at
+  // -1e300 is 1e-600, the normwise number 6.4e-301.
   MpArray r(1, bits);
-  mpfr_set_d(r[0], norm, MPFR_RNDN);
+  LargestSingularValueTo(jac, m, n, bits, r[0]);
+  if (npick != kNormwiseCondition) return mpfr_get_d(r[0], MPFR_RNDN);
   mpfr_mul(r[0], r[0], xmax, MPFR_RNDN);
   mpfr_div(r[0], r[0], ymax, MPFR_RNDN);
   return mpfr_get_d(r[0], MPFR_RNDN);

@@ -104,8 +104,8 @@ void CBrennik::BeginFactors(const double* data, int32_t n) {
   m_Factors.Begin(n, data, common, !m_Store.Single());
 }
 
-void CBrennik::FactorPartials(int32_t op, double y, double z, double ci,
-                              double cj, bool left_constant,
+void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
+                              double ci, double cj, bool left_constant,
                               bool right_constant) {
   // The partials of the arithmetic are exact at the computed values (1,
   // -1, an operand), those of the elementary functions as accurate as the
@@ -133,6 +133,18 @@ void CBrennik::FactorPartials(int32_t op, double y, double z, double ci,
              !left_constant) {
     const ScaledDD zs = ToScaled(z);
     m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e, kQuotientPartial};
+  } else if ((op == kOpLog || op == kOpLog2 || op == kOpLog10) && x > 0.0 &&
+             std::isfinite(x) && !left_constant) {
+    const double base = op == kOpLog ? 1.0 : (op == kOpLog2 ? kLn2 : kLn10);
+    const ScaledDD xs = ToScaled(x);
+    m_LeftPartial = {Quotient(1.0 / base, xs.m.hi), -xs.e, kElementaryPartial};
+  } else if (op == kOpAtan && std::fabs(x) >= 0x1p30 && std::isfinite(x) &&
+             !left_constant) {
+    // 1 / (1 + x^2) is 1 / x^2 within 2^-60 here; in double it underflows
+    // to 0 above |x| = 2^512 (atan (-1e300) has the partial 1e-600).
+    const ScaledDD xs = ToScaled(x);
+    m_LeftPartial = {Quotient(1.0, xs.m.hi * xs.m.hi), -2 * xs.e,
+                     kElementaryPartial};
   }
   // Where the matrices' partial is a normal double, the factors keep its
   // high part (a double within u of the partial then).
@@ -356,7 +368,7 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   // The factors take the partials that are quotients to double-double
   // accuracy (the others are exact).
   if (m_bFactorForm) {
-    FactorPartials(op, y, z, ci, cj, left_constant,
+    FactorPartials(op, x, y, z, ci, cj, left_constant,
                    binary && right_constant);
   }
   // The relative rounding model: a local error of variance (m z)^2, m the

@@ -184,9 +184,11 @@ class CBrennik {
   // The partials of the operation being recorded for the factors, from
   // the matrices' ci and cj: quotients and square roots in double-double,
   // from the operands scaled to order 1 (so that 1/y of a tiny y does not
-  // overflow); the others as the matrices have them.
-  void FactorPartials(int32_t op, double y, double z, double ci, double cj,
-                      bool left_constant, bool right_constant);
+  // overflow), the logarithms' 1/(x ln b) likewise (at a subnormal x it
+  // overflows in double) and atan's 1/(1 + x^2) at a large x (it
+  // underflows); the others as the matrices have them.
+  void FactorPartials(int32_t op, double x, double y, double z, double ci,
+                      double cj, bool left_constant, bool right_constant);
 
   wmatrix m_Store;
   double* m_pData = nullptr;

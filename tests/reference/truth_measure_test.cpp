@@ -355,5 +355,21 @@ TEST(TruthMeasure, GramMatricesBeyondTheirBits) {
   }
 }
 
+// The condition numbers of atan at a huge argument: the Jacobian
+// 1 / (1 + x^2) lies below the doubles (1e-600 at x = -1e300), the numbers
+// |x| / ((1 + x^2) |atan x|) do not: 2 / (pi |x|) for both codes.
+TEST(TruthMeasure, ConditionNumbersOfAJacobianBelowTheDoubles) {
+  Graph g(1);
+  g.Output(g.Op(kOpAtan, 1));
+  for (double x : {-1e300, 3e200, 0x1p1000}) {
+    const std::vector<double> value = ComputedValues(g, {x});
+    const double want = 2.0 / (M_PI * std::fabs(x));
+    for (int npick : {6, 7}) {
+      EXPECT_LE(Relative(Recompute(g, value, npick), want), 4 * kEps)
+          << x << " code " << npick;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik::reference

@@ -1,0 +1,78 @@
+% Copyright (C) 2026 The dravik developers
+% SPDX-License-Identifier: GPL-3.0-or-later
+
+## End-to-end tests of the number at extreme data in every kind: the
+## module's number against the definition that confirm recomputes in
+## multiple precision at the same computed values.
+
+%!test
+%! ## log (exp (x1) + exp (x2)) where the exponentials are subnormal: the
+%! ## partial 1/s of the logarithm overflows in double (s = 5.7e-322), and
+%! ## the matrix kinds' factors failed ("TRIDIAGON failure!") where the
+%! ## number exists; they form it from s scaled to order 1.
+%! for x = {[-740 -741], [-745 -745.1]}
+%!   for code = {"WKL", "WKE", "JWE", "JWL", 6, 7}
+%!     ref = Dravik ("ex_lse_naive", "graph-matrix", "measure", code{1});
+%!     [~, m] = dravik_confirm (ref, x{1});
+%!     assert (isfinite (m.recomputed));
+%!     for kind = {"matrix", "graph-matrix"}
+%!       d = Dravik ("ex_lse_naive", kind{1}, "measure", code{1});
+%!       v = d.evaluate (x{1});
+%!       assert (abs (v - m.recomputed) <= 64 * eps * m.recomputed,
+%!               "%s at %s, %s: %.17g against %.17g", kind{1}, mat2str (x{1}),
+%!               num2str (code{1}), v, m.recomputed);
+%!       assert (d.accuracy () < 1e-12);
+%!     endfor
+%!   endfor
+%! endfor
+
+%!test
+%! ## atan (x) at x = -1e300: its partial 1 / (1 + x^2) = 1e-600 underflows
+%! ## in double, and the graph-driven matrix kind gave the componentwise
+%! ## condition number 0 without a warning; it is |x| / ((1 + x^2) |atan (x)|)
+%! ## = 2 / (pi |x|) there (found by the evaluation fuzzer).
+%! for x = [-1e300 3e200 -2e160]
+%!   want = 2 / (pi * abs (x));
+%!   for kind = {"matrix", "graph-matrix"}
+%!     d = Dravik (@(h) dravik_output (atan (dravik_input (h, 1))), kind{1}, "measure", 6);
+%!     v = d.evaluate (x);
+%!     assert (abs (v - want) <= 8 * eps * want, "%s at %g: %.17g against %.17g", kind{1}, x, v, want);
+%!   endfor
+%!   [~, m] = dravik_confirm (d, x);
+%!   assert (abs (m.recomputed - want) <= 8 * eps * want);
+%! endfor
+
+%!test
+%! ## The recomputation itself against closed forms of the condition
+%! ## numbers. x = A \ b (2x2, partial pivoting): dx/dA(k,l) = -inv(A)(:,k)
+%! ## x(l), dx/db(k) = inv(A)(:,k); code 6 is the largest singular value of
+%! ## J(i,j) = dx_i/dd_j d_j / x_i, code 7 that of dx/dd times max|d| /
+%! ## max|x|. The roots r of x^2 + b x + c (stable formula): dr/db =
+%! ## -r / (2r + b), dr/dc = -1 / (2r + b).
+%! cases = {"ex_ge_pivot", [2 1 1 3 3 5]; "ex_ge_pivot", [1e-9 3 4 -3 3 -3];
+%!          "ex_ge_pivot", 1e-150 * [1e-9 3 4 -3 3 -3]; "ex_ge_pivot", 1e150 * [2 1 1 3 3 5];
+%!          "ex_quad_stable", [-3 2]; "ex_quad_stable", [1e7 1]; "ex_quad_stable", [-1e9 3];
+%!          "ex_quad_stable", [3e-150 2e-300]};
+%! for c = 1:rows (cases)
+%!   x = cases{c, 2};
+%!   if (strcmp (cases{c, 1}, "ex_ge_pivot"))
+%!     A = reshape (x(1:4), 2, 2);
+%!     y = A \ x(5:6)';
+%!     Ai = inv (A);
+%!     G = [-Ai(:, 1) * y(1), -Ai(:, 2) * y(1), -Ai(:, 1) * y(2), -Ai(:, 2) * y(2), Ai];
+%!   else
+%!     b = x(1);
+%!     q = -(b + sign (b) * sqrt (b * b - 4 * x(2))) / 2;
+%!     y = [q; x(2) / q];
+%!     G = [-y ./ (2 * y + b), -1 ./ (2 * y + b)];
+%!   endif
+%!   want6 = norm (G .* x ./ y);
+%!   want7 = norm (G) * max (abs (x)) / max (abs (y));
+%!   for k = [6 7; want6 want7]
+%!     d = Dravik (cases{c, 1}, "graph-matrix", "measure", k(1));
+%!     [~, m] = dravik_confirm (d, x);
+%!     assert (abs (m.recomputed - k(2)) <= 64 * eps * k(2),
+%!             "%s at %s, code %d: %.17g against %.17g", cases{c, 1}, mat2str (x), k(1), m.recomputed, k(2));
+%!     assert (m.difference <= 64 * eps, "%s at %s, code %d: module %.17g", cases{c, 1}, mat2str (x), k(1), m.module);
+%!   endfor
+%! endfor
