@@ -19,6 +19,10 @@ namespace {
 // compression (whose cost grows with the square of the live values) comes
 // at most once in c new rounding errors.
 int32_t WidthFor(int32_t c) { return 2 * c + 8; }
+// Error rows for c columns: twice the basis rows, since the error columns
+// of both functionals of c values may need 2 c rows after a rotation and
+// a compression should leave at least half of them free.
+int32_t ErrorWidthFor(int32_t c) { return 2 * WidthFor(c); }
 
 // Unit roundoff of a double-double sum or product.
 constexpr double kUnitDD = 0x1p-104;
@@ -58,6 +62,7 @@ CFactorStore::CFactorStore(const CFactorStore& other)
     : m_nColumns(other.m_nColumns),
       m_nHighest(other.m_nHighest),
       m_nWidth(other.m_nWidth),
+      m_nErrorWidth(other.m_nErrorWidth),
       m_nUsed(other.m_nUsed),
       m_nErrorUsed(other.m_nErrorUsed),
       m_nErrorBlock(other.m_nErrorBlock),
@@ -79,11 +84,12 @@ CFactorStore::CFactorStore(const CFactorStore& other)
   }
   CopyDoubles(m_RH.get(), other.m_RH.get(), r);
   CopyDoubles(m_RL.get(), other.m_RL.get(), r);
-  m_ER.Reset(static_cast<size_t>(r));
-  CopyDoubles(m_ER.get(), other.m_ER.get(), r);
+  const std::ptrdiff_t e = Offset(m_nColumns + 1, m_nErrorWidth);
+  m_ER.Reset(static_cast<size_t>(e));
+  CopyDoubles(m_ER.get(), other.m_ER.get(), e);
   if (m_bWithData) {
-    m_ED.Reset(static_cast<size_t>(r));
-    CopyDoubles(m_ED.get(), other.m_ED.get(), r);
+    m_ED.Reset(static_cast<size_t>(e));
+    CopyDoubles(m_ED.get(), other.m_ED.get(), e);
     m_DH.Reset(static_cast<size_t>(d));
     m_DL.Reset(static_cast<size_t>(d));
     CopyDoubles(m_DH.get(), other.m_DH.get(), d);
@@ -96,6 +102,7 @@ void CFactorStore::Reserve(int32_t k) {
   if (k <= m_nColumns) return;
   const int32_t columns = k + 10;
   const int32_t width = WidthFor(columns);
+  const int32_t ewidth = ErrorWidthFor(columns);
   HostArray<double> rh(static_cast<size_t>(Offset(columns + 1, width)));
   HostArray<double> rl(static_cast<size_t>(Offset(columns + 1, width)));
   HostArray<double> bounds(static_cast<size_t>(Offset(columns + 1, kBounds)));
@@ -108,25 +115,25 @@ void CFactorStore::Reserve(int32_t k) {
   }
   m_Exps = std::move(exps);
   HostArray<double> dh, dl;
-  HostArray<double> er(static_cast<size_t>(Offset(columns + 1, width)));
+  HostArray<double> er(static_cast<size_t>(Offset(columns + 1, ewidth)));
   HostArray<double> ed;
   if (m_bWithData) {
     dh.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
     dl.Reset(static_cast<size_t>(Offset(columns + 1, m_nInputs)));
-    ed.Reset(static_cast<size_t>(Offset(columns + 1, width)));
+    ed.Reset(static_cast<size_t>(Offset(columns + 1, ewidth)));
   }
   for (int32_t c = 1; c <= m_nColumns; ++c) {
     CopyDoubles(rh.get() + Offset(c, width), RH(c), m_nUsed);
     CopyDoubles(rl.get() + Offset(c, width), RL(c), m_nUsed);
     ZeroDoubles(rh.get() + Offset(c, width) + m_nUsed, width - m_nUsed);
     ZeroDoubles(rl.get() + Offset(c, width) + m_nUsed, width - m_nUsed);
-    CopyDoubles(er.get() + Offset(c, width), ER(c), m_nErrorUsed);
-    ZeroDoubles(er.get() + Offset(c, width) + m_nErrorUsed,
-                width - m_nErrorUsed);
+    CopyDoubles(er.get() + Offset(c, ewidth), ER(c), m_nErrorUsed);
+    ZeroDoubles(er.get() + Offset(c, ewidth) + m_nErrorUsed,
+                ewidth - m_nErrorUsed);
     if (m_bWithData) {
-      CopyDoubles(ed.get() + Offset(c, width), ED(c), m_nErrorUsed);
-      ZeroDoubles(ed.get() + Offset(c, width) + m_nErrorUsed,
-                  width - m_nErrorUsed);
+      CopyDoubles(ed.get() + Offset(c, ewidth), ED(c), m_nErrorUsed);
+      ZeroDoubles(ed.get() + Offset(c, ewidth) + m_nErrorUsed,
+                  ewidth - m_nErrorUsed);
     }
   }
   m_ER = std::move(er);
@@ -141,6 +148,7 @@ void CFactorStore::Reserve(int32_t k) {
   m_RL = std::move(rl);
   m_nColumns = columns;
   m_nWidth = width;
+  m_nErrorWidth = ewidth;
 }
 
 void CFactorStore::Begin(int32_t n, const double* data, double common,
@@ -155,7 +163,7 @@ void CFactorStore::Begin(int32_t n, const double* data, double common,
     if (with_data) {
       m_DH.Reset(static_cast<size_t>(Offset(m_nColumns + 1, n)));
       m_DL.Reset(static_cast<size_t>(Offset(m_nColumns + 1, n)));
-      m_ED.Reset(static_cast<size_t>(Offset(m_nColumns + 1, m_nWidth)));
+      m_ED.Reset(static_cast<size_t>(Offset(m_nColumns + 1, m_nErrorWidth)));
     }
   }
   m_nHighest = 0;
@@ -167,8 +175,8 @@ void CFactorStore::Begin(int32_t n, const double* data, double common,
   for (int32_t i = 1; i <= n; ++i) {
     ZeroDoubles(RH(i), m_nWidth);
     ZeroDoubles(RL(i), m_nWidth);
-    ZeroDoubles(ER(i), m_nWidth);
-    if (with_data) ZeroDoubles(ED(i), m_nWidth);
+    ZeroDoubles(ER(i), m_nErrorWidth);
+    if (with_data) ZeroDoubles(ED(i), m_nErrorWidth);
     ZeroDoubles(Bound(i), kBounds);
     Exp(i)[kExpR] = 0;
     Exp(i)[kExpD] = 0;
@@ -208,8 +216,8 @@ void CFactorStore::Compress(const int32_t* live, int32_t count) {
   // made here, in each column alone: an error row of its own (or, without
   // room for them, the error columns' own bound).
   const double growth = 4.0 * kUnitDD * static_cast<double>(before);
-  if (m_nErrorUsed + count > m_nWidth) CompressErrors(live, count);
-  const bool room = m_nErrorUsed + count <= m_nWidth;
+  if (m_nErrorUsed + count > m_nErrorWidth) CompressErrors(live, count);
+  const bool room = m_nErrorUsed + count <= m_nErrorWidth;
   for (int32_t p = 0; p < count; ++p) {
     double* b = Bound(live[p]);
     const double made = growth * b[kLengthR];
@@ -226,24 +234,24 @@ void CFactorStore::Compress(const int32_t* live, int32_t count) {
 
 bool CFactorStore::HasErrorRow(int32_t k) {
   Reserve(k);
-  return m_nErrorUsed < m_nWidth;
+  return m_nErrorUsed < m_nErrorWidth;
 }
 
 void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
   int used = 0;
   int block = m_nErrorBlock;
   double* ed = m_bWithData ? m_ED.get() : nullptr;
-  ERROR_MERGE(m_nErrorUsed, count, live, m_ER.get(), ed, m_nWidth,
+  ERROR_MERGE(m_nErrorUsed, count, live, m_ER.get(), ed, m_nErrorWidth,
               RowBuffer(), block, used);
   m_nErrorUsed = used;
   m_nErrorBlock = block;
-  if (4 * (m_nWidth - used) >= m_nWidth) return;
+  if (4 * (m_nErrorWidth - used) >= m_nErrorWidth) return;
   // The rotation: every row joins the block. Its rounding in double moves
   // each column by a few units of roundoff per row of its length, which
   // counts with the block's weight; that goes to the slack.
-  if (m_nErrorWorkCap < m_nWidth) {
-    m_ErrorWork.Reset(static_cast<size_t>(m_nWidth));
-    m_nErrorWorkCap = m_nWidth;
+  if (m_nErrorWorkCap < m_nErrorWidth) {
+    m_ErrorWork.Reset(static_cast<size_t>(m_nErrorWidth));
+    m_nErrorWorkCap = m_nErrorWidth;
   }
   m_dErrorBlockRows += static_cast<double>(used - block);
   const double moved =
@@ -260,11 +268,11 @@ void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
     b[kSlackD] += moved * ld;
   }
   int rank = 0;
-  ERROR_QR(used, count, live, m_ER.get(), ed, m_nWidth, m_ErrorWork.get(),
+  ERROR_QR(used, count, live, m_ER.get(), ed, m_nErrorWidth, m_ErrorWork.get(),
            rank);
   m_nErrorUsed = rank;
   m_nErrorBlock = rank;
-  if (4 * (m_nWidth - rank) >= m_nWidth) return;
+  if (4 * (m_nErrorWidth - rank) >= m_nErrorWidth) return;
   // Too little freed even so: every live column's error rows go into its
   // own bound (the triangle inequality: what they add to a combination is
   // at most the weighted length of its block part).
@@ -292,19 +300,19 @@ void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
 }
 
 void CFactorStore::NewErrorRow(int32_t k, double r, double d) {
-  ZeroDoubles(ER(k) + m_nErrorUsed, m_nWidth - m_nErrorUsed);
-  if (m_bWithData) ZeroDoubles(ED(k) + m_nErrorUsed, m_nWidth - m_nErrorUsed);
+  ZeroDoubles(ER(k) + m_nErrorUsed, m_nErrorWidth - m_nErrorUsed);
+  if (m_bWithData) ZeroDoubles(ED(k) + m_nErrorUsed, m_nErrorWidth - m_nErrorUsed);
   if (r == 0.0 && d == 0.0) return;
-  Require(m_nErrorUsed < m_nWidth, "CFactorStore: no free error row");
+  Require(m_nErrorUsed < m_nErrorWidth, "CFactorStore: no free error row");
   ER(k)[m_nErrorUsed] = r;
   if (m_bWithData) ED(k)[m_nErrorUsed] = d;
   ++m_nErrorUsed;
 }
 
 int32_t* CFactorStore::RowBuffer() {
-  if (m_nWidth > m_nRowCap) {
-    m_Rows.Reset(static_cast<size_t>(m_nWidth));
-    m_nRowCap = m_nWidth;
+  if (m_nErrorWidth > m_nRowCap) {
+    m_Rows.Reset(static_cast<size_t>(m_nErrorWidth));
+    m_nRowCap = m_nErrorWidth;
   }
   return m_Rows.get();
 }
@@ -484,7 +492,7 @@ void CFactorStore::Combine(int32_t k, int32_t i, ScaledDD ci, int32_t j,
   Exp(k)[kExpR] = er;
   Exp(k)[kExpD] = ed;
   NewRow(k, row);
-  if ((made_r != 0.0 || made_d != 0.0) && m_nErrorUsed >= m_nWidth) {
+  if ((made_r != 0.0 || made_d != 0.0) && m_nErrorUsed >= m_nErrorWidth) {
     // No row (the caller did not compress): the error goes to the slack.
     z[kSlackR] += made_r;
     if (m_bWithData) z[kSlackD] += made_d;
@@ -510,7 +518,7 @@ void CFactorStore::LocalOnly(int32_t k, ScaledDD local) {
   Bound(k)[kErrorR] = unit.m.hi * local.err;
   NewRow(k, unit.m.hi);
   double made = unit.m.hi * local.err;
-  if (made != 0.0 && m_nErrorUsed >= m_nWidth) {
+  if (made != 0.0 && m_nErrorUsed >= m_nErrorWidth) {
     Bound(k)[kSlackR] = made;
     made = 0.0;
   }
@@ -526,7 +534,7 @@ void CFactorStore::Compose(const int32_t* live, const double* deviation,
     Bound(live[p])[kLengthR] = 0.0;
     Bound(live[p])[kErrorR] = 0.0;
     // The new rounding functionals are exact: their errors start anew.
-    ZeroDoubles(ER(live[p]), m_nWidth);
+    ZeroDoubles(ER(live[p]), m_nErrorWidth);
     Bound(live[p])[kSlackR] = 0.0;
     Exp(live[p])[kExpR] = 0;
   }
@@ -556,8 +564,8 @@ int32_t* CFactorStore::ListBuffer(int32_t n) {
 
 int64_t CFactorStore::AllocatedBytes() const {
   const int64_t columns = m_nColumns;
-  int64_t doubles = 3 * columns * m_nWidth;
-  if (m_bWithData) doubles += columns * (2 * m_nInputs + m_nWidth);
+  int64_t doubles = columns * (2 * m_nWidth + m_nErrorWidth);
+  if (m_bWithData) doubles += columns * (2 * m_nInputs + m_nErrorWidth);
   doubles += kBounds * columns;
   return 8 * doubles +
          4 * (static_cast<int64_t>(m_nListCap) + m_nRowCap + kExps * columns);
@@ -566,8 +574,11 @@ int64_t CFactorStore::AllocatedBytes() const {
 int64_t CFactorStore::UsedBytes() const {
   // The arrays of a store made for exactly the columns the run wrote.
   const int64_t columns = m_nHighest;
-  int64_t doubles = 3 * columns * WidthFor(m_nHighest);
-  if (m_bWithData) doubles += columns * (2 * m_nInputs + WidthFor(m_nHighest));
+  int64_t doubles =
+      columns * (2 * WidthFor(m_nHighest) + ErrorWidthFor(m_nHighest));
+  if (m_bWithData) {
+    doubles += columns * (2 * m_nInputs + ErrorWidthFor(m_nHighest));
+  }
   doubles += kBounds * columns;
   return 8 * doubles + 4 * kExps * columns;
 }

@@ -62,8 +62,11 @@
 // of a combination's part counts, K the number of rows that went into it
 // (the sum of the absolute values of K numbers is at most sqrt(K) times
 // their length; a block rotated again with p more rows counts
-// sqrt(K + p), by the same inequality). Only where even that frees too
-// little are the live columns' error rows folded into their own bounds.
+// sqrt(K + p), by the same inequality). The error rows are twice the
+// basis rows, so that a rotation (rank at most twice the live values)
+// always frees at least half of them; only where even that frees too
+// little would the live columns' error rows be folded into their own
+// bounds.
 //
 // Invariant: a live column has zeros in the rounding rows above Used(), so
 // that a new row is orthogonal to every live column but the one it is
@@ -205,9 +208,11 @@ class CFactorStore {
   double* RL(int32_t k) const { return m_RL.get() + Offset(k, m_nWidth); }
   double* DH(int32_t k) const { return m_DH.get() + Offset(k, m_nInputs); }
   double* DL(int32_t k) const { return m_DL.get() + Offset(k, m_nInputs); }
-  double* ER(int32_t k) const { return m_ER.get() + Offset(k, m_nWidth); }
+  double* ER(int32_t k) const {
+    return m_ER.get() + Offset(k, m_nErrorWidth);
+  }
   double* ED(int32_t k) const {
-    return m_bWithData ? m_ED.get() + Offset(k, m_nWidth) : nullptr;
+    return m_bWithData ? m_ED.get() + Offset(k, m_nErrorWidth) : nullptr;
   }
   enum { kLengthR, kErrorR, kLengthD, kErrorD, kSlackR, kSlackD, kBounds };
   double* Bound(int32_t k) const { return m_Bounds.get() + Offset(k, kBounds); }
@@ -219,7 +224,7 @@ class CFactorStore {
 
   HostArray<double> m_RH, m_RL;  // m_nWidth x m_nColumns
   HostArray<double> m_DH, m_DL;  // m_nInputs x m_nColumns (with data)
-  HostArray<double> m_ER, m_ED;  // m_nWidth x m_nColumns (ED with data)
+  HostArray<double> m_ER, m_ED;  // m_nErrorWidth x m_nColumns (ED: data)
   HostArray<double> m_Bounds;    // kBounds x m_nColumns
   HostArray<int32_t> m_Exps;     // kExps x m_nColumns
   HostArray<int32_t> m_List;     // m_nListCap
@@ -229,6 +234,7 @@ class CFactorStore {
   int32_t m_nColumns = 0;
   int32_t m_nHighest = 0;  // largest column written since Begin
   int32_t m_nWidth = 0;
+  int32_t m_nErrorWidth = 0;
   int32_t m_nUsed = 0;
   int32_t m_nErrorUsed = 0;   // error rows in use
   int32_t m_nErrorBlock = 0;  // of them the rotated block
