@@ -63,6 +63,62 @@ DRAVIK_DD_INLINE DoubleDouble Product(DoubleDouble a, double b) {
   return FastTwoSum(p.hi, std::fma(a.lo, b, p.lo));
 }
 
+// Accumulating pairs: a backward sweep adds the contributions of a node's
+// users into unevaluated sums hi + lo that are not renormalised after each
+// addition (PairSum), so that |lo| may exceed ulp(hi)/2: hi is then not the
+// rounded value; hi + lo, rounded once, is. TwoSum is exact for any pair, so
+// the only roundings of a sum are those of its low parts, each within u of
+// a sum of low parts and exact error terms: k contributions are summed to
+// within about k u^2 times the sum of their magnitudes, as by k calls of
+// Sum.
+//
+// A product's low part is formed with d.lo (PairProduct), so its rounding
+// error is about u |d.lo w|: for a normalised d that is u^2 |d w|, but an
+// unnormalised d.lo as large as a plain double sweep's error would carry
+// that error on (on elimination with a pivot of 1e-12 at the exact data,
+// 1e-4 relative instead of 1e-8). So a node's complete sum is made ready
+// before it is multiplied on (PairReady): normalised where |lo| exceeds
+// kPairSlack |hi| (PairDue), left as it is otherwise. A product of a ready
+// pair then has an error of at most about (2 kPairSlack u + 4 u^2) |d w| =
+// 20 u^2 |d w|, against about 4 u^2 |d w| for Product of a normalised pair:
+// under three bits of the 106. Most sums are ready (their low part holds a
+// few rounding errors of the high parts' operations, within a few u of hi
+// unless they cancel), so the renormalisation, and a FastTwoSum after every
+// product and sum, leave the chain from one node's sensitivity to the next:
+// there the high parts go through one multiply and one add, as in double.
+inline constexpr double kPairSlack = 0x1p-50;  // 8 u
+
+// d * w, the product's rounding error and d.lo * w.hi + d.hi * w.lo in the
+// low part (d.lo * w.lo, of order u^2 |d w|, is dropped).
+DRAVIK_DD_INLINE DoubleDouble PairProduct(DoubleDouble d, DoubleDouble w) {
+  const double p = d.hi * w.hi;
+  const double e = std::fma(d.hi, w.hi, -p);
+  return {p, std::fma(d.lo, w.hi, std::fma(d.hi, w.lo, e))};
+}
+
+// a + b: the rounding error of the high parts' sum goes into the low part
+// with both low parts, without renormalising.
+DRAVIK_DD_INLINE DoubleDouble PairSum(DoubleDouble a, DoubleDouble b) {
+  const DoubleDouble s = TwoSum(a.hi, b.hi);
+  return {s.hi, a.lo + (b.lo + s.lo)};
+}
+
+// An accumulating pair rounded to double.
+DRAVIK_DD_INLINE double PairValue(DoubleDouble a) { return a.hi + a.lo; }
+
+// Whether an accumulating pair is due to be normalised before it is
+// multiplied on: |lo| > kPairSlack |hi| (so also hi = 0 with a nonzero lo;
+// not a pair with a NaN part, which stays NaN either way).
+DRAVIK_DD_INLINE bool PairDue(DoubleDouble a) {
+  return std::fabs(a.lo) > kPairSlack * std::fabs(a.hi);
+}
+
+// An accumulating pair ready to be multiplied on: normalised (the same
+// number) where PairDue, else as it is.
+DRAVIK_DD_INLINE DoubleDouble PairReady(DoubleDouble a) {
+  return PairDue(a) ? TwoSum(a.hi, a.lo) : a;
+}
+
 // a / b for doubles: the quotient q rounded, then the exact remainder
 // a - q b (a fused multiply-add) divided by b.
 DRAVIK_DD_INLINE DoubleDouble Quotient(double a, double b) {

@@ -13,8 +13,9 @@
 // The node values are those of ROUND1_FOR, in double: the number is that of
 // the computed values. What differs is the derivative stage: the local
 // partial derivatives of division and square root, both backward passes
-// and the scaling by the node values are carried out in double-double and
-// rounded to double once, at the end. In plain double, a derivative made of
+// and the scaling by the node values are carried out in double-double (the
+// sums of a node's contributions as accumulating pairs, double_double.h)
+// and rounded to double once, at the end. In plain double, a derivative made of
 // terms much larger than itself that cancel (dx1/da11 of elimination with a
 // pivot a11, of order 1 from terms of order 1/a11) keeps an error of about
 // eps/a11^2 and the number built from it is wrong by orders of magnitude;
@@ -50,7 +51,8 @@ struct SweepGraph {
 };
 
 // A column of sensitivities in double-double, high and low part of each
-// entry side by side, 1-based.
+// entry side by side, 1-based; each entry an accumulating pair
+// (double_double.h), added to by PairSum and PairProduct.
 struct Column {
   double* pair;
   DRAVIK_DD_INLINE DoubleDouble Get(int i) const {
@@ -61,7 +63,10 @@ struct Column {
     pair[2 * i + 1] = v.lo;
   }
   DRAVIK_DD_INLINE void Add(int i, DoubleDouble v) const {
-    Set(i, Sum(Get(i), v));
+    Set(i, PairSum(Get(i), v));
+  }
+  DRAVIK_DD_INLINE bool IsZero(int i) const {
+    return pair[2 * i] == 0.0 && pair[2 * i + 1] == 0.0;
   }
 };
 
@@ -81,10 +86,10 @@ DRAVIK_DD_INLINE DoubleDouble Rounded(DoubleDouble d, int code,
 DRAVIK_DD_INLINE void FirstPassNode(Column c, int i, int left, int right,
                                     int code, const double* p,
                                     DoubleDouble v) {
-  const DoubleDouble d = c.Get(i);
-  if (d.hi == 0.0) return;  // hi == 0 implies lo == 0
-  if (left > 0) c.Add(left, Product(d, DoubleDouble{p[0], p[1]}));
-  if (right > 0) c.Add(right, Product(d, DoubleDouble{p[2], p[3]}));
+  if (c.IsZero(i)) return;
+  const DoubleDouble d = PairReady(c.Get(i));
+  if (left > 0) c.Add(left, PairProduct(d, DoubleDouble{p[0], p[1]}));
+  if (right > 0) c.Add(right, PairProduct(d, DoubleDouble{p[2], p[3]}));
   c.Set(i, OperatorMagnitude(code) == kOpNegate ? DoubleDouble{0.0, 0.0}
                                                 : Rounded(d, code, v));
 }
@@ -108,19 +113,19 @@ DRAVIK_DD_INLINE void SecondPassColumn(const SweepGraph& g, Column c, int k,
   if (ntop == kNoRoundedOperation) return;
   c.Set(k, {1.0, 0.0});
   for (int i = k; i >= ntop; --i) {
-    const DoubleDouble d = c.Get(i);
+    const DoubleDouble d = PairReady(c.Get(i));
     const int code = g.noper(i);
     if (code > 0) {
       c.Set(i, Rounded(d, code, g.Value(i)));
       continue;
     }
-    if (d.hi == 0.0) continue;
+    if (c.IsZero(i)) continue;
     const double* p = g.Part(i);
     if (g.nlop(i) >= ntop) {
-      c.Add(g.nlop(i), Product(d, DoubleDouble{p[0], p[1]}));
+      c.Add(g.nlop(i), PairProduct(d, DoubleDouble{p[0], p[1]}));
     }
     if (ReadsRightOperand(code) && g.nrop(i) >= ntop) {
-      c.Add(g.nrop(i), Product(d, DoubleDouble{p[2], p[3]}));
+      c.Add(g.nrop(i), PairProduct(d, DoubleDouble{p[2], p[3]}));
     }
     c.Set(i, {0.0, 0.0});
   }
@@ -128,8 +133,8 @@ DRAVIK_DD_INLINE void SecondPassColumn(const SweepGraph& g, Column c, int k,
 
 // Both passes over all columns, one at a time in the work pairs (sweeping
 // several columns together, as ROUND1_FOR does, measured slower here: the
-// pairs of several columns no longer stay in cache); the rounded entries
-// (the high parts of normalised pairs) are then written to DERIVS.
+// pairs of several columns no longer stay in cache); the entries rounded to
+// double are then written to DERIVS.
 // Compiled twice: once for processors with a fused multiply-add
 // instruction (the error-free product is then one instruction) and once
 // for the rest, where std::fma is the library's.
@@ -143,7 +148,7 @@ DRAVIK_DD_INLINE void SweepBody(const SweepGraph& g, double* derivs,
     FirstPassColumn(g, c, k, nvary);
     if (ntop != kNoSplit) SecondPassColumn(g, c, k, nvary, ntop);
     double* out = derivs + j * ld - 1;
-    for (int i = 1; i <= k; ++i) out[i] = c.pair[2 * i];
+    for (int i = 1; i <= k; ++i) out[i] = PairValue(c.Get(i));
   }
 }
 

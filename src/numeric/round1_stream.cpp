@@ -103,10 +103,18 @@ struct Sweep {
 
 // The slot of operand `ref` of node i (TakeSlot: node i is its highest
 // user when it has none yet); 0 for a constant (and for a reference that
-// is no node below node i).
-DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
+// is no node below node i). `fresh` is set when the slot is taken here (it
+// then holds zeros).
+DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i, bool& fresh) {
+  fresh = false;
   if (ref <= 0 || ref >= i) return 0;
+  fresh = s.slot_of[ref - 1] == 0;
   return TakeSlot(s, ref);
+}
+
+DRAVIK_DD_INLINE int OperandSlot(Sweep& s, int ref, int i) {
+  bool fresh = false;
+  return OperandSlot(s, ref, i, fresh);
 }
 
 DRAVIK_DD_INLINE double* SlotPlain(const Sweep& s, int slot) {
@@ -562,17 +570,31 @@ DRAVIK_DD_INLINE void SecondNodePlain(Sweep& s, int i, double* row) {
 }
 
 // The same two nodes in double-double (ROUND1_ACC's FirstPassNode and
-// SecondPassColumn for every column); the row receives the rounded high
-// parts. A slot holds the m high parts, then the m low parts, so that the
-// loops over the outputs are element by element. With finite partials and
+// SecondPassColumn for every column); the row receives the sensitivities
+// rounded to double. A slot holds the m high parts, then the m low parts,
+// so that the loops over the outputs are element by element; each entry is
+// an accumulating pair (double_double.h), added to by PairSum and
+// PairProduct as ROUND1_ACC adds to its column. With finite partials and
 // value a zero sensitivity needs no test: its products are zero pairs,
-// and adding a zero pair leaves a normalised pair as it is.
+// and adding a zero pair leaves a pair as it is.
 DRAVIK_DD_INLINE void AddProducts(double* to_hi, double* to_lo,
                                   const double* d_hi, const double* d_lo,
                                   DoubleDouble w, int m) {
   for (int k = 0; k < m; ++k) {
-    const DoubleDouble t = Sum({to_hi[k], to_lo[k]},
-                               Product(DoubleDouble{d_hi[k], d_lo[k]}, w));
+    const DoubleDouble t = PairSum(
+        {to_hi[k], to_lo[k]}, PairProduct(DoubleDouble{d_hi[k], d_lo[k]}, w));
+    to_hi[k] = t.hi;
+    to_lo[k] = t.lo;
+  }
+}
+
+// The same into a slot just taken (all zeros): the product itself, which
+// is what adding it to a zero pair gives (up to the sign of a zero).
+DRAVIK_DD_INLINE void SetProducts(double* to_hi, double* to_lo,
+                                  const double* d_hi, const double* d_lo,
+                                  DoubleDouble w, int m) {
+  for (int k = 0; k < m; ++k) {
+    const DoubleDouble t = PairProduct(DoubleDouble{d_hi[k], d_lo[k]}, w);
     to_hi[k] = t.hi;
     to_lo[k] = t.lo;
   }
@@ -580,9 +602,30 @@ DRAVIK_DD_INLINE void AddProducts(double* to_hi, double* to_lo,
 
 DRAVIK_DD_INLINE void AddProduct(double* to, int k, int m, DoubleDouble dk,
                                  DoubleDouble w) {
-  const DoubleDouble t = Sum({to[k], to[m + k]}, Product(dk, w));
+  const DoubleDouble t = PairSum({to[k], to[m + k]}, PairProduct(dk, w));
   to[k] = t.hi;
   to[m + k] = t.lo;
+}
+
+// Whether an accumulating pair is zero (its high part alone may be 0 after
+// a cancellation).
+DRAVIK_DD_INLINE bool IsZeroPair(DoubleDouble d) {
+  return d.hi == 0.0 && d.lo == 0.0;
+}
+
+// A node's complete sensitivities made ready in their slot before they are
+// passed on (PairReady, entry by entry as ROUND1_ACC does). Most are ready
+// as they are: the test runs over all outputs first, so that the sweep
+// waits for no renormalisation unless one is due.
+DRAVIK_DD_INLINE void MakeReady(double* d, int m) {
+  int due = 0;
+  for (int k = 0; k < m; ++k) due |= PairDue({d[k], d[m + k]}) ? 1 : 0;
+  if (due == 0) return;
+  for (int k = 0; k < m; ++k) {
+    const DoubleDouble t = PairReady({d[k], d[m + k]});
+    d[k] = t.hi;
+    d[m + k] = t.lo;
+  }
 }
 
 DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
@@ -593,8 +636,11 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
     return;
   }
   const int code = s.noper[i - 1];
-  const int ls = OperandSlot(s, s.nlop[i - 1], i);
-  const int rs = ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i) : 0;
+  bool lfresh = false;
+  bool rfresh = false;
+  const int ls = OperandSlot(s, s.nlop[i - 1], i, lfresh);
+  const int rs =
+      ReadsRightOperand(code) ? OperandSlot(s, s.nrop[i - 1], i, rfresh) : 0;
   GiveSlot(s, own);
   double* d = SlotPairs(s, own);
   double* left = ls != 0 ? SlotPairs(s, ls) : nullptr;
@@ -608,10 +654,48 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   const long long magnitude = OperatorMagnitude(code);
   const bool elementary = IsElementary(magnitude);
   const double multiple = elementary ? RoundingMultiple(magnitude) : 1.0;
-  if (std::isfinite(wl.hi) && std::isfinite(wr.hi) && std::isfinite(v.hi) &&
-      std::isfinite(multiple)) {
-    if (left != nullptr) AddProducts(left, left + m, d, d + m, wl, m);
-    if (right != nullptr) AddProducts(right, right + m, d, d + m, wr, m);
+  const bool finite = std::isfinite(wl.hi) && std::isfinite(wr.hi) &&
+                      std::isfinite(v.hi) && std::isfinite(multiple);
+  if (m == 1 && finite) {
+    // One output: the same operations without loops.
+    const DoubleDouble d0 = PairReady({d[0], d[1]});
+    d[0] = 0.0;
+    d[1] = 0.0;
+    if (left != nullptr) {
+      const DoubleDouble t = PairProduct(d0, wl);
+      const DoubleDouble u = lfresh ? t : PairSum({left[0], left[1]}, t);
+      left[0] = u.hi;
+      left[1] = u.lo;
+    }
+    if (right != nullptr) {
+      const DoubleDouble t = PairProduct(d0, wr);
+      const DoubleDouble u = rfresh ? t : PairSum({right[0], right[1]}, t);
+      right[0] = u.hi;
+      right[1] = u.lo;
+    }
+    if (row != nullptr) {
+      row[0] = negate       ? 0.0
+               : elementary ? Product(Product(d0, v), multiple).hi
+                            : Product(d0, v).hi;
+    }
+    return;
+  }
+  MakeReady(d, m);
+  if (finite) {
+    if (left != nullptr) {
+      if (lfresh) {
+        SetProducts(left, left + m, d, d + m, wl, m);
+      } else {
+        AddProducts(left, left + m, d, d + m, wl, m);
+      }
+    }
+    if (right != nullptr) {
+      if (rfresh) {
+        SetProducts(right, right + m, d, d + m, wr, m);
+      } else {
+        AddProducts(right, right + m, d, d + m, wr, m);
+      }
+    }
     if (row != nullptr) {
       if (negate) {
         for (int k = 0; k < m; ++k) row[k] = 0.0;
@@ -631,7 +715,7 @@ DRAVIK_DD_INLINE void FirstNodeDD(Sweep& s, int i, double* row) {
   }
   for (int k = 0; k < m; ++k) {
     const DoubleDouble dk{d[k], d[m + k]};
-    if (dk.hi == 0.0) {
+    if (IsZeroPair(dk)) {
       if (row != nullptr) row[k] = 0.0;
       continue;
     }
@@ -650,10 +734,11 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
     return;
   }
   double* d = SlotPairs(s, own);
+  MakeReady(d, m);
   const int code = s.noper[i - 1];
   if (i < s.ntop) {
     if (row != nullptr) {
-      for (int k = 0; k < m; ++k) row[k] = d[k];
+      for (int k = 0; k < m; ++k) row[k] = PairValue({d[k], d[m + k]});
     }
   } else if (code > 0) {
     if (row != nullptr) {
@@ -678,7 +763,7 @@ DRAVIK_DD_INLINE void SecondNodeDD(Sweep& s, int i, double* row) {
     PairPartials(s, i, code, wl, wr);
     for (int k = 0; k < m; ++k) {
       const DoubleDouble dk{d[k], d[m + k]};
-      if (dk.hi == 0.0) continue;
+      if (IsZeroPair(dk)) continue;
       if (left != nullptr) AddProduct(left, k, m, dk, wl);
       if (right != nullptr) AddProduct(right, k, m, dk, wr);
     }
@@ -934,11 +1019,13 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
     return;
   }
 
-  // Data derivatives from the data slots (the high parts).
+  // Data derivatives from the data slots (in double-double the pairs
+  // rounded to double).
   const std::ptrdiff_t width = dd ? 2 * m : m;
   for (int j = 1; j <= nfind; ++j) {
     for (int i = 1; i <= nvary; ++i) {
-      d(i, j) = adj[(static_cast<std::ptrdiff_t>(i) - 1) * width + (j - 1)];
+      const double* slot = adj + (static_cast<std::ptrdiff_t>(i) - 1) * width;
+      d(i, j) = dd ? PairValue({slot[j - 1], slot[m + j - 1]}) : slot[j - 1];
     }
   }
   if (ToCopy != 0) {

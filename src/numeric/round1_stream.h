@@ -26,14 +26,15 @@
 // ROUND1_EXACT, the same arguments): the forward values, the local
 // partials, the data derivatives and every rounding sensitivity are the same
 // numbers, computed by the same operations in the same order (the slots
-// only move them; a zero may differ in sign), so "EXP", the condition
-// numbers (codes >= 6), the host matrices A and B and RESULT for code 0
-// agree bit for bit. Where a sensitivity overflows, both numbers are not
-// finite. The sums of
-// absolute values are formed in another order: both sums are of the same n
-// nonnegative terms, the reference within (n - 1) u of the exact sum and the
-// streamed one (compensated) within 2u, so the GETER1 numbers differ by at
-// most (n + 1) u relative, n the number of operations. The triangular factor
+// only move them; a slot just taken receives a product where the reference
+// adds it to a zero entry, the same number; a zero may differ in sign), so
+// "EXP", the condition numbers (codes >= 6), the host matrices A and B and
+// RESULT for code 0 agree bit for bit. Where a sensitivity overflows, both
+// numbers are not finite. The sums of absolute values are formed in
+// another order: both sums are of the same n nonnegative terms, the
+// reference within (n - 1) u of the exact sum and the streamed one
+// (compensated) within 2u, so the GETER1 numbers differ by at most
+// (n + 1) u relative, n the number of operations. The triangular factor
 // of the rounding block has the same Gram matrix as the reference's up to a
 // backward error of c * NFIND * u in each column (Householder reductions of
 // the same rows, in another order), and the reference forms that Gram
