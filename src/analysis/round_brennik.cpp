@@ -234,10 +234,16 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide d{};
   Sides(m, code, n, d);
   m_dAccuracy = 0.0;
-  if (IsConditionCode(code)) {
-    return m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy);
+  const double value =
+      IsConditionCode(code)
+          ? m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy)
+          : m_Factor.Number(m, code, n, d, m_Work, m_dAccuracy);
+  // Factors that miss a partial cannot bound what it takes from the number.
+  if (m_first->PartialLost() ||
+      (m_second != nullptr && m_second->PartialLost())) {
+    m_dAccuracy = std::numeric_limits<double>::infinity();
   }
-  return m_Factor.Number(m, code, n, d, m_Work, m_dAccuracy);
+  return value;
 }
 
 void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,
