@@ -228,15 +228,33 @@ struct Sensitivities {
   MpArray rounding;
 };
 
-// adj += partial * d, the product rounded before the sum. A node that
-// reaches an operand twice with opposite partials (q = s / s, d = s - s)
-// then leaves that operand's adjoint exactly 0, as exact arithmetic does:
-// a fused multiply-add would keep the first product's rounding error,
-// which a data item of 1e300 scales past every true term of the number.
+// adj += partial * d, the product rounded before the sum.
 void AddProduct(mpfr_ptr adj, mpfr_srcptr partial, mpfr_srcptr d,
                 mpfr_ptr scratch) {
   mpfr_mul(scratch, partial, d, MPFR_RNDN);
   mpfr_add(adj, adj, scratch, MPFR_RNDN);
+}
+
+// The adjoint d of node i passed on to its operands (left and right node
+// numbers, 0 or a constant's negative number for none). A node that takes
+// one operand twice (q = s / s, d = s - s) adds the sum of its two
+// products, each rounded: with opposite partials that sum is exactly 0,
+// as in exact arithmetic. Added one after the other, the first product
+// could swamp what the operand's adjoint already held (1 from a later use
+// against 2^1074 through a division by 4.9e-324), which the second then
+// cancels, and a fused multiply-add would keep the first product's
+// rounding error, which a data item of 1e300 scales past every true term.
+void PassOn(MpArray& adj, int left, int right, const LocalPartials& p, int i,
+            mpfr_srcptr d, MpArray& t) {
+  if (left > 0 && left == right) {
+    mpfr_mul(t[0], p.Left(i), d, MPFR_RNDN);
+    mpfr_mul(t[1], p.Right(i), d, MPFR_RNDN);
+    mpfr_add(t[0], t[0], t[1], MPFR_RNDN);
+    mpfr_add(adj[At(left)], adj[At(left)], t[0], MPFR_RNDN);
+    return;
+  }
+  if (left > 0) AddProduct(adj[At(left)], p.Left(i), d, t[0]);
+  if (right > 0) AddProduct(adj[At(right)], p.Right(i), d, t[0]);
 }
 
 void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
@@ -244,7 +262,7 @@ void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
   const int n = g.nvary;
   const std::size_t ops = static_cast<std::size_t>(g.operations);
   MpArray adj(static_cast<std::size_t>(n + g.operations), bits);
-  MpArray t(1, bits);
+  MpArray t(2, bits);
   for (std::size_t j = 0; j < g.outputs.size(); ++j) {
     const int k = g.outputs[j];
     auto sensitivity = [&](int node) {
@@ -259,8 +277,7 @@ void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
       const int code = g.oper[At(i)];
       const int left = g.left[At(i)];
       const int right = ReadsRightOperand(code) ? g.right[At(i)] : 0;
-      if (left > 0) AddProduct(adj[At(left)], p.Left(i), d, t[0]);
-      if (right > 0) AddProduct(adj[At(right)], p.Right(i), d, t[0]);
+      PassOn(adj, left, right, p, i, d, t);
       if (IsExactOperation(code)) continue;
       mpfr_mul(t[0], d, v[At(i)], MPFR_RNDN);
       mpfr_mul_d(sensitivity(i), t[0], Multiple(code), MPFR_RNDN);
@@ -286,10 +303,9 @@ void Sweep(const Graph& g, const MpArray& v, const LocalPartials& p,
       }
       if (mpfr_zero_p(d)) continue;
       const int left = g.left[At(i)];
-      if (left >= g.split) AddProduct(adj[At(left)], p.Left(i), d, t[0]);
-      if (ReadsRightOperand(code) && g.right[At(i)] >= g.split) {
-        AddProduct(adj[At(g.right[At(i)])], p.Right(i), d, t[0]);
-      }
+      const int right = ReadsRightOperand(code) ? g.right[At(i)] : 0;
+      PassOn(adj, left >= g.split ? left : 0, right >= g.split ? right : 0,
+             p, i, d, t);
     }
   }
 }

@@ -126,6 +126,14 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   m_dAccuracy = m_first->CancellationEstimate();
   if (m_nAlgorithms == 2) {
     m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
+    // The generalized problem of a comparison divides by the reference's
+    // Gram matrix: its entries' errors grow by 1 / lambda_min of it scaled
+    // (the rounding sensitivities of the outputs of classical Gram-Schmidt
+    // are nearly parallel, and its matrix alone gave JW2/1 1.3e-6 for 1.05).
+    if (code > 0 && m > 1) {
+      CBrennik& reference = code % 2 != 0 ? *m_second : *m_first;
+      m_dAccuracy *= reference.InverseBoundOfA();
+    }
   }
   // Where data, values or partials lie so far from 1 that the squares in
   // the matrices may underflow or overflow, the matrices lose terms that
@@ -234,10 +242,16 @@ double CRoundBrennik::FactorValue(int32_t m, int32_t code) {
   FactorSide d{};
   Sides(m, code, n, d);
   m_dAccuracy = 0.0;
-  if (IsConditionCode(code)) {
-    return m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy);
+  const double value =
+      IsConditionCode(code)
+          ? m_Factor.Condition(m, d, m_Factor.Extra(), m_Work, m_dAccuracy)
+          : m_Factor.Number(m, code, n, d, m_Work, m_dAccuracy);
+  // Factors that miss a partial cannot bound what it takes from the number.
+  if (m_first->PartialLost() ||
+      (m_second != nullptr && m_second->PartialLost())) {
+    m_dAccuracy = std::numeric_limits<double>::infinity();
   }
-  return m_Factor.Number(m, code, n, d, m_Work, m_dAccuracy);
+  return value;
 }
 
 void CRoundBrennik::Sides(int32_t m, int32_t code, FactorSide& n,

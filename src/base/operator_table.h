@@ -102,11 +102,14 @@ inline constexpr double kLn10 = 2.30258509299404568401799145468436421;
 // (z + 1 cancels well below 0); 1 - x^2 is formed as (1 - x)(1 + x) near
 // +-1; tanh's is 1 / cosh(x)^2 (1 - z^2 cancels where |z| is near 1, and an
 // overflowing cosh gives the right limit 0); atan2's divides twice by
-// r = hypot(x, y) against overflow. abs has the sign of x as derivative, 0
-// at 0 where the one-sided ones are -1 and 1. pow: d/dx x^y = y x^(y-1),
-// d/dy x^y = log(x) x^y for a positive base; a negative base has real
-// powers at whole exponents only, so the exponent has no derivative there
-// and is taken as fixed; so is it at the base 0, where log(x) x^y tends to 0.
+// r = hypot(x, y) against overflow; acosh's is 1 / x above 2^500, where
+// (x - 1)(x + 1) would overflow from 1.3e154 on (and give 0) while
+// sqrt(x^2 - 1) is x to far below a unit in the last place. abs has the
+// sign of x as derivative, 0 at 0 where the one-sided ones are -1 and 1.
+// pow: d/dx x^y = y x^(y-1), d/dy x^y = log(x) x^y for a positive base; a
+// negative base has real powers at whole exponents only, so the exponent
+// has no derivative there and is taken as fixed; so is it at the base 0,
+// where log(x) x^y tends to 0.
 #define DRAVIK_ELEMENTARY_OPERATORS(OP)                                       \
   OP(kOpExp, 8, "exp", 1, kRelative, 3.0, kEverywhere, std::exp(x), z, 0.0)   \
   OP(kOpExpm1, 9, "expm1", 1, kRelative, 3.0, kEverywhere, std::expm1(x),     \
@@ -140,7 +143,7 @@ inline constexpr double kLn10 = 2.30258509299404568401799145468436421;
   OP(kOpAsinh, 23, "asinh", 1, kRelative, 5.0, kEverywhere, std::asinh(x),    \
      1.0 / std::hypot(x, 1.0), 0.0)                                           \
   OP(kOpAcosh, 24, "acosh", 1, kRelative, 5.0, kAboveOne, std::acosh(x),      \
-     1.0 / std::sqrt((x - 1.0) * (x + 1.0)), 0.0)                             \
+     x > 0x1p500 ? 1.0 / x : 1.0 / std::sqrt((x - 1.0) * (x + 1.0)), 0.0)     \
   OP(kOpAtanh, 25, "atanh", 1, kRelative, 5.0, kOpenUnit, std::atanh(x),      \
      1.0 / ((1.0 - x) * (1.0 + x)), 0.0)                                      \
   OP(kOpCbrt, 26, "cbrt", 1, kRelative, 9.0, kNonzeroLeft, std::cbrt(x),      \

@@ -86,10 +86,29 @@ bool InSquareRange(double x) {
   return a == 0.0 || !std::isfinite(a) || (a >= 0x1p-400 && a <= 0x1p400);
 }
 
+// Whether an elementary function's partial c, of its left operand x or
+// (right) of its right one y, came out 0 in double where its rule at the
+// computed values is not 0: the partial underflowed (tanh's 1 / cosh(x)^2
+// at x = 400, hypot's x / z at x = 1e-320 and z = 1) or a denominator of
+// its formula overflowed (atan's 1 + x^2 at x = 1e200). The rules are 0
+// exactly only at an operand 0 (cos, cosh, abs, pow's base, atan2,
+// hypot), for pow's exponent at a base that is not above 0 or is 1 or at
+// a power z that is 0 (its rule is log(x) z), and for exp at z = 0 (its
+// rule is z itself).
+bool PartialUnderflowed(int32_t op, bool right, double x, double y, double z,
+                        double c) {
+  if (c != 0.0 || !std::isfinite(x) || !std::isfinite(y)) return false;
+  if (x == 0.0 || (ReadsRightOperand(op) && y == 0.0)) return false;
+  if (op == kOpPow && right && (x < 0.0 || x == 1.0 || z == 0.0)) return false;
+  if (op == kOpExp && z == 0.0) return false;
+  return true;
+}
+
 }  // namespace
 
 void CBrennik::BeginFactors(const double* data, int32_t n) {
   m_bOutOfRange = false;
+  m_bPartialLost = false;
   double largest = 0.0;
   for (int32_t i = 0; i < n; ++i) {
     largest = std::fmax(largest, std::fabs(data[i]));
@@ -133,6 +152,24 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
              !left_constant) {
     const ScaledDD zs = ToScaled(z);
     m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e, kQuotientPartial};
+  } else if (op == kOpPow && z != 0.0 && std::isfinite(x) &&
+             std::isfinite(y) && std::isfinite(z)) {
+    // y x^(y-1) as y z / x and log(x) z from the scaled operands: in double
+    // they underflow where the power or the logarithm is small against the
+    // base (exp(112.5)^(1e-300) has the base partial 1.4e-349), while the
+    // data derivative they lead to (times exp(112.5)) is a double. As
+    // accurate as the power z.
+    const ScaledDD zs = ToScaled(z);
+    if (!left_constant && x != 0.0 && y != 0.0 && y != 1.0) {
+      const ScaledDD xs = ToScaled(x);
+      const ScaledDD ys = ToScaled(y);
+      const ScaledDD q = ToScaled((ys.m.hi * zs.m.hi) / xs.m.hi);
+      m_LeftPartial = {q.m, q.e + ys.e + zs.e - xs.e, kElementaryPartial};
+    }
+    if (!right_constant && x > 0.0 && x != 1.0) {
+      const ScaledDD p = ToScaled(std::log(x) * zs.m.hi);
+      m_RightPartial = {p.m, p.e + zs.e, kElementaryPartial};
+    }
   } else if ((op == kOpLog || op == kOpLog2 || op == kOpLog10) && x > 0.0 &&
              std::isfinite(x) && !left_constant) {
     const double base = op == kOpLog ? 1.0 : (op == kOpLog2 ? kLn2 : kLn10);
@@ -355,8 +392,13 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   double ci = 1.0;
   double cj = 1.0;
   const bool binary = ReadsRightOperand(op);
+  bool left_lost = false;
+  bool right_lost = false;
   if (IsElementary(op)) {
     ElementaryPartials(op, x, y, z, ci, cj);
+    left_lost = !left_constant && PartialUnderflowed(op, false, x, y, z, ci);
+    right_lost = binary && !right_constant &&
+                 PartialUnderflowed(op, true, x, y, z, cj);
   } else if (IsOperator(op)) {
     const LocalRule local = OperatorPartials(op, x, y, z);
     ci = local.d_left;
@@ -365,11 +407,19 @@ int32_t CBrennik::GeneralOperation(int32_t op, int32_t i, double z, double x,
   // A constant carries no error of either kind.
   if (left_constant) ci = 0.0;
   if (binary && right_constant) cj = 0.0;
+  // A partial lost to underflow is a term the matrices miss without a
+  // trace, as one whose square underflows.
+  if (left_lost || right_lost) m_bOutOfRange = true;
   // The factors take the partials that are quotients to double-double
   // accuracy (the others are exact).
   if (m_bFactorForm) {
     FactorPartials(op, x, y, z, ci, cj, left_constant,
                    binary && right_constant);
+    // Where they could not form it scaled either, they miss it too.
+    if ((left_lost && m_LeftPartial.m.hi == 0.0) ||
+        (right_lost && m_RightPartial.m.hi == 0.0)) {
+      m_bPartialLost = true;
+    }
   }
   // The relative rounding model: a local error of variance (m z)^2, m the
   // operation's multiple of the unit roundoff (1 for the arithmetic, 0 for

@@ -137,6 +137,11 @@ class CBrennik {
   // matrices leaves in the number: near 1e-16 when nothing cancelled, of
   // order 1 when the matrices are noise.
   double CancellationEstimate();
+  // Before Compact: a bound on 1 / lambda_min of A over the outputs scaled
+  // to a unit diagonal (Inf where it is not positive definite in double),
+  // by which a comparison whose reference this object is amplifies the
+  // entries' errors.
+  double InverseBoundOfA();
 
   // The square-root form (store/factor_store.h): the factors of A and B
   // are kept beside the matrices from the next run on (the analysis object
@@ -149,6 +154,11 @@ class CBrennik {
   // squares of the matrices may underflow or overflow and lose terms
   // without any cancellation showing it, so their number cannot be taken.
   bool OutOfRange() const { return m_bOutOfRange; }
+  // Whether the last run's factors miss a partial of an elementary
+  // function that is not 0 at the computed values but underflowed in
+  // double, and that they could not form from scaled operands either:
+  // their number then lacks its terms, however small the error bounds.
+  bool PartialLost() const { return m_bPartialLost; }
   // Before Compact: for output o (1-based) its column slots[o-1] and its
   // value.
   void GetOutputColumns(int32_t* slots, double* values);
@@ -185,8 +195,9 @@ class CBrennik {
   // the matrices' ci and cj: quotients and square roots in double-double,
   // from the operands scaled to order 1 (so that 1/y of a tiny y does not
   // overflow), the logarithms' 1/(x ln b) likewise (at a subnormal x it
-  // overflows in double) and atan's 1/(1 + x^2) at a large x (it
-  // underflows); the others as the matrices have them.
+  // overflows in double), atan's 1/(1 + x^2) at a large x (it underflows)
+  // and the partials of a power from its scaled operands (they underflow
+  // too); the others as the matrices have them.
   void FactorPartials(int32_t op, double x, double y, double z, double ci,
                       double cj, bool left_constant, bool right_constant);
 
@@ -219,6 +230,8 @@ class CBrennik {
   // Whether a datum, value or partial of this run lies where the squares
   // the matrices are made of leave the range of a double (OutOfRange).
   bool m_bOutOfRange = false;
+  // Whether the factors of this run miss a partial (PartialLost).
+  bool m_bPartialLost = false;
 
  private:
   // The factor update of UpdateColumns (its columns, before the exchange

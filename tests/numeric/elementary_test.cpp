@@ -165,7 +165,8 @@ TEST(Elementary, ValuePartialsAndAdjointMatchMpfr) {
        [](LD x, LD) { return Derivative{1 / (std::cosh(x) * std::cosh(x)), 0}; }},
       {kOpAsinh, U(mpfr_asinh), {{-50.0}, {0.01}},
        [](LD x, LD) { return Derivative{1 / std::sqrt(x * x + 1), 0}; }},
-      {kOpAcosh, U(mpfr_acosh), {{1.5}, {40.0}},
+      // Beyond 1.3e154 the square x^2 - 1 overflows a double.
+      {kOpAcosh, U(mpfr_acosh), {{1.5}, {40.0}, {3e154}, {1e300}},
        [](LD x, LD) { return Derivative{1 / std::sqrt(x * x - 1), 0}; }},
       {kOpAtanh, U(mpfr_atanh), {{-0.6}, {0.05}},
        [](LD x, LD) { return Derivative{1 / (1 - x * x), 0}; }},

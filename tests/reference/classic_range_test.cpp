@@ -21,9 +21,6 @@
 #include "extreme_cases.h"
 #include "store/matrix_session.h"
 #include "store/store_fixture.h"
-#include "truth/mp_array.h"
-#include "truth/truth_graph.h"
-#include "truth/truth_measure.h"
 #include "truth_layout.h"
 
 namespace dravik::reference {
@@ -32,25 +29,6 @@ namespace {
 using matrixtest::Algorithm;
 using matrixtest::Array;
 using matrixtest::Num;
-
-double ValueOf(int code, double x, double y) {
-  const OperatorRule* row = OperatorRow(code);
-  return row->value(x, row->arity == 1 ? 0.0 : y);
-}
-
-// The node values of g at x as the algorithm computes them (node n at
-// index n; index 0 unused).
-std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x) {
-  std::vector<double> v(static_cast<std::size_t>(g.Nodes()) + 1, 0.0);
-  for (int i = 1; i <= g.nvary; ++i) v[i] = x[i - 1];
-  auto operand = [&](int ref) { return ref < 0 ? g.cons[-ref - 1] : v[ref]; };
-  for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
-    const int code = g.noper[i - 1];
-    v[i] = ValueOf(code, operand(g.nlop[i - 1]),
-                   ReadsRightOperand(code) ? operand(g.nrop[i - 1]) : 0.0);
-  }
-  return v;
-}
 
 // Sends g's operations as graph-mode recording calls.
 Algorithm Sending(const Graph& g) {
@@ -92,15 +70,6 @@ class ClassicSession : public matrixtest::MatrixSession {
   }
 };
 
-// g's node values at x, in 400 bits.
-void SetTruthValues(truth::MpArray& values, const Graph& g,
-                    const std::vector<double>& x) {
-  const std::vector<double> v = NodeValues(g, x);
-  for (std::size_t k = 1; k < v.size(); ++k) {
-    mpfr_set_d(values[k - 1], v[k], MPFR_RNDN);
-  }
-}
-
 // What one evaluation told.
 struct Outcome {
   double got = std::nan("");
@@ -124,20 +93,6 @@ Outcome RunClassic(const std::vector<Graph>& graphs, int measure,
     o.warned = o.warned || w.id == "dravik:classicInaccurate";
   }
   return o;
-}
-
-double Definition(const std::vector<Graph>& graphs, int measure,
-                  const std::vector<double>& x) {
-  truth::MpArray first(static_cast<std::size_t>(graphs[0].Nodes()), 400);
-  SetTruthValues(first, graphs[0], x);
-  if (graphs.size() == 1) {
-    return truth::RecomputeMeasure(ToTruth(graphs[0]), first, measure, 400);
-  }
-  truth::MpArray second(static_cast<std::size_t>(graphs[1].Nodes()), 400);
-  SetTruthValues(second, graphs[1], x);
-  return truth::RecomputePairMeasure(ToTruth(graphs[0]), first,
-                                     ToTruth(graphs[1]), second, measure,
-                                     400);
 }
 
 // tanh(x1 x2), the smallest input the evaluation fuzzer found the classic

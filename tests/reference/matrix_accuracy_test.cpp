@@ -20,6 +20,7 @@
 #include "measure_reference.h"
 #include "store/matrix_session.h"
 #include "store/store_fixture.h"
+#include "truth_layout.h"
 
 namespace dravik::reference {
 namespace {
@@ -49,18 +50,30 @@ Algorithm Replaying(const Graph& g, bool graph_mode) {
     for (int i = g.nvary + 1; i <= g.Nodes(); ++i) {
       const int code = g.noper[i - 1];
       const Num a = operand(g.nlop[i - 1]);
-      if (code <= 4) {
+      // The elementary functions' values by their rows, as the recorders
+      // compute them.
+      if (ReadsRightOperand(code)) {
         const Num b = operand(g.nrop[i - 1]);
-        node[i] = graph_mode
-                      ? Num{matrixtest::ScalarOf(matrixtest::Send(
-                                h, 1, {4, a.index, double(code), b.index})[0]),
-                            matrixtest::Apply(code, a.value, b.value)}
-                      : matrixtest::Op(h, code, a, b);
+        const double z = ValueOf(code, a.value, b.value);
+        node[i] = {matrixtest::ScalarOf(
+                       graph_mode
+                           ? matrixtest::Send(
+                                 h, 1, {4, a.index, double(code), b.index})[0]
+                           : matrixtest::Send(h, 1,
+                                              {4, a.index, double(code),
+                                               b.index, a.value, b.value,
+                                               z})[0]),
+                   z};
       } else {
-        node[i] = graph_mode ? Num{matrixtest::ScalarOf(matrixtest::Send(
-                                       h, 1, {3, a.index, double(code)})[0]),
-                                   matrixtest::Apply(code, a.value, 0.0)}
-                             : matrixtest::Op(h, code, a);
+        const double z = ValueOf(code, a.value, 0.0);
+        node[i] = {matrixtest::ScalarOf(
+                       graph_mode
+                           ? matrixtest::Send(h, 1,
+                                              {3, a.index, double(code)})[0]
+                           : matrixtest::Send(
+                                 h, 1, {3, a.index, double(code), a.value,
+                                        z})[0]),
+                   z};
       }
     }
     for (int k : g.outputs) {
@@ -743,6 +756,62 @@ TEST_F(MatrixAccuracy, PlainMatricesWarnOutsideTheRangeOfSquares) {
           << "kind " << kind << " code " << code;
       EXPECT_TRUE(o.warned) << "kind " << kind << " code " << code;
       EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
+    }
+  }
+}
+
+// Partials of elementary functions that are no doubles at the computed
+// values: acosh's at 1e300 (1e-300; its formula's (x - 1)(x + 1)
+// overflowed and gave 0), the base partial of exp(112.5)^(1e-300)
+// (1.4e-349, while the data derivative it leads to is 1e-300), and
+// atan2's partial in y at (1e-10, 1e200) (-1e-410, against x's 1e-200:
+// half the data block). Each kind either gives the 400-bit definition at
+// the computed values (to 1e-6, and then its estimate is not below the
+// error) or warns with an infinite estimate; the first two need no
+// warning, the third's partial is beyond any scaling, so it must warn.
+TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
+  Graph acosh(1);
+  acosh.Output(acosh.Op(kOpAcosh, 1));
+  Graph power(2);
+  power.Output(power.Op(kOpPow, power.Op(kOpExp, 2), 1));
+  Graph angle(2);
+  angle.Output(angle.Op(kOpAtan2, 1, 2));
+  struct Case {
+    const char* name;
+    Graph g;
+    std::vector<double> x;
+    bool warns;
+  };
+  const std::vector<Case> cases = {
+      {"acosh(x) at 1e300", acosh, {1e300}, false},
+      {"acosh(x) at 3e154", acosh, {3e154}, false},
+      {"exp(x2)^x1 at (1e-300, 112.5)", power, {1e-300, 112.5}, false},
+      {"atan2(x1, x2) at (1e-10, 1e200)", angle, {1e-10, 1e200}, true},
+  };
+  for (const Case& c : cases) {
+    for (int npick : {1, 2, 3, 4, 6, 7}) {
+      const double want = Definition({c.g}, npick, c.x);
+      ASSERT_TRUE(std::isfinite(want) && want > 0.0) << c.name << " " << npick;
+      for (int kind : {1, 2}) {
+        const ExtremeCase run{c.name, nullptr, c.x, npick};
+        const Outcome o = RunCase(run, c.g, kind, false);
+        const double rel = std::fabs(o.got - want) / want;
+        std::printf("[ partial %d ] %-32s code %d module %.6e definition "
+                    "%.6e rel %.1e estimate %.1e%s\n",
+                    kind, c.name, npick, o.got, want, rel, o.estimate,
+                    o.warned ? " warned" : "");
+        SCOPED_TRACE(std::string(c.name) + " code " + std::to_string(npick) +
+                     " kind " + std::to_string(kind));
+        EXPECT_FALSE(o.failed);
+        EXPECT_EQ(o.warned, c.warns);
+        EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit);
+        if (c.warns) {
+          EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
+        } else {
+          EXPECT_LE(rel, 1e-6);
+          EXPECT_LE(rel, o.estimate);
+        }
+      }
     }
   }
 }

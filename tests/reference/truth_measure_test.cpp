@@ -214,6 +214,27 @@ TEST(TruthMeasure, OppositePartialsCancelExactly) {
   }
 }
 
+// An operand taken twice passes on one sum: y = (x1 - x1) / x2 + x1 is x1,
+// with dy/dx1 = 1 and dy/dx2 = 0, so both condition numbers are 1. At a
+// tiny x2 the adjoint 1/x2 of the difference is 2^kBits and more times
+// the 1 that x1's adjoint holds from the sum: added one product after the
+// other, the first swamped that 1 and the second cancelled the rest.
+TEST(TruthMeasure, AnOperandTakenTwicePassesOnOneSum) {
+  Graph g(2);
+  const int d = g.Op(kSub, 1, 1);
+  g.Output(g.Op(kAdd, g.Op(kDiv, d, 2), 1));
+  for (const std::vector<double>& x :
+       std::vector<std::vector<double>>{{1.5, 0.25}, {1.5, 1e-300},
+                                        {-3.0, 4.9e-324}}) {
+    const std::vector<double> value = ComputedValues(g, x);
+    ASSERT_EQ(value[g.Nodes()], x[0]);
+    for (int npick : {6, 7}) {
+      EXPECT_LE(Relative(Recompute(g, value, npick), 1.0), 4 * kEps)
+          << x[1] << " code " << npick;
+    }
+  }
+}
+
 // A composed graph: y = (x1 - x2) * x3 with the subtraction error-free
 // (negative code). Only the product rounds: S = [y], the data derivatives
 // (x3, -x3, x1 - x2) are those of the first pass.
