@@ -126,6 +126,14 @@ double CRoundBrennik::Evaluate(double* data, CAnalysisContext& context) {
   m_dAccuracy = m_first->CancellationEstimate();
   if (m_nAlgorithms == 2) {
     m_dAccuracy = std::fmax(m_dAccuracy, m_second->CancellationEstimate());
+    // The generalized problem of a comparison divides by the reference's
+    // Gram matrix: its entries' errors grow by 1 / lambda_min of it scaled
+    // (the rounding sensitivities of the outputs of classical Gram-Schmidt
+    // are nearly parallel, and its matrix alone gave JW2/1 1.3e-6 for 1.05).
+    if (code > 0 && m > 1) {
+      CBrennik& reference = code % 2 != 0 ? *m_second : *m_first;
+      m_dAccuracy *= reference.InverseBoundOfA();
+    }
   }
   // Where data, values or partials lie so far from 1 that the squares in
   // the matrices may underflow or overflow, the matrices lose terms that

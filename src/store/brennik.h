@@ -137,6 +137,11 @@ class CBrennik {
   // matrices leaves in the number: near 1e-16 when nothing cancelled, of
   // order 1 when the matrices are noise.
   double CancellationEstimate();
+  // Before Compact: a bound on 1 / lambda_min of A over the outputs scaled
+  // to a unit diagonal (Inf where it is not positive definite in double),
+  // by which a comparison whose reference this object is amplifies the
+  // entries' errors.
+  double InverseBoundOfA();
 
   // The square-root form (store/factor_store.h): the factors of A and B
   // are kept beside the matrices from the next run on (the analysis object

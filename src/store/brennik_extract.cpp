@@ -20,6 +20,54 @@ void SetSymmetric(double* out, int32_t m, int32_t o, int32_t p, double x) {
 
 }  // namespace
 
+namespace {
+
+// ||M^-1||_F bounded by ||L^-1||_F^2 for the m x m symmetric matrix of
+// entries entry(p, q) scaled to a unit diagonal, L its Cholesky factor:
+// 1 / lambda_min of the scaled matrix at most. Infinite where the matrix
+// is not positive definite in double.
+template <typename Entry>
+double ScaledInverseBound(std::size_t m, Entry entry) {
+  constexpr double kInfinite = std::numeric_limits<double>::infinity();
+  std::vector<double> b(m * m), d(m);
+  for (std::size_t p = 0; p < m; ++p) {
+    const double diagonal = entry(p, p);
+    if (!(diagonal > 0.0)) return kInfinite;
+    d[p] = 1.0 / std::sqrt(diagonal);
+  }
+  for (std::size_t p = 0; p < m; ++p) {
+    for (std::size_t q = 0; q <= p; ++q) {
+      b[p * m + q] = entry(p, q) * d[p] * d[q];
+    }
+  }
+  // Lower Cholesky factor in place (row-major lower triangle).
+  for (std::size_t j = 0; j < m; ++j) {
+    double s = b[j * m + j];
+    for (std::size_t k = 0; k < j; ++k) s -= b[j * m + k] * b[j * m + k];
+    if (!(s > 0.0)) return kInfinite;
+    b[j * m + j] = std::sqrt(s);
+    for (std::size_t i = j + 1; i < m; ++i) {
+      double t = b[i * m + j];
+      for (std::size_t k = 0; k < j; ++k) t -= b[i * m + k] * b[j * m + k];
+      b[i * m + j] = t / b[j * m + j];
+    }
+  }
+  // ||B^-1||_F <= ||L^-1||_F^2, the sum of squares of L^-1's entries.
+  double inverse = 0.0;
+  std::vector<double> x(m);
+  for (std::size_t col = 0; col < m; ++col) {
+    for (std::size_t i = 0; i < m; ++i) {
+      double t = i == col ? 1.0 : 0.0;
+      for (std::size_t k = col; k < i; ++k) t -= b[i * m + k] * x[k];
+      x[i] = i < col ? 0.0 : t / b[i * m + i];
+      inverse += x[i] * x[i];
+    }
+  }
+  return inverse;
+}
+
+}  // namespace
+
 double CBrennik::CancellationEstimate() {
   constexpr double kUnit = 0x1p-53;
   constexpr double kInfinite = std::numeric_limits<double>::infinity();
@@ -72,45 +120,22 @@ double CBrennik::CancellationEstimate() {
   // move the generalized eigenvalue by at most m u r / lambda_min(B scaled)
   // (first order). lambda_min is bounded below by 1 / ||B^-1||_F, from a
   // Cholesky factor of the scaled B.
-  std::vector<double> b(m * m), d(m);
-  for (std::size_t p = 0; p < m; ++p) {
-    const CBrennikCol& column = m_Store.Column(outputs[p]);
-    const double diagonal =
-        m_Store.EntryB(outputs[p], outputs[p]) + exact_term(column);
-    if (!(diagonal > 0.0)) return kInfinite;
-    d[p] = 1.0 / std::sqrt(diagonal);
-  }
-  for (std::size_t p = 0; p < m; ++p) {
-    for (std::size_t q = 0; q <= p; ++q) {
-      double entry = m_Store.EntryB(outputs[p], outputs[q]);
-      if (p == q) entry += exact_term(m_Store.Column(outputs[p]));
-      b[p * m + q] = entry * d[p] * d[q];
-    }
-  }
-  // Lower Cholesky factor in place (row-major lower triangle).
-  for (std::size_t j = 0; j < m; ++j) {
-    double s = b[j * m + j];
-    for (std::size_t k = 0; k < j; ++k) s -= b[j * m + k] * b[j * m + k];
-    if (!(s > 0.0)) return kInfinite;
-    b[j * m + j] = std::sqrt(s);
-    for (std::size_t i = j + 1; i < m; ++i) {
-      double t = b[i * m + j];
-      for (std::size_t k = 0; k < j; ++k) t -= b[i * m + k] * b[j * m + k];
-      b[i * m + j] = t / b[j * m + j];
-    }
-  }
-  // ||B^-1||_F <= ||L^-1||_F^2, the sum of squares of L^-1's entries.
-  double inverse = 0.0;
-  std::vector<double> x(m);
-  for (std::size_t col = 0; col < m; ++col) {
-    for (std::size_t i = 0; i < m; ++i) {
-      double t = i == col ? 1.0 : 0.0;
-      for (std::size_t k = col; k < i; ++k) t -= b[i * m + k] * x[k];
-      x[i] = i < col ? 0.0 : t / b[i * m + i];
-      inverse += x[i] * x[i];
-    }
-  }
+  const double inverse = ScaledInverseBound(m, [&](std::size_t p, std::size_t q) {
+    double entry = m_Store.EntryB(outputs[p], outputs[q]);
+    if (p == q) entry += exact_term(m_Store.Column(outputs[p]));
+    return entry;
+  });
   return kUnit * static_cast<double>(m) * worst * inverse;
+}
+
+double CBrennik::InverseBoundOfA() {
+  std::vector<int32_t> outputs;
+  for (int32_t t = m_Store.First(); t != 0; t = m_Store.Next(t)) {
+    if (m_Store.Column(t).IsOutput()) outputs.push_back(t);
+  }
+  return ScaledInverseBound(outputs.size(), [&](std::size_t p, std::size_t q) {
+    return m_Store.EntryA(outputs[p], outputs[q]);
+  });
 }
 
 double CBrennik::LargestLiveSquare() {

@@ -76,3 +76,25 @@
 %!     assert (m.difference <= 64 * eps, "%s at %s, code %d: module %.17g", cases{c, 1}, mat2str (x), k(1), m.module);
 %!   endfor
 %! endfor
+
+%!test
+%! ## A comparison's generalized problem divides by the reference's Gram
+%! ## matrix of rounding sensitivities. Those of classical Gram-Schmidt's
+%! ## two outputs are nearly parallel at nearly parallel columns: its matrix
+%! ## in double failed ("CHOLESKY failure!") at 1e-5 and gave JW2/1 1.3e-6
+%! ## for 1.05 at 1e-7 without a warning. The estimate now counts that
+%! ## matrix's condition and the number comes from the factors.
+%! for e = [1e-3 1e-5 1e-7]
+%!   x = [1 e 0 1 0 e 2 e 3*e];
+%!   for code = {"JW1/2", "JW2/1"}
+%!     ref = Dravik ("ex_cgs/ex_mgs", "graph-matrix", "measure", code{1});
+%!     [~, m] = dravik_confirm (ref, x);
+%!     for kind = {"matrix", "graph-matrix"}
+%!       d = Dravik ("ex_cgs/ex_mgs", kind{1}, "measure", code{1});
+%!       v = d.evaluate (x);
+%!       assert (abs (v - m.recomputed) <= 1e-9 * m.recomputed,
+%!               "%s at %g, %s: %.17g against %.17g", kind{1}, e, code{1}, v, m.recomputed);
+%!       assert (d.accuracy () >= abs (v - m.recomputed) / m.recomputed);
+%!     endfor
+%!   endfor
+%! endfor
