@@ -105,6 +105,31 @@ void OMEGA2_REDUCED(double* F1, double* F2, const int& LDF, double& RESULT,
   const Matrix1<double> measured(factor(l1), rows);
   const Matrix1<double> reference(factor(l2), rows);
 
+  // Equilibrate the outputs: scale output k (column k) of both factors by
+  // the power of two nearest to the reciprocal of the norm of its column
+  // in the reference. The generalized singular values do not change (the
+  // same nonsingular scaling of the outputs in both), and powers of two add
+  // no rounding; but outputs of very different size (the stable roots
+  // 1e9 and 1e-9 of x^2 + 1e9 x + 1) otherwise make the reference factor
+  // look singular.
+  for (int k = 1; k <= nfind; ++k) {
+    double amax = 0.0;
+    for (int i = 1; i <= nfind; ++i)
+      amax = std::fmax(amax, std::fabs(reference(i, k)));
+    if (amax == 0.0 || !std::isfinite(amax)) continue;
+    double sum = 0.0;
+    for (int i = 1; i <= nfind; ++i) {
+      const double t = reference(i, k) / amax;
+      sum += t * t;
+    }
+    int exponent = 0;
+    std::frexp(amax * std::sqrt(sum), &exponent);
+    for (int i = 1; i <= nfind; ++i) {
+      reference(i, k) = std::ldexp(reference(i, k), -exponent);
+      measured(i, k) = std::ldexp(measured(i, k), -exponent);
+    }
+  }
+
   int ierr = 0;
   DIAGON(factor(l2), factor(l1), NFIND, true, ierr, rows);
   if (ierr != 0) return fail(nerr::kDiagon);

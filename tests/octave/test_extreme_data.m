@@ -98,3 +98,18 @@
 %!     endfor
 %!   endfor
 %! endfor
+
+%!test
+%! ## The classic comparison at roots of very different size: the stable
+%! ## algorithm's rounding sensitivities of the roots 1e9 and 1e-9 made its
+%! ## factor look singular ("DIAGON failure!") where JW1/2 is 1.5e18; the
+%! ## outputs are now equilibrated by powers of two first.
+%! for b = [1e8 1e9 1e10]
+%!   for code = {"JW1/2", "JW2/1"}
+%!     d = Dravik ("ex_quad_naive/ex_quad_stable", "measure", code{1});
+%!     [~, m] = dravik_confirm (d, [b 1]);
+%!     assert (isfinite (m.recomputed));
+%!     assert (m.difference <= 1e-12, "b = %g, %s: module %.17g against %.17g (%s)",
+%!             b, code{1}, m.module, m.recomputed, m.message);
+%!   endfor
+%! endfor
