@@ -182,3 +182,135 @@
 %!     endif
 %!   endfor
 %! endfor
+
+%!function mixed_case (h, op, c, left, shape, raw)
+%!  ## A recorded array (of the given shape) and a plain scalar c combined by
+%!  ## one of + - .* ./ * / (c on the left when left is true), or negated or
+%!  ## square-rooted (operators 7 and 8, c not used), each result plus the
+%!  ## last input and times it, all of them outputs: through the value class, or
+%!  ## (raw true) through the scalar recording calls in the order the element
+%!  ## loop records.
+%!  proto = __dravik_codes__ ();
+%!  names = {"plus", "minus", "times", "rdivide", "times", "rdivide", "uminus", "sqrt"};
+%!  n = prod (shape);
+%!  if (raw)
+%!    nodes = zeros (1, n);
+%!    for k = 1:n
+%!      nodes(k) = dravik (h, proto.record.input);
+%!    endfor
+%!    o = proto.operator.(names{op});
+%!    r = zeros (1, n);
+%!    if (op > 6)
+%!      for k = 1:n
+%!        r(k) = dravik (h, proto.record.unary, nodes(k), o);
+%!      endfor
+%!    else
+%!      kc = dravik (h, proto.record.constant, c);
+%!    endif
+%!    for k = 1:n * (op <= 6)
+%!      if (left)
+%!        r(k) = dravik (h, proto.record.binary, kc, o, nodes(k));
+%!      else
+%!        r(k) = dravik (h, proto.record.binary, nodes(k), o, kc);
+%!      endif
+%!    endfor
+%!    for k = 1:n
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.plus, nodes(n));
+%!    endfor
+%!    for k = 1:n
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.times, nodes(n));
+%!    endfor
+%!    for k = 1:n
+%!      dravik (h, proto.record.output, r(k));
+%!    endfor
+%!  else
+%!    x = reshape (dravik_input (h, n), shape);
+%!    f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide}{min (op, 6)};
+%!    if (op == 7)
+%!      y = -x;
+%!    elseif (op == 8)
+%!      y = sqrt (x);
+%!    elseif (left)
+%!      y = f (c, x);
+%!    else
+%!      y = f (x, c);
+%!    endif
+%!    ## The values the algorithm sees (looking at them marks the run
+%!    ## data-dependent, which changes nothing here).
+%!    global MIXED_VALUES
+%!    MIXED_VALUES = double (y);
+%!    dravik_output ((y(:) + x(end)) .* x(end));
+%!  endif
+%!endfunction
+
+%!function [v, message] = mixed_outcome (d, x)
+%!  v = [];
+%!  message = "";
+%!  try
+%!    v = d.evaluate (x);
+%!  catch err
+%!    message = err.message;
+%!  end_try_catch
+%!endfunction
+
+%!test
+%! ## A recorded value with a plain scalar (0, 1, -0, 2.5, -3, Inf), on
+%! ## either side of + - .* ./ * / (a recorded divisor of / a scalar), and
+%! ## negation and square root, for a scalar, a row and a matrix, at points
+%! ## with positive data, with a zero and with a negative zero: the
+%! ## value class records the graph of the scalar recording calls, and the
+%! ## numbers are those of doubles, bit for bit, in the classic kind and
+%! ## the graph replayed into the matrices; the values the algorithm sees
+%! ## are those of doubles, bit for bit.
+%! shapes = {[1 1], [1 3], [2 2]};
+%! for kind = {"classic", "graph-matrix"}
+%!   for op = 1:8
+%!     for c = [0, 1, -0, 2.5, -3, Inf]
+%!       for left = [false true]
+%!         for s = 1:numel (shapes)
+%!           sh = shapes{s};
+%!           if ((op == 6 && left && s > 1) || (op > 6 && (c != 0 || left)))
+%!             continue;
+%!           endif
+%!           a = Dravik (@(h) mixed_case (h, op, c, left, sh, false), kind{1}, "measure", 0);
+%!           r = Dravik (@(h) mixed_case (h, op, c, left, sh, true), kind{1}, "measure", 0);
+%!           for point = 1:3
+%!             ## Positive data, then a +0 first, then negatives after a -0.
+%!             x = (1.5 + (1:prod (sh)) * 0.25) * (1 - 2 * (point == 3));
+%!             if (point > 1)
+%!               x(1) = 0 * x(end);
+%!             endif
+%!             where = sprintf ("%s, operator %d, c = %g, left %d, %dx%d, x(1) %g", kind{1}, op, c, left, sh, x(1));
+%!             [va, ea] = mixed_outcome (a, x);
+%!             [vr, er] = mixed_outcome (r, x);
+%!             ## A refusal (x / 0, the root of a negative) is the same refusal.
+%!             assert (strcmp (ea, er), "%s: %s against %s", where, ea, er);
+%!             if (! isempty (ea))
+%!               continue;
+%!             endif
+%!             f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide, @uminus, @sqrt}{op};
+%!             xs = reshape (x, sh);
+%!             if (op > 6)
+%!               y = f (xs);
+%!             elseif (left)
+%!               y = f (c, xs);
+%!             else
+%!               y = f (xs, c);
+%!             endif
+%!             ## Bit for bit against the scalar calls, signed zeros
+%!             ## included.  Without zeros in the data the doubles agree too;
+%!             ## the recorder's simplifications (x + 0 is x, 0 / x is 0) part
+%!             ## from doubles at a zero x, for both paths alike.
+%!             bits = @(v) typecast (v(:), "uint64");
+%!             assert (isequal (bits (va), bits (vr)), where);
+%!             ## The values the algorithm sees are those of doubles.
+%!             global MIXED_VALUES
+%!             assert (isequal (bits (MIXED_VALUES), bits (y)), where);
+%!             assert (point > 1 || isequal (va, (y(:) + x(end)) .* x(end)), where);
+%!             assert (isequal (a.graph (), r.graph ()), where);
+%!           endfor
+%!         endfor
+%!       endfor
+%!     endfor
+%!   endfor
+%! endfor

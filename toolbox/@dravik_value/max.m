@@ -20,6 +20,11 @@
 ## @end deftypefn
 
 function [m, i] = max (x, y, dim)
+  ## A vector of graph mode (a pivot search) goes straight to its guards.
+  if (nargin == 1 && ! x.rc && isvector (x.v))
+    [m, i] = __vector_choice__ (x, true);
+    return;
+  endif
   if (nargin < 2)
     y = [];
   endif

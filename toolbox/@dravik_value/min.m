@@ -20,6 +20,11 @@
 ## @end deftypefn
 
 function [m, i] = min (x, y, dim)
+  ## A vector of graph mode (a pivot search) goes straight to its guards.
+  if (nargin == 1 && ! x.rc && isvector (x.v))
+    [m, i] = __vector_choice__ (x, false);
+    return;
+  endif
   if (nargin < 2)
     y = [];
   endif

@@ -19,18 +19,21 @@
 function z = mrdivide (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
   ## the divisor a scalar: recorded directly in one host call, as in
-  ## rdivide.
+  ## rdivide.  A plain scalar divisor is rdivide's, which has a fast path
+  ## of its own.
   persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent op = __dravik_codes__ ().operator.rdivide;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    yn = y.n;
-    if (isscalar (yn))
+    if (isscalar (y.n))
       ## The module answers the nodes in x's shape, whatever its dimensions.
       z = x;
       z.v = x.v ./ y.v;
-      z.n = dravik (x.h, code, x.n, op, yn);
+      z.n = dravik (x.h, code, x.n, op, y.n);
       return;
     endif
+  elseif (! isobject (y) && isscalar (y))
+    z = rdivide (x, y);
+    return;
   endif
   if (! isscalar (__size__ (y)))
     z = transpose (mldivide (transpose (y), transpose (x)));

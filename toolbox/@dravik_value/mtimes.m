@@ -19,30 +19,33 @@
 function z = mtimes (x, y)
   ## Two recorded operands outside the matrix mode's reference counting,
   ## one of them a scalar: recorded directly in one host call, as in times.
+  ## A plain scalar with anything is the elementwise product, which has a
+  ## fast path of its own.
   persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent op = __dravik_codes__ ().operator.times;
-  persistent proto = __dravik_codes__ ();
+  persistent product = __dravik_codes__ ().record.matrix_product;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    xn = x.n;
-    yn = y.n;
     ## A scalar on the left (the multiplier of a row operation) is tested
     ## first: one test for the common case.  The module answers the nodes in
     ## the other operand's shape, whatever its dimensions.
-    if (isscalar (xn) || isscalar (yn))
+    if (isscalar (x.n) || isscalar (y.n))
       z = x;
       z.v = x.v .* y.v;
-      z.n = dravik (x.h, code, xn, op, yn);
+      z.n = dravik (x.h, code, x.n, op, y.n);
       return;
     endif
     ## Two matrices whose inner sizes agree: one host call records the
     ## triple loop and computes its values, an m x r array each.
-    sx = size (xn);
-    sy = size (yn);
+    sx = size (x.n);
+    sy = size (y.n);
     if (numel (sx) == 2 && numel (sy) == 2 && sx(2) == sy(1) && sx(1) > 0 && sy(2) > 0)
       z = x;
-      [z.n, z.v] = dravik (x.h, proto.record.matrix_product, xn, yn, x.v, y.v);
+      [z.n, z.v] = dravik (x.h, product, x.n, y.n, x.v, y.v);
       return;
     endif
+  elseif ((! isobject (x) && isscalar (x)) || (! isobject (y) && isscalar (y)))
+    z = times (x, y);
+    return;
   endif
   if (isa (x, "dravik_value"))
     scalar = isscalar (x.v);
@@ -67,7 +70,7 @@ function z = mtimes (x, y)
     v = zeros (m, r);
   else
     ## One host call records the triple loop and computes its values.
-    [n, v] = dravik (h, proto.record.matrix_product, x.n, y.n, x.v, y.v);
+    [n, v] = dravik (h, product, x.n, y.n, x.v, y.v);
     n = __shape__ (n, [m, r]);
     v = __shape__ (v, [m, r]);
   endif

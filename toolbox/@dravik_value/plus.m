@@ -18,24 +18,42 @@
 
 function z = plus (x, y)
   ## Two recorded operands outside the matrix mode's reference counting are
-  ## the common case of an algorithm: recorded here in one host call with as
+  ## the common case of an algorithm, and a recorded operand with a plain
+  ## scalar the next: each is recorded here in one or two host calls with as
   ## few Octave statements as possible, since each costs a microsecond or
-  ## two.  Octave computes the values first, which checks the shapes and
-  ## expands singleton dimensions (shapes that do not conform take the
-  ## general path, which names them); the module then records the
+  ## two.  With two objects, Octave computes the values first, which checks
+  ## the shapes and expands singleton dimensions, and fails (taking the
+  ## general path, which names the fault) when an operand is not a recorded
+  ## value or the shapes do not conform; the module then records the
   ## operations in the expanded shape, element by element in column-major
-  ## order, and answers the nodes in that shape.
+  ## order, and answers the nodes in that shape.  A plain scalar (full, real,
+  ## double) is recorded as a constant first, as the general path does.
   persistent code = __dravik_codes__ ().record.broadcast_array;
+  persistent constant = __dravik_codes__ ().record.constant_array;
   persistent op = __dravik_codes__ ().operator.plus;
-  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    z = x;
-    try
-      z.v = x.v + y.v;
-    catch
-      z = __binary__ (1, x, y);
+  if (isobject (x))
+    if (isobject (y))
+      z = x;
+      try
+        z.v = x.v + y.v;
+      catch
+        z = __binary__ (1, x, y);
+        return;
+      end_try_catch
+      if (! x.rc)
+        z.n = dravik (x.h, code, x.n, op, y.n);
+        return;
+      endif
+    elseif (isscalar (y) && isa (y, "double") && isreal (y) && ! issparse (y) && ! x.rc)
+      z = x;
+      z.v = x.v + y;
+      z.n = dravik (x.h, code, x.n, op, dravik (x.h, constant, y));
       return;
-    end_try_catch
-    z.n = dravik (x.h, code, x.n, op, y.n);
+    endif
+  elseif (isscalar (x) && isa (x, "double") && isreal (x) && ! issparse (x) && ! y.rc)
+    z = y;
+    z.v = x + y.v;
+    z.n = dravik (y.h, code, dravik (y.h, constant, x), op, y.n);
     return;
   endif
   z = __binary__ (1, x, y);

@@ -16,7 +16,17 @@
 ## @end deftypefn
 
 function z = sqrt (x)
-  z = __unary__ (5, x);
+  ## Graph mode: the operand's shape is kept and one call records every
+  ## element, without the general unary path's helpers.
+  persistent array = __dravik_codes__ ().record.unary_array;
+  persistent op = __dravik_codes__ ().operator.sqrt;
+  if (! x.rc && ! isempty (x.n))
+    z = x;
+    z.v = __value__ (op, x.v, 0);
+    z.n(:) = dravik (x.h, array, x.n, op);
+    return;
+  endif
+  z = __unary__ (op, x);
 endfunction
 
 %!test

@@ -24,22 +24,25 @@ function x = subsasgn (x, s, y)
   ## an assignment that fails on the arrays themselves is the caller's
   ## error, raised as such.
   try
-    if (s.type(1) == "(" && isa (y, "dravik_value") && ! x.rc)
+    if (s.type(1) == "(" && isobject (y) && ! x.rc)
       x.n(s.subs{:}) = y.n;
-      ## Nodes assigned beyond the bounds grew x.n past x.v.
-      grown = ! size_equal (x.n, x.v);
-      x.v(s.subs{:}) = y.v;
-      if (grown)
-        ## Elements that growth created without a value hold node 0,
-        ## which names no value; they become recorded zeros.
-        gap = find (x.n == 0);
-        z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
-        x.n(gap) = z.n;
+      ## Nodes assigned beyond the bounds grow x.n past x.v.
+      if (size_equal (x.n, x.v))
+        x.v(s.subs{:}) = y.v;
+        return;
       endif
+      x.v(s.subs{:}) = y.v;
+      ## Elements that growth created without a value hold node 0, which
+      ## names no value; they become recorded zeros.
+      gap = find (x.n == 0);
+      z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
+      x.n(gap) = z.n;
       return;
     endif
   catch err
-    if (isscalar (s))
+    ## Another class's object on the right takes the general path, which
+    ## names it.
+    if (isscalar (s) && isa (y, "dravik_value"))
       rethrow (err);
     endif
   end_try_catch

@@ -15,7 +15,17 @@
 ## @end deftypefn
 
 function z = uminus (x)
-  z = __unary__ (6, x);
+  ## Graph mode: the operand's shape is kept and one call records every
+  ## element, without the general unary path's helpers.
+  persistent array = __dravik_codes__ ().record.unary_array;
+  persistent op = __dravik_codes__ ().operator.uminus;
+  if (! x.rc && ! isempty (x.n))
+    z = x;
+    z.v = -x.v;
+    z.n(:) = dravik (x.h, array, x.n, op);
+    return;
+  endif
+  z = __unary__ (op, x);
 endfunction
 
 %!test

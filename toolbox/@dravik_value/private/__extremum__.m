@@ -12,8 +12,6 @@
 ## @end deftypefn
 
 function [m, i] = __extremum__ (f, nargs, x, y, dim)
-  persistent guard = __dravik_codes__ ().record.guard;
-  persistent rel = __dravik_codes__ ().relation;
   is_max = strcmp (func2str (f), "max");
   if (nargs == 2 && ! isempty (y))
     [h, t, rc] = __context__ (x, y);
@@ -31,39 +29,6 @@ function [m, i] = __extremum__ (f, nargs, x, y, dim)
     __guard__ ("isnan", isnan (x.v), x);
     pick = f (x.v, y.v) != x.v;
     m = subsasgn (x, substruct ("()", {find(pick)}), __select__ (y, pick, [nnz(pick), 1]));
-    return;
-  endif
-  if (nargs < 3 && ! x.rc && isvector (x.v))
-    ## A vector in graph mode, the pivot search of an elimination: the
-    ## guards of __choice_guards__ written out for one slice, without its
-    ## index bookkeeping.  The chosen element is beyond those before it and
-    ## at least as far as those after it (the first of equals wins), and no
-    ## element is NaN.
-    ## The three guard calls are made here directly (not through
-    ## __guard_nodes__ and __relation__): this path runs once per pivot.
-    [~, i] = f (x.v);
-    xv = x.v(:);
-    xn = x.n(:);
-    dravik (x.h, guard, x.n, rel.isnan, 0, double (isnan (x.v)));
-    if (i > 1)
-      b = 1:i-1;
-      if (is_max)
-        dravik (x.h, guard, xn(i), rel.gt, xn(b), double (xv(i) > xv(b)));
-      else
-        dravik (x.h, guard, xn(i), rel.lt, xn(b), double (xv(i) < xv(b)));
-      endif
-    endif
-    if (i < numel (xv))
-      a = i+1:numel (xv);
-      if (is_max)
-        dravik (x.h, guard, xn(i), rel.ge, xn(a), double (xv(i) >= xv(a)));
-      else
-        dravik (x.h, guard, xn(i), rel.le, xn(a), double (xv(i) <= xv(a)));
-      endif
-    endif
-    m = x;
-    m.n = xn(i);
-    m.v = xv(i);
     return;
   endif
   if (nargs < 3)

@@ -19,7 +19,7 @@
 ## once per elimination.
 ##
 ## The magnitudes and their guards are those of abs and of max on a vector
-## (__extremum__), written out here: going through the class's abs and max
+## (__vector_choice__), written out here: going through the class's abs and max
 ## costs about 0.1 ms more a column, which an elimination pays n - 1 times
 ## at every run.
 function [p, pivot, tiny, consts] = __pivot_guards__ (A, k, consts)
