@@ -3,9 +3,12 @@
 
 #include "numeric/factor_form.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
+
+#include "numeric/fold_factor.h"
 
 namespace dravik {
 namespace {
@@ -237,6 +240,16 @@ void ERROR_MERGE(const int& M, const int& NCOL, const int* LIST, double* ER,
   USED = used;
 }
 
+namespace {
+// Rows folded into the factor at a time.
+constexpr int kErrorChunk = 64;
+}  // namespace
+
+long long ErrorQRWork(long long columns) {
+  return columns * columns + columns * kErrorChunk +
+         FoldFactorWork(columns, kErrorChunk);
+}
+
 void ERROR_QR(const int& M, const int& NCOL, const int* LIST, double* ER,
               double* ED, const int& LDE, double* WORK, int& RANK) {
   const int total = ED != nullptr ? 2 * NCOL : NCOL;
@@ -245,34 +258,36 @@ void ERROR_QR(const int& M, const int& NCOL, const int* LIST, double* ER,
                     : ED + At(1, LIST[p - NCOL], LDE);
   };
   RANK = 0;
-  for (int p = 0; p < total && RANK < M; ++p) {
-    double* c = column(p);
-    const int r = RANK;  // 0-based row of the new diagonal entry
-    double scale = 0.0;
-    for (int i = r; i < M; ++i) scale = std::fmax(scale, std::fabs(c[i]));
-    if (scale == 0.0) continue;
-    // The reflector I - v v^T / beta maps c(r..M) to alpha e_r; v in WORK.
-    double s = 0.0;
-    for (int i = r; i < M; ++i) {
-      WORK[i] = c[i] / scale;
-      s += WORK[i] * WORK[i];
+  if (total == 0 || M == 0) return;
+  // R (total x total, upper triangular) = the factor of the rows so far;
+  // each chunk of rows becomes the columns of W and is folded into it.
+  const std::ptrdiff_t c = total;
+  double* r = WORK;
+  double* w = r + c * c;
+  double* t = w + c * kErrorChunk;
+  for (std::ptrdiff_t i = 0; i < c * c; ++i) r[i] = 0.0;
+  for (int from = 0; from < M; from += kErrorChunk) {
+    const int count = std::min(kErrorChunk, M - from);
+    for (int p = 0; p < total; ++p) {
+      const double* x = column(p) + from;
+      for (int k = 0; k < count; ++k) w[p + k * c] = x[k];
     }
-    const double norm = std::sqrt(s);
-    const double alpha = WORK[r] >= 0.0 ? -norm : norm;
-    const double beta = s - WORK[r] * alpha;
-    WORK[r] -= alpha;
-    for (int q = p + 1; q < total; ++q) {
-      double* d = column(q);
-      double t = 0.0;
-      for (int i = r; i < M; ++i) t += WORK[i] * d[i];
-      if (t == 0.0) continue;
-      const double f = t / beta;
-      for (int i = r; i < M; ++i) d[i] -= f * WORK[i];
-    }
-    c[r] = alpha * scale;
-    for (int i = r + 1; i < M; ++i) c[i] = 0.0;
-    RANK = r + 1;
+    FOLD_FACTOR(r, total, total, w, total, count, t);
   }
+  // Row i of R is a new row; rows zero in every column are dropped.
+  int rank = 0;
+  for (int i = 0; i < total; ++i) {
+    bool any = false;
+    for (int p = i; p < total && !any; ++p) any = r[i + p * c] != 0.0;
+    if (!any) continue;
+    for (int p = 0; p < total; ++p) column(p)[rank] = p >= i ? r[i + p * c] : 0.0;
+    ++rank;
+  }
+  for (int p = 0; p < total; ++p) {
+    double* x = column(p);
+    for (int i = rank; i < M; ++i) x[i] = 0.0;
+  }
+  RANK = rank;
 }
 
 int FACTOR_SOLVE(const int& M, const int& KU, const double* UH,

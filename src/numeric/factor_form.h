@@ -70,10 +70,13 @@ void ERROR_MERGE(const int& M, const int& NCOL, const int* LIST, double* ER,
 
 // Householder QR, in double, of the error columns LIST(1..NCOL) of ER
 // followed by the same columns of ED (ED null: ER's alone), rows 1..M:
-// afterwards rows 1..RANK hold the triangular factor and the rows below
-// are zero; every column keeps its Euclidean length and every pair its
-// inner product (an orthogonal transformation of the rows), up to the
-// rounding of double. WORK holds M doubles.
+// afterwards rows 1..RANK hold the triangular factor (its rows that are
+// zero in every column dropped) and the rows below are zero; every column
+// keeps its Euclidean length and every pair its inner product (an
+// orthogonal transformation of the rows), up to the rounding of double,
+// that of a Householder QR (the rows are folded into the factor in blocks
+// by FOLD_FACTOR). WORK holds ErrorQRWork(total columns) doubles.
+long long ErrorQRWork(long long columns);
 void ERROR_QR(const int& M, const int& NCOL, const int* LIST, double* ER,
               double* ED, const int& LDE, double* WORK, int& RANK);
 

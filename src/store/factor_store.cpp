@@ -249,13 +249,10 @@ void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
   // The rotation: every row joins the block. Its rounding in double moves
   // each column by a few units of roundoff per row of its length, which
   // counts with the block's weight; that goes to the slack.
-  if (m_nErrorWorkCap < m_nErrorWidth) {
-    m_ErrorWork.Reset(static_cast<size_t>(m_nErrorWidth));
-    m_nErrorWorkCap = m_nErrorWidth;
-  }
+  const int32_t total = m_bWithData ? 2 * count : count;
   m_dErrorBlockRows += static_cast<double>(used - block);
-  const double moved =
-      8.0 * kUnitD * static_cast<double>(used) * std::sqrt(m_dErrorBlockRows);
+  const double moved = 8.0 * kUnitD * static_cast<double>(used + total) *
+                       std::sqrt(m_dErrorBlockRows);
   for (int32_t p = 0; p < count; ++p) {
     double* b = Bound(live[p]);
     double lr = 0.0;
@@ -267,9 +264,14 @@ void CFactorStore::CompressErrors(const int32_t* live, int32_t count) {
     b[kSlackR] += moved * lr;
     b[kSlackD] += moved * ld;
   }
+  // The factor and its work are needed only here (they grow with the
+  // square of the live values): made for this rotation alone.
   int rank = 0;
-  ERROR_QR(used, count, live, m_ER.get(), ed, m_nErrorWidth, m_ErrorWork.get(),
-           rank);
+  {
+    HostArray<double> work(static_cast<size_t>(ErrorQRWork(total)));
+    ERROR_QR(used, count, live, m_ER.get(), ed, m_nErrorWidth, work.get(),
+             rank);
+  }
   m_nErrorUsed = rank;
   m_nErrorBlock = rank;
   if (4 * (m_nErrorWidth - rank) >= m_nErrorWidth) return;

@@ -239,8 +239,7 @@ class CFactorStore {
   int32_t m_nErrorUsed = 0;   // error rows in use
   int32_t m_nErrorBlock = 0;  // of them the rotated block
   double m_dErrorBlockRows = 0.0;  // rows that went into the block
-  HostArray<double> m_ErrorWork;   // m_nWidth: work of ERROR_QR
-  int32_t m_nErrorWorkCap = 0;
+
   int32_t m_nInputs = 0;
   bool m_bWithData = false;
 };

@@ -426,7 +426,8 @@ TEST(ErrorQR, KeepsInnerProducts) {
     for (double& x : ed) x = normal(rng);
     const std::vector<double> r0 = er, d0 = ed;
     const int list[] = {1, 2, 3, 4};
-    std::vector<double> work(kRows);
+    std::vector<double> work(
+        static_cast<std::size_t>(ErrorQRWork(with_d ? 2 * kCols : kCols)));
     int rank = 0;
     ERROR_QR(kRows, kCols, list, er.data(), with_d ? ed.data() : nullptr,
              kRows, work.data(), rank);
