@@ -158,10 +158,10 @@ struct Stream {
     ldd = static_cast<int>(dravik::Round1StreamRows(g.nvary, nfind));
     value.assign(nodes, 0.0);
     // The local partials in double, as far as the stage writes them: every
-    // node's when the plain stage keeps them, else the elementary
-    // operations' only (none in these graphs), or none in double-double.
+    // node's when it keeps them (in both stages), else the elementary
+    // operations' only (none in these graphs).
     std::size_t partials = 1;
-    if (mode == dravik::kStreamPlain) partials = nodes;
+    if (dravik::Round1StreamKeepsPartials(mode)) partials = nodes;
     if ((mode & dravik::kStreamFormPartials) != 0) {
       for (std::size_t i = 0; i < nodes; ++i) {
         if (dravik::IsElementary(dravik::OperatorMagnitude(g.noper[i]))) {

@@ -126,6 +126,17 @@ DRAVIK_DD_INLINE DoubleDouble Quotient(double a, double b) {
   return FastTwoSum(q, std::fma(-q, b, a) / b);
 }
 
+// The low part of a local partial q = n / d rounded, given r = 1 / d
+// rounded: the exact remainder n - q d (a fused multiply-add) times r
+// instead of divided by d. The low part is at most u |q| and the product
+// changes it by at most 2u of itself, so q + low is n / d to within about
+// 2 u^2 |q|, as Quotient's pair is. The partials of a quotient are 1 / d
+// and -(z / d) themselves, so a sweep that keeps only the rounded partials
+// forms their low parts again from them without a division.
+DRAVIK_DD_INLINE double QuotientLow(double n, double d, double q, double r) {
+  return std::fma(-q, d, n) * r;
+}
+
 // a / b in double-double (b.hi != 0): a first quotient, then the quotient
 // of the remainder a - q b, formed exactly enough, as its correction.
 DRAVIK_DD_INLINE DoubleDouble Divide(DoubleDouble a, DoubleDouble b) {

@@ -92,7 +92,7 @@ constexpr int kFirstConditionCode = 6;
 // value 0 (of the radicand's sign) and the infinite derivative HUGE_VAL
 // where the caller allows it. The right partial is written for a binary row
 // only.
-#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) QuotientLow(n, d, (n) / (d), 1.0 / (d))
 #define DRAVIK_PARTIAL_PLAIN 0.0
 #define DRAVIK_FORWARD_CASE(e, c, name, arity, rounding, multiple, domain, v, \
                             d_dx, d_dy, zero_left, one_left, zero_right,      \

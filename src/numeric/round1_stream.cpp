@@ -171,7 +171,7 @@ DRAVIK_DD_INLINE std::uint64_t Mask(bool on) {
 // ROUND1_ACC forms them (ArithmeticPairs: the row's low-part columns give
 // a quotient's correction). The right partial of a one-operand node is 0;
 // a code outside the table has the partials 1 and 0.
-#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) QuotientLow(n, d, (n) / (d), 1.0 / (d))
 #define DRAVIK_PARTIAL_PLAIN 0.0
 #define DRAVIK_STREAM_ROW_VARS \
   const double x = xl;         \
@@ -238,10 +238,11 @@ DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
     // A quotient's correction (a further division) is formed for the node's
     // own row only; the high parts and the plain rows stay masked.
 #undef DRAVIK_PARTIAL_QUOTIENT
-#define DRAVIK_PARTIAL_QUOTIENT(n, d) (mine ? Quotient(n, d).lo : 0.0)
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) \
+  (mine ? QuotientLow(n, d, (n) / (d), 1.0 / (d)) : 0.0)
     DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_BLEND)
 #undef DRAVIK_PARTIAL_QUOTIENT
-#define DRAVIK_PARTIAL_QUOTIENT(n, d) Quotient(n, d).lo
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) QuotientLow(n, d, (n) / (d), 1.0 / (d))
 #undef DRAVIK_STREAM_BLEND
     for (int k = 0; k < 4; ++k) p[k] = FromBits(bits[k]);
     return;
@@ -268,6 +269,68 @@ DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
       return;
   }
 }
+// The low parts of the local partials of an arithmetic node whose rounded
+// partials l and r the forward pass kept, formed again from them by the
+// row's low-part columns: a quotient partial q = n / d has the low part
+// QuotientLow(n, d, q, 1 / d), the same number ROUND1_ACC's forward pass
+// forms, with one division (of 1 by d) instead of two.
+DRAVIK_DD_INLINE void PartialLows(long long magnitude, double xl, double xr,
+                                  double zv, double l, double r, double& lo_l,
+                                  double& lo_r) {
+#undef DRAVIK_PARTIAL_QUOTIENT
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) QuotientLow(n, d, q, 1.0 / (d))
+  if (IsBinaryArithmetic(magnitude)) {
+    std::uint64_t left = 0;
+    std::uint64_t right = 0;
+#define DRAVIK_STREAM_LOWS(e, c, name, arity, rounding, multiple, domain, v, \
+                           d_dx, d_dy, zero_left, one_left, zero_right,      \
+                           one_right, lo_dx, lo_dy)                          \
+  if (arity == 2) {                                                          \
+    DRAVIK_STREAM_ROW_VARS                                                   \
+    const std::uint64_t mask = Mask(magnitude == c);                         \
+    {                                                                        \
+      const double q = l;                                                    \
+      (void)q;                                                               \
+      left |= Bits(lo_dx) & mask;                                            \
+    }                                                                        \
+    {                                                                        \
+      const double q = r;                                                    \
+      (void)q;                                                               \
+      right |= Bits(lo_dy) & mask;                                           \
+    }                                                                        \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_LOWS)
+#undef DRAVIK_STREAM_LOWS
+    lo_l = FromBits(left);
+    lo_r = FromBits(right);
+    return;
+  }
+  switch (magnitude) {
+#define DRAVIK_STREAM_CASE(e, c, name, arity, rounding, multiple, domain, v,  \
+                           d_dx, d_dy, zero_left, one_left, zero_right,       \
+                           one_right, lo_dx, lo_dy)                           \
+  case c: {                                                                   \
+    DRAVIK_STREAM_ROW_VARS                                                    \
+    {                                                                         \
+      const double q = l;                                                     \
+      (void)q;                                                                \
+      lo_l = lo_dx;                                                           \
+    }                                                                         \
+    {                                                                         \
+      const double q = r;                                                     \
+      (void)q;                                                                \
+      lo_r = arity == 2 ? lo_dy : 0.0;                                        \
+    }                                                                         \
+    return;                                                                   \
+  }
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_CASE)
+#undef DRAVIK_STREAM_CASE
+    default:
+      lo_l = 0.0;
+      lo_r = 0.0;
+      return;
+  }
+}
 #undef DRAVIK_STREAM_ROW_VARS
 #undef DRAVIK_PARTIAL_QUOTIENT
 #undef DRAVIK_PARTIAL_PLAIN
@@ -276,13 +339,13 @@ DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
 // nvary+1..nodes, each by its row of the operator table (as Round1Forward
 // computes them, with the same failures at the same failing node), and,
 // as `kStore` says, the local partials:
-//   kStorePlain   in double, wl[i - 1] and wr[i - 1] (node-indexed);
-//   kStorePairs   in double-double, four per node in pairs (node-indexed);
+//   kStorePlain   in double, wl[i - 1] and wr[i - 1] (node-indexed; the
+//                 double-double stage forms the low parts again from them);
 //   kStoreNone    those of the elementary nodes only, in wl / wr in node
 //                 order (*nelem receives their number): the sweep forms the
 //                 arithmetic ones again from the values (the same
 //                 expressions, so the same numbers) where it needs them.
-enum PartialStore : int { kStoreNone = 0, kStorePlain = 1, kStorePairs = 2 };
+enum PartialStore : int { kStoreNone = 0, kStorePlain = 1 };
 
 #define DRAVIK_STREAM_VALUE(e, c, name, arity, rounding, multiple, domain, v, \
                             ...)                                              \
@@ -310,7 +373,7 @@ enum PartialStore : int { kStoreNone = 0, kStorePlain = 1, kStorePairs = 2 };
 template <int kStore>
 int StreamForward(double* value, const double* cons, const int* nlop,
                   const int* noper, const int* nrop, int nvary, int nodes,
-                  double* wl, double* wr, double* pairs, int* nelem) {
+                  double* wl, double* wr, int* nelem) {
   int n = 0;
   for (int i = nvary + 1; i <= nodes; ++i) {
     const int code = noper[i - 1];
@@ -335,17 +398,9 @@ int StreamForward(double* value, const double* cons, const int* nlop,
           EvaluateElementary(magnitude, xl, xr, value[i - 1], dl, dr));
       if (failure != 0) return failure;
       if (!binary) dr = 0.0;
-      if (kStore == kStorePairs) {
-        double* p = pairs + 4 * static_cast<std::ptrdiff_t>(i - 1);
-        p[0] = dl;
-        p[1] = 0.0;
-        p[2] = dr;
-        p[3] = 0.0;
-      } else {
-        const std::ptrdiff_t at = kStore == kStorePlain ? i - 1 : n;
-        wl[at] = dl;
-        wr[at] = dr;
-      }
+      const std::ptrdiff_t at = kStore == kStorePlain ? i - 1 : n;
+      wl[at] = dl;
+      wr[at] = dr;
       ++n;
       continue;
     }
@@ -360,9 +415,6 @@ int StreamForward(double* value, const double* cons, const int* nlop,
     value[i - 1] = z;
     if (kStore == kStorePlain) {
       ArithmeticPartials(magnitude, xl, xr, z, wl[i - 1], wr[i - 1]);
-    } else if (kStore == kStorePairs) {
-      ArithmeticPairs(magnitude, xl, xr, z,
-                      pairs + 4 * static_cast<std::ptrdiff_t>(i - 1));
     }
   }
   *nelem = n;
@@ -399,6 +451,21 @@ DRAVIK_DD_INLINE void PairPartials(const Sweep& s, int i, int code,
   const double* q = p;
   if (s.partials != nullptr) {
     q = s.partials + 4 * static_cast<std::ptrdiff_t>(i - 1);
+  } else if (s.stored) {
+    // The rounded partials kept by the forward pass; an arithmetic node's
+    // low parts formed again from them.
+    const long long magnitude = OperatorMagnitude(code);
+    p[0] = s.wgtlft[i - 1];
+    p[2] = s.wgtrgt[i - 1];
+    p[1] = 0.0;
+    p[3] = 0.0;
+    if (!IsElementary(magnitude)) {
+      const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+      const double xr = ReadsRightOperand(code)
+                            ? Operand(s.value, s.cons, s.nrop[i - 1])
+                            : 0.0;
+      PartialLows(magnitude, xl, xr, s.value[i - 1], p[0], p[2], p[1], p[3]);
+    }
   } else {
     const long long magnitude = OperatorMagnitude(code);
     if (IsElementary(magnitude)) {
@@ -930,7 +997,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   double* comp = sums + m;
   const bool exact_data = mode == kStreamExactData;
   const bool keep = Round1StreamKeepsPartials(MODE);
-  double* partials = exact_data || (dd && keep) ? comp + m : nullptr;
+  double* partials = exact_data ? comp + m : nullptr;
   double* value_lo =
       exact_data ? partials + 4 * static_cast<std::ptrdiff_t>(nodes) : nullptr;
 
@@ -944,15 +1011,10 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
         Vector1<double>(WGTRGT), partials, nvary, nodes);
   } else if (!keep) {
     failure = StreamForward<kStoreNone>(VALUE, CONS, NLOP, NOPER, NROP, nvary,
-                                        nodes, WGTLFT, WGTRGT, nullptr, &nelem);
-  } else if (dd) {
-    failure = StreamForward<kStorePairs>(VALUE, CONS, NLOP, NOPER, NROP,
-                                         nvary, nodes, WGTLFT, WGTRGT,
-                                         partials, &nelem);
+                                        nodes, WGTLFT, WGTRGT, &nelem);
   } else {
     failure = StreamForward<kStorePlain>(VALUE, CONS, NLOP, NOPER, NROP,
-                                         nvary, nodes, WGTLFT, WGTRGT, nullptr,
-                                         &nelem);
+                                         nvary, nodes, WGTLFT, WGTRGT, &nelem);
   }
   if (failure != 0) {
     NERR = failure;
@@ -983,7 +1045,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.value = VALUE;
   s.wgtlft = WGTLFT;
   s.wgtrgt = WGTRGT;
-  s.stored = !dd && keep;
+  s.stored = keep && !exact_data;
   s.nelem = nelem;
   s.partials = partials;
   s.value_lo = value_lo;

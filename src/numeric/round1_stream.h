@@ -103,10 +103,10 @@ inline constexpr long long Round1StreamIntWork(long long nodes,
 // local partials again from the values of each node and its operands (by
 // the forward pass's expressions, so the same numbers) instead of keeping
 // them from the forward pass, which then keeps only those of the elementary
-// functions. That writes and reads 16 bytes per node less (32 in
-// double-double) and spends nothing on nodes the sweep passes by; on graphs
-// where every node is swept, keeping them was measured faster. The
-// exact-data stage always keeps them.
+// functions. That writes and reads 16 bytes per node less and spends
+// nothing on nodes the sweep passes by; on graphs where every node is
+// swept, keeping them was measured faster. The exact-data stage always
+// keeps them.
 inline constexpr int kStreamFormPartials = 4;
 
 // The derivative stage of a MODE (a Round1StreamMode, perhaps with
@@ -116,8 +116,10 @@ inline constexpr int Round1StreamStage(int mode) {
 }
 
 // Whether ROUND1_STREAM in MODE keeps every node's local partials from its
-// forward pass: in WGTLFT / WGTRGT in double, four doubles per node in WORK
-// (and not WGTLFT / WGTRGT) in double-double.
+// forward pass: in WGTLFT / WGTRGT, rounded to double (the double-double
+// stage forms the low parts of a quotient's partials again from them in
+// the sweep, the same numbers), at the exact data in double-double, four
+// doubles per node in WORK.
 inline constexpr bool Round1StreamKeepsPartials(int mode) {
   return Round1StreamStage(mode) == kStreamExactData ||
          (mode & kStreamFormPartials) == 0;
@@ -129,8 +131,7 @@ inline constexpr long long Round1StreamWork(long long nodes, long long nslot,
                                             long long nfind, int mode) {
   const int stage = Round1StreamStage(mode);
   const long long copies = stage == kStreamPlain ? 1 : 2;
-  const long long partials =
-      stage != kStreamPlain && Round1StreamKeepsPartials(mode) ? 4 * nodes : 0;
+  const long long partials = stage == kStreamExactData ? 4 * nodes : 0;
   const long long value_lo = stage == kStreamExactData ? nodes : 0;
   return copies * nslot * nfind + 2 * nfind * kStreamBlock + 2 * nfind +
          partials + value_lo;
@@ -189,9 +190,8 @@ inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
 //   NVARY, NFIND, NPICK, NTOP  in  as ROUND1_FOR
 //   NERR               out     as ROUND1_FOR, or kStreamStopped
 //   WGTLFT, WGTRGT     out     local derivatives in double: as ROUND1_FOR
-//                              in the plain stage, as ROUND1_EXACT at the
-//                              exact data; not written by the accurate
-//                              stage (its partials are in WORK); with
+//                              in the plain and the accurate stage, as
+//                              ROUND1_EXACT at the exact data; with
 //                              kStreamFormPartials those of the elementary
 //                              operations only, in node order (entry e for
 //                              the e-th one; NODES - NVARY entries always

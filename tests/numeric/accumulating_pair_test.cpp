@@ -60,6 +60,7 @@ class Big {
   }
   bool Equals(const Big& o) const { return mpfr_cmp(x_, o.x_) == 0; }
   double Get() const { return mpfr_get_d(x_, MPFR_RNDN); }
+  mpfr_ptr Raw() { return x_; }
 
  private:
   mpfr_t x_;
@@ -164,6 +165,30 @@ TEST(AccumulatingPair, SumsOfProductsWithCancellationMeetTheBound) {
     // The rounded value is within one rounding of the pair.
     EXPECT_LE(std::fabs(PairValue(acc) - got.Get()),
               kU * std::fabs(got.Get()) + bound);
+  }
+}
+
+// The low part of a quotient partial formed from the rounded quotient and
+// the rounded reciprocal (QuotientLow): the pair is n / d to within about
+// 2 u^2 |q|, as Quotient's is, over quotients of every binade from 2^-600
+// to 2^600.
+TEST(AccumulatingPair, QuotientLowPartIsThatOfTheQuotient) {
+  std::mt19937 rng(7u);
+  std::uniform_real_distribution<double> u(1.0, 2.0);
+  std::uniform_int_distribution<int> e(-300, 300);
+  for (int t = 0; t < 2000; ++t) {
+    const double n = std::ldexp(u(rng), e(rng)) * (t % 3 == 0 ? -1.0 : 1.0);
+    const double d = std::ldexp(u(rng), e(rng));
+    const double q = n / d;
+    const DoubleDouble pair{q, QuotientLow(n, d, q, 1.0 / d)};
+    Big bn(DoubleDouble{n, 0.0}), bd(DoubleDouble{d, 0.0}), got(pair);
+    mpfr_t exact;
+    mpfr_init2(exact, 400);
+    mpfr_div(exact, bn.Raw(), bd.Raw(), MPFR_RNDN);
+    mpfr_sub(exact, exact, got.Raw(), MPFR_RNDN);
+    const double err = std::fabs(mpfr_get_d(exact, MPFR_RNDN));
+    mpfr_clear(exact);
+    EXPECT_LE(err, 3.0 * kU * kU * std::fabs(q)) << n << " / " << d;
   }
 }
 
