@@ -113,3 +113,63 @@
 %!             b, code{1}, m.module, m.recomputed, m.message);
 %!   endfor
 %! endfor
+
+%!test
+%! ## The survey: example algorithms and vectorised code at ordinary and
+%! ## extreme data, every kind and measure, against the definition
+%! ## recomputed in multiple precision (extreme_verdict). "agree": the
+%! ## number within 1e-6 (classic) or 1e-3 (matrix kinds) in every kind;
+%! ## "honest": agreement, or a warning with an estimate above that, or no
+%! ## number where the definition has none. Never a wrong number without a
+%! ## warning, never a failure where the definition is finite.
+%! H = hilb (3);
+%! cases = {
+%!   "ex_ge_nopivot",        [2 1 1 3 3 5],                     "agree";
+%!   "ex_ge_nopivot",        [1e-9 3 4 -3 3 -3],                "agree";
+%!   "ex_ge_nopivot",        1e150 * [1e-6 3 4 -3 3 -3],        "agree";
+%!   "ex_ge_nopivot",        [1e-150 3 4 1e150 3 -3],           "honest";
+%!   "ex_ge_pivot",          [1e-12 3 4 -3 3 -3],               "agree";
+%!   "ex_ge_pivot",          [2 0 0 3 3 5],                     "agree";
+%!   "ex_quad_naive",        [1e7 1],                           "agree";
+%!   "ex_quad_naive",        [1e9 1],                           "honest";
+%!   "ex_quad_stable",       [1e9 1],                           "agree";
+%!   "ex_quad_stable",       [-3e-150 2e-300],                  "honest";
+%!   "ex_var_onepass",       1e8 + (1:4),                       "agree";
+%!   "ex_var_twopass",       [1e-200 1 1e100 3],                "honest";
+%!   "ex_cgs",               [1 1e-8 0 1 0 1e-8 2 1e-8 3e-8],   "agree";
+%!   "ex_mgs",               [1 1e-8 0 1 0 1e-8 2 1e-8 3e-8],   "agree";
+%!   "ex_horner",            [1 -3 3 -1 1.00001],               "agree";
+%!   "ex_lse_naive",         [-740 -741],                       "honest";
+%!   "ex_log1p_naive",       1e-10,                             "agree";
+%!   "ex_hypot_naive",       [3e150 4e150],                     "honest";
+%!   "alg_solve3",           [H(:)' 1 1 1],                     "agree";
+%!   "alg_solve3",           [1e-10 1 0 1 1 1 0 1 1 1 2 3],     "agree";
+%!   "alg_vector_functions", [1e-8 1e-8 -1e-8],                 "agree";
+%!   "alg_vector_functions", [1e-150 2e-150 3e-150],            "honest";
+%!   "alg_reflected_horner", [1 -3 3 -1 1.001],                 "agree";
+%!   "alg_reflected_horner", [1 -3 3 -1 5],                     "agree";
+%!   "ex_ge_nopivot/ex_ge_pivot",     [1e-12 3 4 -3 3 -3],      "agree";
+%!   "ex_quad_naive/ex_quad_stable",  [1e9 1],                  "agree";
+%!   "ex_var_onepass/ex_var_twopass", 1e-150 * (1:4),           "honest";
+%!   "ex_cgs/ex_mgs",        [1 1e-5 0 1 0 1e-5 2 1e-5 3e-5],   "agree";
+%!   "ex_lse_naive/ex_lse_shifted",   [-740 -741],              "honest"};
+%! honest = {"agree", "warned", "no number"};
+%! for c = 1:rows (cases)
+%!   measures = {"WKL", "WKE", "JWE", "JWL", "ERE", 6, 7};
+%!   if (any (cases{c, 1} == "/"))
+%!     measures = {"JW1/2", "JW2/1", "ER1/2", "ER2/1"};
+%!   endif
+%!   for kind = {"classic", "matrix", "graph-matrix"}
+%!     for k = 1:numel (measures)
+%!       r = extreme_verdict (cases{c, 1}, cases{c, 2}, kind{1}, measures{k}, "double-double");
+%!       if (strcmp (cases{c, 3}, "agree"))
+%!         ok = strcmp (r.verdict, "agree") || strcmp (r.verdict, "no number");
+%!       else
+%!         ok = any (strcmp (r.verdict, honest));
+%!       endif
+%!       assert (ok, "%s at %s, %s, %s: %s (module %.17g, recomputed %.17g, warning '%s', estimate %g, error '%s')",
+%!               cases{c, 1}, mat2str (cases{c, 2}, 5), kind{1}, num2str (measures{k}),
+%!               r.verdict, r.module, r.recomputed, r.warning, r.accuracy, r.error);
+%!     endfor
+%!   endfor
+%! endfor
