@@ -235,6 +235,29 @@ TEST(TruthMeasure, AnOperandTakenTwicePassesOnOneSum) {
   }
 }
 
+// Adjoints that cancel after a rounding are recomputed at more bits:
+// y = x1 / atan(x1) + x1 at a tiny x1 is 1 with dy/dx1 = 1 + x1^2 / (1 +
+// x1^2) (the quotient's two partials, 1/a and -q/a, are 1/x1 apart from
+// the 1 of the sum), so both condition numbers are x1 to a unit in the
+// last place. At kBits the 1 was rounded away beside 1/x1 before the
+// quotient's partials cancelled, and the number read 0.
+TEST(TruthMeasure, AdjointsThatCancelAfterARoundingTakeMoreBits) {
+  Graph g(1);
+  g.Output(g.Op(kAdd, g.Op(kDiv, 1, g.Op(kOpAtan, 1)), 1));
+  for (double x : {1e-300, 1e-200, 1e-80, 0.5}) {
+    const std::vector<double> value = ComputedValues(g, {x});
+    // The closed form at the computed values: a = atan(x), q = x / a.
+    const long double a = value[2], q = value[3], y = value[4];
+    const long double lx = x;
+    const long double dy = 1.0L / a - q / a / (1.0L + lx * lx) + 1.0L;
+    const double want = static_cast<double>(lx * dy / y);
+    for (int npick : {6, 7}) {
+      EXPECT_LE(Relative(Recompute(g, value, npick), want), 4 * kEps)
+          << x << " code " << npick;
+    }
+  }
+}
+
 // A composed graph: y = (x1 - x2) * x3 with the subtraction error-free
 // (negative code). Only the product rounds: S = [y], the data derivatives
 // (x3, -x3, x1 - x2) are those of the first pass.
