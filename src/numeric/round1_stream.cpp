@@ -273,12 +273,15 @@ DRAVIK_DD_INLINE void ArithmeticPairs(long long magnitude, double xl,
 // partials l and r the forward pass kept, formed again from them by the
 // row's low-part columns: a quotient partial q = n / d has the low part
 // QuotientLow(n, d, q, 1 / d), the same number ROUND1_ACC's forward pass
-// forms, with one division (of 1 by d) instead of two.
+// forms, with one division (of 1 by d) instead of two, and only for the
+// node's own row (a division masked out at every node was measured to cost
+// 15 % on a one-output sweep of a graph without dead operations).
 DRAVIK_DD_INLINE void PartialLows(long long magnitude, double xl, double xr,
                                   double zv, double l, double r, double& lo_l,
                                   double& lo_r) {
 #undef DRAVIK_PARTIAL_QUOTIENT
-#define DRAVIK_PARTIAL_QUOTIENT(n, d) QuotientLow(n, d, q, 1.0 / (d))
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) \
+  (mine ? QuotientLow(n, d, q, 1.0 / (d)) : 0.0)
   if (IsBinaryArithmetic(magnitude)) {
     std::uint64_t left = 0;
     std::uint64_t right = 0;
@@ -287,7 +290,8 @@ DRAVIK_DD_INLINE void PartialLows(long long magnitude, double xl, double xr,
                            one_right, lo_dx, lo_dy)                          \
   if (arity == 2) {                                                          \
     DRAVIK_STREAM_ROW_VARS                                                   \
-    const std::uint64_t mask = Mask(magnitude == c);                         \
+    const bool mine = magnitude == c;                                        \
+    const std::uint64_t mask = Mask(mine);                                   \
     {                                                                        \
       const double q = l;                                                    \
       (void)q;                                                               \
@@ -311,6 +315,8 @@ DRAVIK_DD_INLINE void PartialLows(long long magnitude, double xl, double xr,
                            one_right, lo_dx, lo_dy)                           \
   case c: {                                                                   \
     DRAVIK_STREAM_ROW_VARS                                                    \
+    const bool mine = true;                                                   \
+    (void)mine;                                                               \
     {                                                                         \
       const double q = l;                                                     \
       (void)q;                                                                \

@@ -89,6 +89,28 @@
 %! endfor
 
 %!test
+%! ## A 5x5 system with the pivot 1e-12: the matrix kinds' number comes from
+%! ## their factors and is right, and their estimate now follows the errors
+%! ## with their signs, so it does not warn (the running bound alone warned
+%! ## there with about 1e-2 while the number was right to 1e-15); it stays
+%! ## above the number's difference from the classic kind's.
+%! x = [1e-12 2 3 4 5 1 -1 2 1 3 2 1 -1 4 1 3 2 1 -1 2 1 4 2 3 -1 1 2 3 4 5];
+%! for measure = {"WKL", "JWL", "WKE", "JWE"}
+%!   want = Dravik ("ex_ge_nopivot", "measure", measure{1}).evaluate (x);
+%!   for kind = {"matrix", "graph-matrix"}
+%!     d = Dravik ("ex_ge_nopivot", kind{1}, "measure", measure{1});
+%!     lastwarn ("");
+%!     m = d.evaluate (x);
+%!     [~, id] = lastwarn ();
+%!     assert (id, "");
+%!     assert (d.accuracy () < 1e-3, "%s %s: estimate %g", kind{1},
+%!             measure{1}, d.accuracy ());
+%!     assert (abs (m - want) <= 1e-6 * want, "%s %s: %g, classic %g",
+%!             kind{1}, measure{1}, m, want);
+%!   endfor
+%! endfor
+
+%!test
 %! ## Data near 1e-181 and 1e+180 (scaled by 2^-600 and 2^600): the squares
 %! ## of the matrices leave the doubles there, so the matrix kinds take
 %! ## their factors, which hold any exponent; the elimination's values scale
