@@ -111,8 +111,9 @@ for r = 1:rows (floor_rows)
   printf ("| %s | %.3g |\n", floor_rows{r, 1}, per_call (floor_rows{r, 2}, reps));
 endfor
 
-## The statements of the row-vectorised elimination at n = 40, each
-## repeated, on recorded values (graph mode) and on doubles.
+## The statements of the row-vectorised elimination at n = 40, a recorded
+## scalar with a plain one and a negation, each repeated, on recorded values
+## (graph mode) and on doubles.
 BENCH.n = 40;
 BENCH.reps = max (200, reps / 10);
 BENCH.samples = [];
@@ -123,7 +124,7 @@ endfor
 clear d
 vs = median (BENCH.samples, 1);
 [ds, names] = bench_statements (1 + rand (40), 1 + rand (40, 1), BENCH.reps);
-printf ("\n#### Statements of the row-vectorised elimination (n = 40, a row of 38): microseconds\n\n");
+printf ("\n#### Statements of the row-vectorised elimination (n = 40, a row of 38), a scalar with a constant and a negation: microseconds\n\n");
 printf ("| statement | recorded values | doubles | ratio |\n|---|---:|---:|---:|\n");
 for j = 1:numel (names)
   printf ("| `%s` | %.3g | %.3g | %.0f |\n", names{j}, vs(j), ds(j), vs(j) / ds(j));

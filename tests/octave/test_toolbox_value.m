@@ -184,12 +184,12 @@
 %! endfor
 
 %!function mixed_case (h, op, c, left, shape, raw)
-%!  ## A recorded array (of the given shape) and a plain scalar c combined by
-%!  ## one of + - .* ./ * / (c on the left when left is true), or negated or
-%!  ## square-rooted (operators 7 and 8, c not used), each result plus the
-%!  ## last input and times it, all of them outputs: through the value class, or
-%!  ## (raw true) through the scalar recording calls in the order the element
-%!  ## loop records.
+%!  ## A recorded array (of the given shape) and a plain scalar or matrix c
+%!  ## combined by one of + - .* ./ * / (c on the left when left is true), or
+%!  ## negated or square-rooted (operators 7 and 8, c not used), each result
+%!  ## plus the last input and times it, all of them outputs: through the
+%!  ## value class, or (raw true) through the scalar recording calls in the
+%!  ## order the element loop records.
 %!  proto = __dravik_codes__ ();
 %!  names = {"plus", "minus", "times", "rdivide", "times", "rdivide", "uminus", "sqrt"};
 %!  n = prod (shape);
@@ -199,26 +199,36 @@
 %!      nodes(k) = dravik (h, proto.record.input);
 %!    endfor
 %!    o = proto.operator.(names{op});
-%!    r = zeros (1, n);
 %!    if (op > 6)
+%!      r = zeros (1, n);
 %!      for k = 1:n
 %!        r(k) = dravik (h, proto.record.unary, nodes(k), o);
 %!      endfor
 %!    else
-%!      kc = dravik (h, proto.record.constant, c);
+%!      ## The constants in column-major order, then the operations in the
+%!      ## column-major order of the expanded result.
+%!      kc = zeros (size (c));
+%!      for j = 1:numel (c)
+%!        kc(j) = dravik (h, proto.record.constant, c(j));
+%!      endfor
+%!      ix = reshape (1:n, shape) + 0 * reshape (1:numel (c), size (c));
+%!      ic = 0 * reshape (1:n, shape) + reshape (1:numel (c), size (c));
+%!      r = zeros (1, numel (ix));
+%!      for k = 1:numel (ix)
+%!        if (left)
+%!          r(k) = dravik (h, proto.record.binary, kc(ic(k)), o, nodes(ix(k)));
+%!        else
+%!          r(k) = dravik (h, proto.record.binary, nodes(ix(k)), o, kc(ic(k)));
+%!        endif
+%!      endfor
 %!    endif
-%!    for k = 1:n * (op <= 6)
-%!      if (left)
-%!        r(k) = dravik (h, proto.record.binary, kc, o, nodes(k));
-%!      else
-%!        r(k) = dravik (h, proto.record.binary, nodes(k), o, kc);
-%!      endif
+%!    last = nodes(end);
+%!    n = numel (r);
+%!    for k = 1:n
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.plus, last);
 %!    endfor
 %!    for k = 1:n
-%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.plus, nodes(n));
-%!    endfor
-%!    for k = 1:n
-%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.times, nodes(n));
+%!      r(k) = dravik (h, proto.record.binary, r(k), proto.operator.times, last);
 %!    endfor
 %!    for k = 1:n
 %!      dravik (h, proto.record.output, r(k));
@@ -243,19 +253,22 @@
 %!  endif
 %!endfunction
 
-%!function [v, message] = mixed_outcome (d, x)
+%!function [v, message, id] = mixed_outcome (d, x)
 %!  v = [];
 %!  message = "";
+%!  id = "";
 %!  try
 %!    v = d.evaluate (x);
 %!  catch err
 %!    message = err.message;
+%!    id = err.identifier;
 %!  end_try_catch
 %!endfunction
 
 %!test
-%! ## A recorded value with a plain scalar (0, 1, -0, 2.5, -3, Inf), on
-%! ## either side of + - .* ./ * / (a recorded divisor of / a scalar), and
+%! ## A recorded value with a plain scalar (0, 1, -0, 2.5, -3, Inf) on either
+%! ## side of + - .* ./ * / (a recorded divisor of / a scalar), with a plain
+%! ## row, column, matrix or empty array on either side of + - .* ./, and
 %! ## negation and square root, for a scalar, a row and a matrix, at points
 %! ## with positive data, with a zero and with a negative zero: the
 %! ## value class records the graph of the scalar recording calls, and the
@@ -265,11 +278,13 @@
 %! shapes = {[1 1], [1 3], [2 2]};
 %! for kind = {"classic", "graph-matrix"}
 %!   for op = 1:8
-%!     for c = [0, 1, -0, 2.5, -3, Inf]
+%!     for c = {0, 1, -0, 2.5, -3, Inf, [2.5 -3 0], [2.5; -0], [1 2; -3 Inf], zeros(0, 3)}
+%!       c = c{1};
 %!       for left = [false true]
 %!         for s = 1:numel (shapes)
 %!           sh = shapes{s};
-%!           if ((op == 6 && left && s > 1) || (op > 6 && (c != 0 || left)))
+%!           if ((op == 6 && left && s > 1) || (op > 6 && ! (isequal (c, 0) && ! left))
+%!               || (op > 4 && ! isscalar (c)))
 %!             continue;
 %!           endif
 %!           a = Dravik (@(h) mixed_case (h, op, c, left, sh, false), kind{1}, "measure", 0);
@@ -280,22 +295,30 @@
 %!             if (point > 1)
 %!               x(1) = 0 * x(end);
 %!             endif
-%!             where = sprintf ("%s, operator %d, c = %g, left %d, %dx%d, x(1) %g", kind{1}, op, c, left, sh, x(1));
+%!             where = sprintf ("%s, operator %d, c = %s, left %d, %dx%d, x(1) %g", kind{1}, op, mat2str (c), left, sh, x(1));
+%!             f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide, @uminus, @sqrt}{op};
+%!             xs = reshape (x, sh);
+%!             try
+%!               if (op > 6)
+%!                 y = f (xs);
+%!               elseif (left)
+%!                 y = f (c, xs);
+%!               else
+%!                 y = f (xs, c);
+%!               endif
+%!             catch
+%!               ## Shapes that do not conform are refused by name.
+%!               [~, ~, id] = mixed_outcome (a, x);
+%!               assert (strcmp (id, "dravik:sizeMismatch"), "%s: %s", where, id);
+%!               continue;
+%!             end_try_catch
 %!             [va, ea] = mixed_outcome (a, x);
 %!             [vr, er] = mixed_outcome (r, x);
-%!             ## A refusal (x / 0, the root of a negative) is the same refusal.
+%!             ## A refusal (x / 0, the root of a negative, no outputs) is
+%!             ## the same refusal.
 %!             assert (strcmp (ea, er), "%s: %s against %s", where, ea, er);
 %!             if (! isempty (ea))
 %!               continue;
-%!             endif
-%!             f = {@plus, @minus, @times, @rdivide, @mtimes, @mrdivide, @uminus, @sqrt}{op};
-%!             xs = reshape (x, sh);
-%!             if (op > 6)
-%!               y = f (xs);
-%!             elseif (left)
-%!               y = f (c, xs);
-%!             else
-%!               y = f (xs, c);
 %!             endif
 %!             ## Bit for bit against the scalar calls, signed zeros
 %!             ## included.  Without zeros in the data the doubles agree too;

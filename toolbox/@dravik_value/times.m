@@ -22,8 +22,9 @@ function z = times (x, y)
   ## general path, which names the fault) when an operand is not a recorded
   ## value or the shapes do not conform; the module then records the
   ## operations in the expanded shape, element by element in column-major
-  ## order, and answers the nodes in that shape.  A plain scalar (full, real,
-  ## double) is recorded as a constant first, as the general path does.
+  ## order, and answers the nodes in that shape.  A plain scalar or matrix
+  ## (full, real, double) is recorded as constants first, as the general
+  ## path does.
   persistent code = __dravik_codes__ ().record.broadcast_array;
   persistent constant = __dravik_codes__ ().record.constant_array;
   persistent op = __dravik_codes__ ().operator.times;
@@ -45,10 +46,32 @@ function z = times (x, y)
       z.v = x.v .* y;
       z.n = dravik (x.h, code, x.n, op, dravik (x.h, constant, y));
       return;
+    elseif (isa (y, "double") && ismatrix (y) && isreal (y) && ! issparse (y) && ! x.rc)
+      ## A plain matrix: its constants, then the operations, once the
+      ## values showed that the shapes conform.
+      z = x;
+      try
+        z.v = x.v .* y;
+      catch
+        z = __binary__ (3, x, y);
+        return;
+      end_try_catch
+      z.n = dravik (x.h, code, x.n, op, dravik (x.h, constant, y));
+      return;
     endif
   elseif (isscalar (x) && isa (x, "double") && isreal (x) && ! issparse (x) && ! y.rc)
     z = y;
     z.v = x .* y.v;
+    z.n = dravik (y.h, code, dravik (y.h, constant, x), op, y.n);
+    return;
+  elseif (isa (x, "double") && ismatrix (x) && isreal (x) && ! issparse (x) && ! y.rc)
+    z = y;
+    try
+      z.v = x .* y.v;
+    catch
+      z = __binary__ (3, x, y);
+      return;
+    end_try_catch
     z.n = dravik (y.h, code, dravik (y.h, constant, x), op, y.n);
     return;
   endif
