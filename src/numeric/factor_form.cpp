@@ -211,7 +211,7 @@ void ERROR_MERGE(const int& M, const int& NCOL, const int* LIST, double* ER,
   for (int p = 0; p < NCOL; ++p) {
     double* r_col = column(ER, p);
     double* d_col = ED != nullptr ? column(ED, p) : nullptr;
-    // Part 0: the block (squares), part 1: the plain rows (absolute values).
+    // First the block (squares), then the plain rows (absolute values).
     for (int part = 0; part < 2; ++part) {
       const int from = part == 0 ? 0 : BLOCK;
       const int to = part == 0 ? BLOCK : M;
