@@ -330,6 +330,11 @@ void CRound::CheckRange(CAnalysisContext& context) {
   m_dAccuracy = std::numeric_limits<double>::infinity();
   // The context drops it under a search (its objective reads the number at
   // many points); the estimate stays queryable either way.
+  WarnWhenUntrusted(context);
+}
+
+void CRound::WarnWhenUntrusted(CAnalysisContext& context) const {
+  if (!(m_dAccuracy > 0.0)) return;
   char text[320];
   std::snprintf(text, sizeof text,
                 "The classic analysis lost its accuracy at this point: data "

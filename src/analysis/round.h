@@ -41,6 +41,7 @@ class CRound final : public CRoundBase {
   // outside the range where the sweep's terms and their squares are exact
   // enough (TrustedExponent below), 0 elsewhere.
   double GetAccuracyEstimate() const override { return m_dAccuracy; }
+  void WarnWhenUntrusted(CAnalysisContext& context) const override;
   int32_t GetInputCount() const override;
   int32_t GetOperationCount(int32_t algorithm) const override;
   int32_t GetConstantCount(int32_t algorithm) const override;

@@ -64,6 +64,11 @@ class CRoundBase {
   // Estimated relative error of the last number from the analysis's own
   // rounding (0 where no estimate is made).
   virtual double GetAccuracyEstimate() const { return 0.0; }
+  // Warns as an evaluation outside a search would where the number of the
+  // last evaluation cannot be trusted (by its accuracy estimate): a search
+  // reads its numbers silently and calls this once, for the point it
+  // returns, which it evaluated last.
+  virtual void WarnWhenUntrusted(CAnalysisContext& /*context*/) const {}
 
   // The objective's part of an evaluation (search control).
   double EvaluatePenalized(double* data, double& penalty, CAnalysisContext& context);

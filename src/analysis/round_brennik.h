@@ -52,6 +52,9 @@ class CRoundBrennik : public CRoundBase {
   void GetOutputValues(double* first, double* second) const override;
   double GetResult() const override { return m_dValue; }
   double GetAccuracyEstimate() const override { return m_dAccuracy; }
+  void WarnWhenUntrusted(CAnalysisContext& context) const override {
+    WarnWhenInaccurate(context);
+  }
   int32_t GetInputCount() const override;
   int32_t GetOperationCount(int32_t algorithm) const override;
   void GetGraphArrays(GraphArrays& arrays, int32_t algorithm) const override;

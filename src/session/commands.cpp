@@ -337,6 +337,9 @@ void Maximize(CDravik& context, const Arguments& args, HostCall& call) {
                   static_cast<size_t>(n) * sizeof(double));
     }
   }
+  // The search read its numbers without the warnings; the point it returns
+  // was evaluated last (again where a later point was not better).
+  if (summary.bestAt > 0) context.Round()->WarnWhenUntrusted(context);
   SetResult(call, 0, host::CreateScalar(context.Round()->GetResult()));
   if (reached != nullptr) SetResult(call, 1, reached);
   if (call.result_count >= 3) SetResult(call, 2, SummaryStruct(summary));

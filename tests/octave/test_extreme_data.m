@@ -173,3 +173,22 @@
 %!     endfor
 %!   endfor
 %! endfor
+
+%!test
+%! ## A search reads its numbers without the warnings; the point it
+%! ## returns says it when its number cannot be trusted (the classic kind
+%! ## at data of 1e150, where the search returned Inf silently), and an
+%! ## ordinary one stays silent.
+%! d = Dravik ("ex_var_onepass");
+%! lastwarn ("", "");
+%! evalc ("[v, x] = d.maximize (1e150 * (1:4), 'ROS', 'budget', 40);");
+%! [~, id] = lastwarn ();
+%! assert (id, "dravik:classicInaccurate");
+%! assert (d.accuracy (), Inf);
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   d = Dravik ("ex_ge_pivot", kind{1});
+%!   lastwarn ("", "");
+%!   evalc ("d.maximize ([2 1 1 3 3 5], 'ROS', 'budget', 40);");
+%!   [~, id] = lastwarn ();
+%!   assert (isempty (id), "%s: %s", kind{1}, id);
+%! endfor

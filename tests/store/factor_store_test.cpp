@@ -5,8 +5,10 @@
 // keeps factors whose inner products are its A and B, through recycled
 // columns, compressions of the basis, a composition and copies.
 #include <gtest/gtest.h>
+#include <mpfr.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <vector>
 
@@ -153,6 +155,115 @@ TEST_F(FactorForm, InnerProductsAreTheMatrices) {
       ExpectFactorsReproduceMatrices(*copy, live, !single, "copy");
     }
   }
+}
+
+// The error columns bound the actual error of every data functional: a
+// store driven directly through 1000 combinations of 8 recycled columns
+// (coefficients of very different sizes, a third of them cancelling), so that
+// the error rows are merged and rotated many times; after every step each
+// live column's data functional, against the same combinations in 400-bit
+// MPFR, is off by no more than the sum of absolute values of its plain
+// error rows, the weighted length of its rotated ones and its slack.
+TEST(FactorErrorColumns, BoundTheActualErrorThroughCompressions) {
+  constexpr int kInputs = 3;
+  constexpr int kSlots = 8;
+  constexpr long kBits = 400;
+  const double data[kInputs] = {1.0, 1e-3, 7.0};
+  CFactorStore f;
+  f.Begin(kInputs, data, 0.0, true);
+  // exact[k][i]: the exact data functional of slot k (1-based).
+  mpfr_t exact[kSlots + 1][kInputs];
+  for (auto& v : exact) {
+    for (auto& x : v) {
+      mpfr_init2(x, kBits);
+      mpfr_set_d(x, 0.0, MPFR_RNDN);
+    }
+  }
+  std::vector<bool> holds(kSlots + 1, false);
+  for (int i = 1; i <= kInputs; ++i) {
+    mpfr_set_d(exact[i][i - 1], data[i - 1], MPFR_RNDN);
+    holds[i] = true;
+  }
+  mpfr_t t, diff;
+  mpfr_init2(t, kBits);
+  mpfr_init2(diff, kBits);
+  mpfr_t z[kInputs];
+  for (auto& x : z) mpfr_init2(x, kBits);
+  std::mt19937_64 rng(11);
+  std::uniform_int_distribution<int> slot(1, kSlots);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  int compressions = 0;
+  int rotated = 0;
+  int checked = 0;
+  for (int step = 0; step < 1000; ++step) {
+    int i = slot(rng);
+    int j = slot(rng);
+    while (!holds[i]) i = slot(rng);
+    while (!holds[j] || j == i) j = slot(rng);
+    const int k = kInputs + 1 + step % (kSlots - kInputs);
+    double ci = unit(rng) * std::ldexp(1.0, static_cast<int>(unit(rng) * 30));
+    double cj = unit(rng);
+    if (step % 3 == 0) cj = -ci * (1.0 + 1e-9 * unit(rng));  // cancelling
+    if (!f.HasErrorRow(k)) {
+      std::vector<int> live;
+      for (int c = 1; c <= kSlots; ++c) {
+        if (holds[c] && c != k) live.push_back(c);
+      }
+      const double weight = f.ErrorBlockWeight();
+      f.CompressErrors(live.data(), static_cast<int>(live.size()));
+      ++compressions;
+      rotated += f.ErrorBlockWeight() > weight ? 1 : 0;
+    }
+    for (int r = 0; r < kInputs; ++r) {
+      mpfr_mul_d(z[r], exact[i][r], ci, MPFR_RNDN);
+      mpfr_mul_d(t, exact[j][r], cj, MPFR_RNDN);
+      mpfr_add(z[r], z[r], t, MPFR_RNDN);
+    }
+    f.Combine(k, i, ToScaled(ci), j, ToScaled(cj), ScaledDD{});
+    for (int r = 0; r < kInputs; ++r) mpfr_set(exact[k][r], z[r], MPFR_RNDN);
+    holds[k] = true;
+    for (int c = 1; c <= kSlots; ++c) {
+      if (!holds[c]) continue;
+      // |computed - exact| in units of the column.
+      const int e = f.DataExponent(c);
+      mpfr_set_d(diff, 0.0, MPFR_RNDN);
+      for (int r = 0; r < kInputs; ++r) {
+        mpfr_set_d(t, f.DataHigh(c)[r], MPFR_RNDN);
+        mpfr_add_d(t, t, f.DataLow(c)[r], MPFR_RNDN);
+        mpfr_mul_2si(t, t, e, MPFR_RNDN);
+        mpfr_sub(t, t, exact[c][r], MPFR_RNDN);
+        mpfr_mul(t, t, t, MPFR_RNDN);
+        mpfr_add(diff, diff, t, MPFR_RNDN);
+      }
+      mpfr_sqrt(diff, diff, MPFR_RNDN);
+      mpfr_mul_2si(diff, diff, -e, MPFR_RNDN);
+      const double actual = mpfr_get_d(diff, MPFR_RNDU);
+      const double* col = f.DataErrorColumn(c);
+      double plain = 0.0;
+      double block = 0.0;
+      for (int r = 0; r < f.ErrorRows(); ++r) {
+        if (r < f.ErrorBlock()) {
+          block = std::hypot(block, col[r]);
+        } else {
+          plain += std::fabs(col[r]);
+        }
+      }
+      const double bound =
+          plain + f.ErrorBlockWeight() * block + f.DataErrorSlack(c);
+      EXPECT_LE(actual, bound) << "step " << step << " column " << c;
+      ++checked;
+    }
+  }
+  std::printf("%d compressions, %d with a rotation, %d checks\n",
+              compressions, rotated, checked);
+  EXPECT_GE(rotated, 3);
+  EXPECT_GT(checked, 5000);
+  for (auto& v : exact) {
+    for (auto& x : v) mpfr_clear(x);
+  }
+  for (auto& x : z) mpfr_clear(x);
+  mpfr_clear(t);
+  mpfr_clear(diff);
 }
 
 }  // namespace
