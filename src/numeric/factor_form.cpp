@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "numeric/binary_exponent.h"
 #include "numeric/fold_factor.h"
 
 namespace dravik {
@@ -72,18 +73,47 @@ DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST,
     if (RANK == M) return;
     const int c = LIST != nullptr ? LIST[p - 1] : p;
     const int r = RANK + 1;
-    // s = the squared length of the column below the rows already used.
-    DoubleDouble s{0.0, 0.0};
-    for (int i = r; i <= M; ++i) {
+    // The column below the rows already used, times 2^-e.
+    int32_t e = 0;
+    auto column = [&](int i) {
       const DoubleDouble x = Load(FH, FL, At(i, c, LDF));
-      s = Sum(s, Product(x, x));
+      if (e == 0) return x;
+      return DoubleDouble{TimesPowerOfTwo(x.hi, -e), TimesPowerOfTwo(x.lo, -e)};
+    };
+    // s = its squared length.
+    auto squares = [&] {
+      DoubleDouble s{0.0, 0.0};
+      for (int i = r; i <= M; ++i) {
+        const DoubleDouble x = column(i);
+        s = Sum(s, Product(x, x));
+      }
+      return s;
+    };
+    DoubleDouble s = squares();
+    // A column far from 1 beside the others (a functional of an output of
+    // 1e3 in the units of one of 1e164) is taken times a power of two that
+    // makes its largest entry of order 1: where its squares underflow, s
+    // has few bits or none, and the reflector made from it was not
+    // orthogonal (it moved the other columns by a few per cent). The
+    // reflector of the scaled column is the same one; powers of two are
+    // exact, so elsewhere nothing changes.
+    if (!(s.hi >= 0x1p-800 && s.hi <= 0x1p800)) {
+      double largest = 0.0;
+      for (int i = r; i <= M; ++i) {
+        largest = std::max(largest, std::fabs(FH[At(i, c, LDF)]));
+      }
+      if (largest > 0.0 && std::isfinite(largest)) {
+        e = BinaryExponent(largest);
+        s = squares();
+      }
     }
     if (s.hi == 0.0) continue;
     RANK = r;
     // The reflector H = I - v v^T / beta maps the column to alpha e_r; the
     // sign of alpha is the opposite of x_r's, so v_r = x_r - alpha and
-    // beta = s - x_r alpha are sums of terms of one sign.
-    const DoubleDouble xr = Load(FH, FL, At(r, c, LDF));
+    // beta = s - x_r alpha are sums of terms of one sign (all of them
+    // times 2^-e, 2^-2e for beta, which H does not see).
+    const DoubleDouble xr = column(r);
     const DoubleDouble norm = SquareRoot(s);
     const DoubleDouble alpha = xr.hi >= 0.0 ? Negated(norm) : norm;
     const DoubleDouble beta = Sum(s, Negated(Product(xr, alpha)));
@@ -92,8 +122,7 @@ DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST,
       const int d = LIST != nullptr ? LIST[q - 1] : q;
       DoubleDouble t = Product(vr, Load(FH, FL, At(r, d, LDF)));
       for (int i = r + 1; i <= M; ++i) {
-        t = Sum(t, Product(Load(FH, FL, At(i, c, LDF)),
-                           Load(FH, FL, At(i, d, LDF))));
+        t = Sum(t, Product(column(i), Load(FH, FL, At(i, d, LDF))));
       }
       if (t.hi == 0.0) continue;
       const DoubleDouble f = Negated(Divide(t, beta));
@@ -101,11 +130,11 @@ DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST,
             Sum(Load(FH, FL, At(r, d, LDF)), Product(f, vr)));
       for (int i = r + 1; i <= M; ++i) {
         Store(FH, FL, At(i, d, LDF),
-              Sum(Load(FH, FL, At(i, d, LDF)),
-                  Product(f, Load(FH, FL, At(i, c, LDF)))));
+              Sum(Load(FH, FL, At(i, d, LDF)), Product(f, column(i))));
       }
     }
-    Store(FH, FL, At(r, c, LDF), alpha);
+    Store(FH, FL, At(r, c, LDF),
+          {TimesPowerOfTwo(alpha.hi, e), TimesPowerOfTwo(alpha.lo, e)});
     for (int i = r + 1; i <= M; ++i) Store(FH, FL, At(i, c, LDF), {0.0, 0.0});
   }
 }

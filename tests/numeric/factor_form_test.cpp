@@ -39,16 +39,19 @@ struct DDColumns {
   double& L(int i, int j) { return lo[(j - 1) * std::size_t(m) + (i - 1)]; }
 };
 
-// The exact inner product of columns p and q (both parts summed in MPFR).
-double ExactInner(DDColumns& f, int p, int q) {
+// The exact inner product of columns p and q (both parts summed in MPFR),
+// the columns taken times 2^sp and 2^sq.
+double ExactInner(DDColumns& f, int p, int q, long sp = 0, long sq = 0) {
   mpfr_t s, a, b, t;
   mpfr_inits2(kBits, s, a, b, t, static_cast<mpfr_ptr>(nullptr));
   mpfr_set_d(s, 0.0, MPFR_RNDN);
   for (int i = 1; i <= f.m; ++i) {
     mpfr_set_d(a, f.H(i, p), MPFR_RNDN);
     mpfr_add_d(a, a, f.L(i, p), MPFR_RNDN);
+    mpfr_mul_2si(a, a, sp, MPFR_RNDN);
     mpfr_set_d(b, f.H(i, q), MPFR_RNDN);
     mpfr_add_d(b, b, f.L(i, q), MPFR_RNDN);
+    mpfr_mul_2si(b, b, sq, MPFR_RNDN);
     mpfr_mul(t, a, b, MPFR_RNDN);
     mpfr_add(s, s, t, MPFR_RNDN);
   }
@@ -145,6 +148,39 @@ TEST(FactorQR, KeepsInnerProductsAndLeavesTheRestAlone) {
       for (int i = 1; i <= c.m; ++i) {
         EXPECT_EQ(f.H(i, j), b.H(i, j)) << c.name;
         EXPECT_EQ(f.L(i, j), b.L(i, j)) << c.name;
+      }
+    }
+  }
+}
+
+// A first column far from 1 beside two of order 1 (times 2^-520 its
+// squares are subnormal, times 2^-600 they underflow to 0, times 2^600
+// they overflow): every inner product, each column in units of its own,
+// is kept as for columns of order 1, and the rank counts the column. The
+// reflector made from the subnormal squares moved the other columns by
+// 1e-11 of their length, and the underflowed ones left the column out.
+TEST(FactorQR, AColumnFarFromOneKeepsTheInnerProducts) {
+  std::mt19937_64 rng(15);
+  for (long k : {-520L, -600L, 600L}) {
+    DDColumns f = RandomColumns(6, 3, rng);
+    for (int i = 1; i <= f.m; ++i) {
+      f.H(i, 1) = std::ldexp(f.H(i, 1), static_cast<int>(k));
+      f.L(i, 1) = std::ldexp(f.L(i, 1), static_cast<int>(k));
+    }
+    const long units[4] = {0, -k, 0, 0};
+    DDColumns before = f;
+    int rank = -1;
+    FACTOR_QR(f.m, f.n, nullptr, f.hi.data(), f.lo.data(), f.m, rank);
+    EXPECT_EQ(rank, 3) << k;
+    for (int p = 1; p <= 3; ++p) {
+      for (int q = p; q <= 3; ++q) {
+        const double want = ExactInner(before, p, q, units[p], units[q]);
+        const double scale =
+            std::sqrt(ExactInner(before, p, p, units[p], units[p]) *
+                      ExactInner(before, q, q, units[q], units[q]));
+        EXPECT_NEAR(ExactInner(f, p, q, units[p], units[q]), want,
+                    16 * f.m * kUnitDD * scale)
+            << "2^" << k << " (" << p << ", " << q << ")";
       }
     }
   }

@@ -816,5 +816,33 @@ TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
   }
 }
 
+// Outputs 1e162 apart: y1 = log10(c) (164.7) and y2 = c = exp(exp(exp(x)))
+// (5e164) at x = 1.78125. In the solve, the first output's functionals
+// are taken in the units of the second's output term, where the squares
+// of its rounding functional underflow; the triangular factor made from
+// them moved the second output's functional, and WKL read 1.638 against
+// the definition's 1.708 with an estimate of 5e-15.
+TEST_F(MatrixAccuracy, OutputsFarApartKeepTheNumber) {
+  Graph g(1);
+  const int c = g.Op(kOpExp, g.Op(kOpExp, g.Op(kOpExp, 1)));
+  g.Output(g.Op(kOpLog10, c));
+  g.Output(c);
+  const std::vector<double> x = {1.78125};
+  for (int npick : {2, 4}) {
+    const double want = Definition({g}, npick, x);
+    for (int kind : {1, 2}) {
+      const Outcome o = RunCase({"outputs far apart", nullptr, x, npick}, g,
+                                kind, false);
+      const double rel = std::fabs(o.got - want) / want;
+      std::printf("[ apart %d ] code %d module %.6e definition %.6e rel %.1e "
+                  "estimate %.1e\n",
+                  kind, npick, o.got, want, rel, o.estimate);
+      EXPECT_FALSE(o.warned) << "kind " << kind << " code " << npick;
+      EXPECT_LE(rel, 1e-6) << "kind " << kind << " code " << npick;
+      EXPECT_LE(rel, o.estimate) << "kind " << kind << " code " << npick;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik::reference
