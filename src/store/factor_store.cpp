@@ -359,8 +359,22 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
     if (!any || t > units) units = t;
     any = true;
   };
-  consider(std::fabs(ci.m.hi) * lx, ci.e + ex);
-  if (two) consider(std::fabs(cj.m.hi) * ly, cj.e + ey);
+  // An operand whose stored functional is zero may still carry an error
+  // (its terms cancelled to exactly zero in double-double while the exact
+  // functional is not zero): its error columns and bounds are carried on,
+  // and their size stands in for its length in the choice of units.
+  auto carried = [](double length, double error, double slack,
+                    const double* col, int32_t n) {
+    if (length > 0.0) return length;
+    double sum = error + slack;
+    for (int32_t r = 0; r < n; ++r) sum += std::fabs(col[r]);
+    return sum;
+  };
+  const int32_t erows = m_nErrorUsed;
+  const double kx = carried(lx, rx, sx, ex_col, erows);
+  const double ky = two ? carried(ly, ry, sy, ey_col, erows) : 0.0;
+  consider(std::fabs(ci.m.hi) * kx, ci.e + ex);
+  if (two) consider(std::fabs(cj.m.hi) * ky, cj.e + ey);
   consider(std::fabs(extra.m.hi), extra.e);
   // An operand whose functional is zero adds nothing (its coefficient in
   // the new units need not be a double).
@@ -381,6 +395,14 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   }
   const double fa = std::fabs(a.hi);
   const double fb = std::fabs(b.hi);
+  // The coefficients that carry the operands' errors (also where their
+  // functional is zero).
+  const DoubleDouble ag =
+      kx > 0.0 ? Scale(ci.m, ci.e + ex - units) : DoubleDouble{0.0, 0.0};
+  const DoubleDouble bg = two && ky > 0.0 ? Scale(cj.m, cj.e + ey - units)
+                                          : DoubleDouble{0.0, 0.0};
+  const double ga = std::fabs(ag.hi);
+  const double gb = std::fabs(bg.hi);
   // The inherited errors, the double-double rounding of the terms, the
   // partials' own errors. A term scaled below the smallest double
   // (negligible against the largest one) or an entry's product
@@ -390,7 +412,7 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   // the error columns, in a row of its own.
   const double local = 2.0 * kUnitDD * (fa * lx + fb * ly) +
                        fa * ci.err * (lx + rx) + fb * cj.err * (ly + ry);
-  double error = std::hypot(std::hypot(fa * rx, fb * ry), local);
+  double error = std::hypot(std::hypot(ga * rx, gb * ry), local);
   double step = local;
   if (lx > 0.0 || ly > 0.0) {
     error += kFactorUnderflowLoss * static_cast<double>(rows + 1);
@@ -425,30 +447,29 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   // rounding, the low parts and the partials' errors, products below the
   // smallest double) adds to the slack, as do the operands' slacks.
   double terms = 0.0;
-  const int32_t erows = m_nErrorUsed;
-  if (a.hi == 0.0 && !with_y) {
+  if (ag.hi == 0.0 && bg.hi == 0.0) {
     std::fill(ez_col, ez_col + erows, 0.0);
-  } else if (a.hi == 0.0) {
+  } else if (ag.hi == 0.0) {
     for (int32_t r = 0; r < erows; ++r) {
-      ez_col[r] = b.hi * ey_col[r];
+      ez_col[r] = bg.hi * ey_col[r];
       terms += std::fabs(ez_col[r]);
     }
-  } else if (!with_y) {
+  } else if (bg.hi == 0.0) {
     for (int32_t r = 0; r < erows; ++r) {
-      ez_col[r] = a.hi * ex_col[r];
+      ez_col[r] = ag.hi * ex_col[r];
       terms += std::fabs(ez_col[r]);
     }
   } else {
     for (int32_t r = 0; r < erows; ++r) {
-      const double p = a.hi * ex_col[r];
-      const double q = b.hi * ey_col[r];
+      const double p = ag.hi * ex_col[r];
+      const double q = bg.hi * ey_col[r];
       ez_col[r] = p + q;
       terms += std::fabs(p) + std::fabs(q);
     }
   }
   const double relative =
       2.0 * kUnitD + std::fmax(ci.err, two ? cj.err : 0.0) + kUnitDD;
-  double slack = (fa * sx + fb * sy + relative * terms) * kRoundUp;
+  double slack = (ga * sx + gb * sy + relative * terms) * kRoundUp;
   if (terms > 0.0) {
     slack += kFactorUnderflowLoss * static_cast<double>(erows + 1);
   }
