@@ -419,6 +419,26 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
     step += kFactorUnderflowLoss * static_cast<double>(rows + 1);
   }
   double length = std::sqrt(squares);
+  if (squares < 0x1p-900) {
+    // Terms that cancelled far (the data functionals of l / (x1 + l), l
+    // cancelling, leave x1's 2^-974 in units of 1): the squares of the
+    // entries underflow, and a length 0 would drop the functional from
+    // every later combination. The length of the entries scaled to order 1
+    // instead.
+    double largest = 0.0;
+    for (int32_t r = 0; r < rows; ++r) {
+      largest = std::fmax(largest, std::fabs(zh[r]));
+    }
+    if (largest > 0.0) {
+      const int32_t up = -BinaryExponent(largest);
+      double scaled = 0.0;
+      for (int32_t r = 0; r < rows; ++r) {
+        const double t = TimesPowerOfTwo(zh[r], up);
+        scaled += t * t;
+      }
+      length = TimesPowerOfTwo(std::sqrt(scaled), -up);
+    }
+  }
   double row = TimesPowerOfTwo(extra.m.hi, extra.e - units);
   error += row * extra.err;
   step += row * extra.err;

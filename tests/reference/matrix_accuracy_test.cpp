@@ -844,5 +844,32 @@ TEST_F(MatrixAccuracy, OutputsFarApartKeepTheNumber) {
   }
 }
 
+// A data functional whose large entries cancel exactly: y = l / (x1 + l)
+// + x1 with l = log(x2) formed twice, at a tiny x1. The quotient's
+// functional keeps only x1's entry, 2^-974 (or 2^-1074) in units of 1;
+// the squares of its entries underflowed, its length read 0, and the sum
+// dropped it: the condition number lost two thirds silently. Both kinds
+// give the definition (they may warn: the bound cannot tell that the
+// cancellation was exact).
+TEST_F(MatrixAccuracy, CancelledFunctionalsKeepWhatIsLeft) {
+  Graph g(2);
+  const int sum = g.Op(kAdd, 1, g.Op(kOpLog, 2));
+  g.Output(g.Op(kAdd, g.Op(kDiv, g.Op(kOpLog, 2), sum), 1));
+  for (double x1 : {0x1p-974, 4.9406564584124654e-324}) {
+    const std::vector<double> x = {x1, 0.6015625};
+    const double want = Definition({g}, 6, x);
+    for (int kind : {1, 2}) {
+      const Outcome o = RunCase({"cancelled functional", nullptr, x, 6}, g,
+                                kind, false);
+      const double rel = std::fabs(o.got - want) / want;
+      std::printf("[ cancel %d ] x1 %g module %.6e definition %.6e rel %.1e "
+                  "estimate %.1e\n",
+                  kind, x1, o.got, want, rel, o.estimate);
+      EXPECT_LE(rel, 1e-6) << "kind " << kind << " x1 " << x1;
+      EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace dravik::reference
