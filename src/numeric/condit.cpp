@@ -30,6 +30,7 @@
 // NVARY x NFIND block alone.
 #include <cmath>
 
+#include "numeric/binary_exponent.h"
 #include "numeric/index.h"
 #include "numeric/round1.h"
 #include "numeric/round_failure.h"
@@ -80,6 +81,26 @@ void CONDIT(const double* VALUE, double* DERIVS, double& RESULT,
     }
   }
 
+  // A Jacobian block far from 1 (tanh(-314) has the derivative 1e-272) is
+  // reduced times a power of two that brings its largest entry to order 1:
+  // the squares of its entries would underflow (the number read 0) or
+  // overflow. The singular values scale with it, exactly.
+  double largest = 0.0;
+  for (int j = 1; j <= nfind; ++j) {
+    for (int i = 1; i <= nvary; ++i) {
+      largest = std::fmax(largest, std::fabs(derivs(i, j)));
+    }
+  }
+  int32_t scale = 0;
+  if (largest > 0.0 && std::isfinite(largest) &&
+      !(largest >= 0x1p-400 && largest <= 0x1p400)) {
+    scale = BinaryExponent(largest);
+    for (int j = 1; j <= nfind; ++j) {
+      for (int i = 1; i <= nvary; ++i) {
+        derivs(i, j) = TimesPowerOfTwo(derivs(i, j), -scale);
+      }
+    }
+  }
   if (nvary > nfind) {
     if (SQUARE(DERIVS, NDCOL, NFIND, false, LDD) != 0) return fail();
   } else {
@@ -96,6 +117,7 @@ void CONDIT(const double* VALUE, double* DERIVS, double& RESULT,
   for (int j = 1; j <= nfind; ++j) {
     if (derivs(j, j) > result) result = derivs(j, j);
   }
+  result = TimesPowerOfTwo(result, scale);
   if (normwise) result = (xmax * result) / ymax;
   // An output that overflowed gives Inf / Inf: no number.
   if (std::isnan(result)) return fail();

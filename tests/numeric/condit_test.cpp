@@ -53,6 +53,31 @@ TEST(Condit, ProductHasHandDerivedConditionNumbers) {
   }
 }
 
+// The same product with derivatives far from 1 (y = c x1 x2 at c = 2^-900
+// or 2^900, the value given as 6): the componentwise number is c sqrt(2)
+// (the squares of the derivatives underflowed, and it read 0), the
+// normwise one c sqrt(13) 3 / 6.
+TEST(Condit, DerivativesFarFromOneScaleTheNumber) {
+  for (int k : {-900, 900}) {
+    const double c = std::ldexp(1.0, k);
+    for (int npick : {6, 7}) {
+      SensitivityTable t(2, 1, {3});
+      t.V(1) = 2.0;
+      t.V(2) = 3.0;
+      t.V(3) = 6.0;
+      t.D(1, 1) = 3.0 * c;
+      t.D(2, 1) = 2.0 * c;
+      t.D(3, 1) = 6.0;
+      const ConditOutcome out = RunCondit(t, npick);
+      EXPECT_EQ(out.nerr, 0);
+      const double expected =
+          c * (npick == 6 ? std::sqrt(2.0) : std::sqrt(13.0) * 3.0 / 6.0);
+      EXPECT_NEAR(out.result, expected, 4 * kEps * expected)
+          << "2^" << k << " code " << npick;
+    }
+  }
+}
+
 struct ConditShape {
   int nvary;
   int nfind;
