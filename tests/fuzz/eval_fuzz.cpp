@@ -18,7 +18,9 @@
 //   for bit (or the same failure), and so it does at the point after another
 //   point (for one measure of each kind, chosen by the input);
 // - the outputs (measure 0) are the same bits in every kind and precision
-//   that computes them in double;
+//   that computes them in double (kind 1's, the algorithm's doubles, only
+//   where the constants' shortcuts of the recorders keep them:
+//   RecordedValues);
 // - the two matrix kinds fold the same operations into the same matrices
 //   (the replay in its own order of columns): where both give a number
 //   without the "dravik:matrixInaccurate" warning, they agree to
@@ -403,6 +405,63 @@ std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x) {
   return node;
 }
 
+// The values of graph g at x as the recorders take them (node n at index
+// n): an arithmetic operation with the constant 0 or 1 as an operand is
+// one of its operands or a negation (base/operator_table.h's shortcuts),
+// which parts from the algorithm's doubles where the other operand is 0,
+// NaN or infinite (0 / y is 0 at y = 0, where the division gives NaN).
+std::vector<double> RecordedValues(const Graph& g,
+                                   const std::vector<double>& x) {
+  std::vector<double> node(1);
+  node.insert(node.end(), x.begin(), x.end());
+  auto value = [&](int ref) {
+    return ref < 0 ? g.constants[static_cast<size_t>(-ref - 1)]
+                   : node[static_cast<size_t>(ref)];
+  };
+  for (const Operation& op : g.operations) {
+    const bool binary = dravik::ReadsRightOperand(op.code);
+    const double a = value(op.left);
+    const double b = binary ? value(op.right) : 0.0;
+    double z = ValueOf(op.code, a, b);
+    const bool left = op.left < 0;
+    const bool right = binary && op.right < 0;
+    if (!dravik::IsElementary(op.code) && (left || right)) {
+      switch (dravik::ConstantShortcut(*dravik::OperatorRow(op.code),
+                                       left && a == 0.0, left && a == 1.0,
+                                       right && b == 0.0, right && b == 1.0)) {
+        case dravik::ConstantOperand::kLeft:
+          z = a;
+          break;
+        case dravik::ConstantOperand::kRight:
+          z = b;
+          break;
+        case dravik::ConstantOperand::kNegatedRight:
+          z = right && b == 0.0 ? b : -b;
+          break;
+        default:
+          break;
+      }
+    }
+    node.push_back(z);
+  }
+  return node;
+}
+
+// Whether the outputs of g at x are the same as the algorithm computes
+// them and as the recorders take them (NaNs alike, zeros of either sign
+// alike, as Evaluate compares them).
+bool ShortcutsKeepTheOutputs(const Graph& g, const std::vector<double>& x) {
+  const std::vector<double> doubles = NodeValues(g, x);
+  const std::vector<double> recorded = RecordedValues(g, x);
+  for (int o : g.outputs) {
+    const double a = doubles[static_cast<size_t>(o)];
+    const double b = recorded[static_cast<size_t>(o)];
+    if (std::isnan(a) != std::isnan(b)) return false;
+    if (!std::isnan(a) && !(a == b)) return false;
+  }
+  return true;
+}
+
 // Whether some value (input, constant or result) has a square, or a square
 // of its rounding error, outside the normal doubles.
 bool OutsideSquares(const Graph& g, const std::vector<double>& node) {
@@ -474,9 +533,15 @@ void Compare(const std::vector<KindRun>& runs, bool pair) {
   const bool as_written = RecordedAsWritten(g_graphs[0]);
   // Measure 0 comes first: the outputs, computed in double in every kind
   // but the classic one at the exact data (precision 2), which computes the
-  // values in double-double too.
+  // values in double-double too. Kind 1 takes the outputs the algorithm
+  // computed, the others those of the recorded operations: where a
+  // constant's shortcut parts from the doubles, the two differ by design.
+  const bool shortcuts_kept =
+      ShortcutsKeepTheOutputs(g_graphs[0], g_point) &&
+      (!pair || ShortcutsKeepTheOutputs(g_graphs[1], g_point));
   for (const KindRun& run : runs) {
     if (run.kind == 0 && run.precision == 2) continue;
+    if (run.kind == 1 && !shortcuts_kept) continue;
     if (run.results[0].ok && classic.results[0].ok &&
         run.results[0].text != classic.results[0].text) {
       Disagree("outputs", classic, run, 0);
