@@ -20,7 +20,7 @@
 // - the outputs (measure 0) are the same bits in every kind and precision
 //   that computes them in double (kind 1's, the algorithm's doubles, only
 //   where the constants' shortcuts of the recorders keep them:
-//   RecordedValues);
+//   NodeValues with recorded);
 // - the two matrix kinds fold the same operations into the same matrices
 //   (the replay in its own order of columns): where both give a number
 //   without the "dravik:matrixInaccurate" warning, they agree to
@@ -388,30 +388,14 @@ bool SameInAllKinds(int32_t measure) {
   return measure >= 1 && measure <= 7 && measure != 5;
 }
 
-// The values of graph g at x as the algorithm computes them (node n at
-// index n; index 0 unused).
-std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x) {
-  std::vector<double> node(1);
-  node.insert(node.end(), x.begin(), x.end());
-  auto value = [&](int ref) {
-    return ref < 0 ? g.constants[static_cast<size_t>(-ref - 1)]
-                   : node[static_cast<size_t>(ref)];
-  };
-  for (const Operation& op : g.operations) {
-    node.push_back(ValueOf(op.code, value(op.left),
-                           dravik::ReadsRightOperand(op.code) ? value(op.right)
-                                                              : 0.0));
-  }
-  return node;
-}
-
-// The values of graph g at x as the recorders take them (node n at index
-// n): an arithmetic operation with the constant 0 or 1 as an operand is
-// one of its operands or a negation (base/operator_table.h's shortcuts),
-// which parts from the algorithm's doubles where the other operand is 0,
-// NaN or infinite (0 / y is 0 at y = 0, where the division gives NaN).
-std::vector<double> RecordedValues(const Graph& g,
-                                   const std::vector<double>& x) {
+// The values of graph g at x (node n at index n; index 0 unused): as the
+// algorithm computes them, or, with `recorded`, as the recorders take them:
+// an arithmetic operation with the constant 0 or 1 as an operand is one of
+// its operands or a negation (base/operator_table.h's shortcuts), which
+// parts from the algorithm's doubles where the other operand is 0, NaN or
+// infinite (0 / y is 0 at y = 0, where the division gives NaN).
+std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x,
+                               bool recorded = false) {
   std::vector<double> node(1);
   node.insert(node.end(), x.begin(), x.end());
   auto value = [&](int ref) {
@@ -423,8 +407,8 @@ std::vector<double> RecordedValues(const Graph& g,
     const double a = value(op.left);
     const double b = binary ? value(op.right) : 0.0;
     double z = ValueOf(op.code, a, b);
-    const bool left = op.left < 0;
-    const bool right = binary && op.right < 0;
+    const bool left = recorded && op.left < 0;
+    const bool right = recorded && binary && op.right < 0;
     if (!dravik::IsElementary(op.code) && (left || right)) {
       switch (dravik::ConstantShortcut(*dravik::OperatorRow(op.code),
                                        left && a == 0.0, left && a == 1.0,
@@ -452,7 +436,7 @@ std::vector<double> RecordedValues(const Graph& g,
 // alike, as Evaluate compares them).
 bool ShortcutsKeepTheOutputs(const Graph& g, const std::vector<double>& x) {
   const std::vector<double> doubles = NodeValues(g, x);
-  const std::vector<double> recorded = RecordedValues(g, x);
+  const std::vector<double> recorded = NodeValues(g, x, true);
   for (int o : g.outputs) {
     const double a = doubles[static_cast<size_t>(o)];
     const double b = recorded[static_cast<size_t>(o)];
