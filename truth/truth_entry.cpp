@@ -421,9 +421,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
              with_measure ? &values[k] : nullptr);
     }
     if (with_measure) {
-      measures.push_back(
-          PairMeasure(graphs[0], values[0], graphs[1], values[1], npick, bits,
-                      definition));
+      measures.push_back(PairMeasure(graphs[0], values[0], graphs[1], values[1],
+                                     npick, bits, definition));
     }
   }
 

@@ -11,10 +11,10 @@
 
 #include "base/catalogue.h"
 #include "base/protocol.h"
+#include "machine_memory.h"
 #include "numeric/maxim.h"
 #include "numeric/search_box.h"
 #include "numeric/search_for.h"
-#include "machine_memory.h"
 
 namespace dravik::truth {
 namespace {
@@ -38,7 +38,10 @@ class HostObjective final : public SearchObjective {
  public:
   HostObjective(host::Array* f, std::size_t n, const HostSearchSettings& s,
                 HostSearchSummary& summary)
-      : f_(f), n_(n), count_(static_cast<int>(n)), settings_(s),
+      : f_(f),
+        n_(n),
+        count_(static_cast<int>(n)),
+        settings_(s),
         summary_(summary) {
     summary_.point.resize(n);
   }
@@ -154,9 +157,9 @@ class HostObjective final : public SearchObjective {
 std::vector<double> Workspace(int method, std::size_t n) {
   const double doubles =
       SearchWorkDoubles<double>(method, static_cast<double>(n));
-  RequireMemory(sizeof(double) * doubles, "dravik_truth:searchTooLarge",
-                "the workspace of a search over " + std::to_string(n) +
-                    " elements");
+  RequireMemory(
+      sizeof(double) * doubles, "dravik_truth:searchTooLarge",
+      "the workspace of a search over " + std::to_string(n) + " elements");
   return std::vector<double>(static_cast<std::size_t>(doubles));
 }
 
@@ -173,8 +176,7 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
   CommandWindow window;
   const int nn = static_cast<int>(n);
   std::vector<double> work = Workspace(settings.method, n);
-  std::vector<int> order(
-      SearchWorkIntegers<std::size_t>(settings.method, n));
+  std::vector<int> order(SearchWorkIntegers<std::size_t>(settings.method, n));
   const SearchEnd routine_end = SEARCH_FOR(
       settings.method, point.data(), nn, work.data(), order.data(), f, window);
   if (!f.Ended()) summary.end = routine_end;

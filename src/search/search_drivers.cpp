@@ -75,8 +75,8 @@ void CSearchDriver::Maximize(int32_t method, double* point, int32_t n,
   m_Work.Reset(Size(DriverDoubles(method, nn)));
   const int64_t order = SearchWorkIntegers<int64_t>(method, nn);
   if (order > 0) m_Order.Reset(Size(order));
-  double* best =
-      StartBest(m_Work.get() + SearchWorkDoubles<int64_t>(method, nn), point, n);
+  double* best = StartBest(
+      m_Work.get() + SearchWorkDoubles<int64_t>(method, nn), point, n);
   SearchRecord record(context, n, settings, best, summary);
   CommandWindow window;
   const SearchEnd end =

@@ -4,6 +4,8 @@
 // SEARCH_FOR: each routine run in one block laid out by the shared table
 // follows the same trajectory as the routine given arrays of its own, writes
 // nothing outside the block it was given, and ends as its routine ends.
+#include "numeric/search_for.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +14,6 @@
 
 #include "base/protocol.h"
 #include "host/test_host.h"
-#include "numeric/search_for.h"
 #include "search/recording_objective.h"
 
 namespace dravik {
@@ -52,12 +53,14 @@ constexpr int kGuard = 16;  // guard cells on each side of a block
 // A block of `count` cells inside guards of a bit pattern no routine writes.
 template <typename T>
 struct Guarded {
-  explicit Guarded(std::size_t count, T mark) : cells(count + 2 * kGuard, mark), mark_(mark) {}
+  explicit Guarded(std::size_t count, T mark)
+      : cells(count + 2 * kGuard, mark), mark_(mark) {}
   T* data() { return cells.data() + kGuard; }
   bool GuardsIntact(std::size_t count) const {
     for (int k = 0; k < kGuard; ++k) {
       if (std::memcmp(&cells[k], &mark_, sizeof(T)) != 0) return false;
-      if (std::memcmp(&cells[kGuard + count + k], &mark_, sizeof(T)) != 0) return false;
+      if (std::memcmp(&cells[kGuard + count + k], &mark_, sizeof(T)) != 0)
+        return false;
     }
     return true;
   }
@@ -75,19 +78,26 @@ TEST_F(SearchForTest, SharedLayoutFollowsTheRoutinesOwnArrays) {
       RecordingObjective expected(n, Bowl, 400);
       RunDirect(method, direct, expected);
 
-      const auto doubles = static_cast<std::size_t>(SearchWorkDoubles<long long>(method, n));
-      const auto integers = static_cast<std::size_t>(SearchWorkIntegers<long long>(method, n));
-      EXPECT_EQ(SearchWorkDoubles<double>(method, n), static_cast<double>(doubles));
+      const auto doubles =
+          static_cast<std::size_t>(SearchWorkDoubles<long long>(method, n));
+      const auto integers =
+          static_cast<std::size_t>(SearchWorkIntegers<long long>(method, n));
+      EXPECT_EQ(SearchWorkDoubles<double>(method, n),
+                static_cast<double>(doubles));
       Guarded<double> work(doubles, mark);
       Guarded<int> order(integers, -7);
       Point shared = start;
       RecordingObjective observed(n, Bowl, 400);
-      SEARCH_FOR(method, shared.data(), n, work.data(), order.data(), observed, HostWindow());
+      SEARCH_FOR(method, shared.data(), n, work.data(), order.data(), observed,
+                 HostWindow());
 
-      EXPECT_EQ(observed.points(), expected.points()) << "method " << method << ", n " << n;
+      EXPECT_EQ(observed.points(), expected.points())
+          << "method " << method << ", n " << n;
       EXPECT_EQ(shared, direct) << "method " << method << ", n " << n;
-      EXPECT_TRUE(work.GuardsIntact(doubles)) << "method " << method << ", n " << n;
-      EXPECT_TRUE(order.GuardsIntact(integers)) << "method " << method << ", n " << n;
+      EXPECT_TRUE(work.GuardsIntact(doubles))
+          << "method " << method << ", n " << n;
+      EXPECT_TRUE(order.GuardsIntact(integers))
+          << "method " << method << ", n " << n;
     }
   }
 }
@@ -103,19 +113,25 @@ TEST_F(SearchForTest, EndsAsItsRoutineEnds) {
     SearchEnd end;
     int calls;
   };
-  const Case cases[] = {{kMethodRosen, SearchEnd::kStageLimit, 1 + 2 * 5 * 2 + 8 * 9 * 2},
-                        {kMethodMds, SearchEnd::kNoProgress, 60},
-                        {kMethodNms, SearchEnd::kNoProgress, 60},
-                        {kMethodNms + 1, SearchEnd::kNoProgress, 0}};
+  const Case cases[] = {
+      {kMethodRosen, SearchEnd::kStageLimit, 1 + 2 * 5 * 2 + 8 * 9 * 2},
+      {kMethodMds, SearchEnd::kNoProgress, 60},
+      {kMethodNms, SearchEnd::kNoProgress, 60},
+      {kMethodNms + 1, SearchEnd::kNoProgress, 0}};
   for (const Case& c : cases) {
     const int n = 2;
     Point d = {1.0, -1.0};
-    std::vector<double> work(static_cast<std::size_t>(SearchWorkDoubles<long long>(c.method, n)) + 1);
-    std::vector<int> order(static_cast<std::size_t>(SearchWorkIntegers<long long>(c.method, n)) + 1);
+    std::vector<double> work(
+        static_cast<std::size_t>(SearchWorkDoubles<long long>(c.method, n)) +
+        1);
+    std::vector<int> order(
+        static_cast<std::size_t>(SearchWorkIntegers<long long>(c.method, n)) +
+        1);
     RecordingObjective objective(
         n, [](const Point&, int call) { return static_cast<double>(call); },
         c.method == kMethodRosen ? 0 : 60);
-    EXPECT_EQ(SEARCH_FOR(c.method, d.data(), n, work.data(), order.data(), objective, HostWindow()),
+    EXPECT_EQ(SEARCH_FOR(c.method, d.data(), n, work.data(), order.data(),
+                         objective, HostWindow()),
               c.end)
         << "method " << c.method;
     EXPECT_EQ(objective.calls(), c.calls) << "method " << c.method;
