@@ -29,6 +29,12 @@
 ## curves are drawn: where the computed values themselves are erratic (a
 ## tiny pivot), only the second is smooth.  The context's precision is
 ## restored afterwards.
+##
+## @example
+## d = Dravik ("ex_ge_nopivot", "measure", "WKL");
+## m = dravik_profile (d, [1 2 3 4 5 6], 1, logspace (-8, 0, 5));
+## assert (m(1) > 1e6 * m(end))
+## @end example
 ## @seealso{dravik_confirm, Dravik}
 ## @end deftypefn
 
@@ -197,3 +203,8 @@ function draw (v, m, m_exact, i, threshold, file)
     close (f);
   endif
 endfunction
+
+%!test
+%! d = Dravik ("ex_ge_nopivot", "measure", "WKL");
+%! m = dravik_profile (d, [1 2 3 4 5 6], 1, logspace (-8, 0, 5));
+%! assert (m(1) > 1e6 * m(end))
