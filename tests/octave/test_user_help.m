@@ -140,3 +140,18 @@
 %!     end_try_catch
 %!   endif
 %! endfor
+
+%!test
+%! ## The module's line "After N evaluations" counts every evaluation since
+%! ## the analysis began or restarted; the closing report counts those of
+%! ## the search, and says so, so that the two figures agree once the
+%! ## evaluations made before the search are added.
+%! d = Dravik ("ex_var_onepass", "threshold", 1e4);
+%! d.evaluate ([1 2 3 4]);
+%! d.evaluate ([1 2 3 5]);
+%! out = evalc ("d.maximize ([1 2 3 4], 'ROS');");
+%! module = str2double (regexp (out, 'After (\d+) evaluations', "tokens", "once"));
+%! report = str2double (regexp (out, 'after (\d+) evaluations of this search', "tokens", "once"));
+%! assert (isfinite (module) && isfinite (report), out);
+%! assert (module, report + 2);
+%! assert (d.evaluations (), module);
