@@ -155,3 +155,30 @@
 %! assert (isfinite (module) && isfinite (report), out);
 %! assert (module, report + 2);
 %! assert (d.evaluations (), module);
+
+%!test
+%! ## The picture of a profile names what it shows: the title the measure
+%! ## and the algorithm (underscores kept as they are), the axes the data
+%! ## item and the number, and the legend the curves and the threshold.
+%! set (0, "defaultfigurevisible", "off");
+%! unwind_protect
+%!   d = Dravik ("ex_ge_nopivot", "measure", "WKL", "threshold", 1e4);
+%!   d.profile ([1 2 3 4 5 6], 1, logspace (-8, 0, 5), "exact", true);
+%!   ax = gca ();
+%!   assert (get (get (ax, "title"), "string"), "WKL of ex_ge_nopivot");
+%!   assert (get (get (ax, "title"), "interpreter"), "none");
+%!   assert (get (get (ax, "xlabel"), "string"), "data item 1 (the others fixed)");
+%!   assert (get (get (ax, "ylabel"), "string"), "error-measuring number");
+%!   legend_text = get (legend (ax), "string");
+%!   assert (legend_text, {"at the computed values", "at the exact data", "threshold"});
+%!   ## A raw context: the measure by its code, the algorithm by its name.
+%!   h = dravik ();
+%!   dravik (h, 1000, "ex_ge_nopivot");
+%!   dravik (h, 1001, 4, 2);
+%!   dravik_profile (h, [1 2 3 4 5 6], 1, [1e-3 1]);
+%!   assert (get (get (gca (), "title"), "string"), "measure 2 of ex_ge_nopivot");
+%!   dravik (h, 1006);
+%! unwind_protect_cleanup
+%!   close all;
+%!   set (0, "defaultfigurevisible", "on");
+%! end_unwind_protect
