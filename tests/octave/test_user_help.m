@@ -182,3 +182,34 @@
 %!   close all;
 %!   set (0, "defaultfigurevisible", "on");
 %! end_unwind_protect
+
+%!test
+%! ## Inside an algorithm: constants that are no numbers, a handle that is
+%! ## no handle, and bounds of a box that are NaN or of the wrong size are
+%! ## refused with their identifiers; a NaN constraint forbids the point
+%! ## (it permitted it at full weight: the penalty was 1).
+%! cases = {
+%!   @(h) dravik_output (sum (dravik_input (h, 3)) + dravik_constant (h, "ab")),  "dravik:badOperand",    "not char";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)) + dravik_constant (h, {1})),   "dravik:badOperand",    "not cell";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)) + dravik_constant (h, 1i)),    "dravik:badOperand",    "not complex numbers";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)) + dravik_constant (3, 1)),     "dravik:invalidHandle", "not double";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)), dravik_constraint (h, [1 2 3], 0, [NaN 1 1])), "dravik:badBox", "not NaN";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)), dravik_constraint (h, [1 2 3], [0 0], 4)),     "dravik:badBox", "one per element of x (3)";
+%!   @(h) dravik_output (sum (dravik_input (h, 3)), dravik_constraint (h, [1 2 3], "a", 4)),       "dravik:badBox", "real numbers"};
+%! for k = 1:rows (cases)
+%!   d = Dravik (cases{k, 1});
+%!   try
+%!     d.evaluate ([1 2 3]);
+%!     error ("case %d: no error", k);
+%!   catch err
+%!     assert (strcmp (err.identifier, cases{k, 2}), "case %d: %s: %s", k, err.identifier, err.message);
+%!     assert (! isempty (strfind (err.message, cases{k, 3})), "case %d: %s", k, err.message);
+%!   end_try_catch
+%! endfor
+%! d = Dravik (@(h) dravik_output (sum (dravik_input (h, 3)), dravik_constraint (h, [2 NaN])));
+%! d.evaluate ([1 2 3]);
+%! assert (d.penalty (), 0);
+%! assert (d.constraints (), [2; 0]);
+%! ## Plain numbers of other classes stay constants as before.
+%! d = Dravik (@(h) dravik_output (dravik_input (h, 2) .* dravik_constant (h, int8 ([2 3]))), "measure", 0);
+%! assert (d.evaluate ([3 4]), [6; 12]);
