@@ -175,8 +175,10 @@ classdef Dravik < handle
     function e = accuracy (obj)
       ## e = d.accuracy (): the estimated relative error of the last number:
       ## the matrix kinds' estimate; for the classic kind Inf where data or
-      ## values lie outside [2^-460, 2^461] (it then warns
-      ## "dravik:classicInaccurate"), 0 elsewhere.
+      ## values lie outside [2^-460, 2^461], else, for an algorithm with
+      ## elementary functions, a bound on what their rounded partials can do
+      ## to the number (above 1e-6 it warns "dravik:classicInaccurate"), 0
+      ## elsewhere.
       proto = __dravik_codes__ ();
       e = dravik (obj.h, proto.command.query, proto.query.accuracyEstimate);
     endfunction
