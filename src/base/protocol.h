@@ -95,7 +95,10 @@
   X(reference_array, kReferenceArray, 25)    \
   X(release_array, kReleaseArray, 26)        \
   X(guard, kGuardCall, 27)                   \
-  X(broadcast_array, kBroadcastArray, 28)
+  X(broadcast_array, kBroadcastArray, 28)    \
+  X(packed_constant, kPackedConstant, 29)    \
+  X(packed_binary, kPackedBinary, 30)        \
+  X(packed_unary, kPackedUnary, 31)
 
 // Relations of the guards that recording call 27 records.
 #define DRAVIK_GUARD_RELATIONS(X) \

@@ -61,6 +61,11 @@ double Scalar(const Array* a);
 const double* Data(const Array* a);
 double* MutableData(Array* a);
 
+// Real and imaginary parts of a dense complex double array, read in place;
+// null when the array is not a dense complex double array or is empty.
+const double* RealPart(const Array* a);
+const double* ImagPart(const Array* a);
+
 // Fills `out` (ElementCount(a) doubles) with the elements of a real double
 // array in storage order, the zeros of a sparse array included. Does nothing
 // for any other array.
@@ -71,6 +76,11 @@ Array* CreateScalar(double value);
 Array* CreateMatrix(size_t rows, size_t cols);
 // An array of `count` dimensions with the sizes in `dims` (count >= 2).
 Array* CreateArray(size_t count, const size_t* dims);
+// A complex array of `count` dimensions (count >= 2), zero-filled; its
+// real parts are written through MutableData, its imaginary parts through
+// MutableImagData.
+Array* CreateComplexArray(size_t count, const size_t* dims);
+double* MutableImagData(Array* a);
 Array* CreateStruct(size_t rows, size_t cols, int field_count,
                     const char* const* field_names);
 Array* CreateString(const char* text);

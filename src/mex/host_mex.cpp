@@ -79,6 +79,20 @@ double* MutableData(Array* a) {
   return mxGetPr(Mx(a));
 }
 
+const double* RealPart(const Array* a) {
+  if (!IsDouble(a) || !IsComplex(a) || IsSparse(a) || ElementCount(a) == 0) {
+    return nullptr;
+  }
+  return mxGetPr(Mx(a));
+}
+
+const double* ImagPart(const Array* a) {
+  if (!IsDouble(a) || !IsComplex(a) || IsSparse(a) || ElementCount(a) == 0) {
+    return nullptr;
+  }
+  return mxGetPi(Mx(a));
+}
+
 void FullData(const Array* a, double* out) {
   if (!IsDouble(a) || IsComplex(a) || ElementCount(a) == 0) return;
   const mxArray* m = Mx(a);
@@ -108,6 +122,19 @@ Array* CreateArray(size_t count, const size_t* dims) {
   std::vector<mwSize> sizes(dims, dims + count);
   return Wrap(mxCreateNumericArray(static_cast<mwSize>(count), sizes.data(),
                                    mxDOUBLE_CLASS, mxREAL));
+}
+
+Array* CreateComplexArray(size_t count, const size_t* dims) {
+  std::vector<mwSize> sizes(dims, dims + count);
+  return Wrap(mxCreateNumericArray(static_cast<mwSize>(count), sizes.data(),
+                                   mxDOUBLE_CLASS, mxCOMPLEX));
+}
+
+double* MutableImagData(Array* a) {
+  if (!IsDouble(a) || !IsComplex(a) || IsSparse(a) || ElementCount(a) == 0) {
+    return nullptr;
+  }
+  return mxGetPi(Mx(a));
 }
 
 Array* CreateStruct(size_t rows, size_t cols, int field_count,

@@ -41,8 +41,10 @@ ArrayArgument DoubleArray(const Arguments& args, int number, const char* role,
 
 }  // namespace
 
-ArrayArgument NodeArray(const Arguments& args, int number, const char* role) {
-  ArrayArgument v = DoubleArray(args, number, role, "dravik:badOperand");
+namespace {
+
+// Checks every element of v.data as a node number of the arguments' run.
+void CheckNodes(const Arguments& args, ArrayArgument& v, const char* role) {
   const CRunTags& tags = args.RunTags();
   v.tag_base = tags.Base();
   for (size_t k = 0; k < v.count; ++k) {
@@ -59,7 +61,38 @@ ArrayArgument NodeArray(const Arguments& args, int number, const char* role) {
       TakeBack(x, tags, {args.What(), v.number, role, k + 1});
     }
   }
+}
+
+}  // namespace
+
+ArrayArgument NodeArray(const Arguments& args, int number, const char* role) {
+  ArrayArgument v = DoubleArray(args, number, role, "dravik:badOperand");
+  CheckNodes(args, v, role);
   return v;
+}
+
+PackedArgument PackedArray(const Arguments& args, int number,
+                           const char* role) {
+  const host::Array* a = args.Get(number, role);
+  PackedArgument p;
+  ArrayArgument& v = p.nodes;
+  v.number = args.HostNumber(number);
+  v.count = host::ElementCount(a);
+  v.rows = host::Rows(a);
+  v.cols = host::Columns(a);
+  v.tag_base = args.RunTags().Base();
+  // The host drops the imaginary parts of an empty array.
+  if (v.count == 0 && host::IsNumeric(a)) return p;
+  if (!host::IsDouble(a) || !host::IsComplex(a) || host::IsSparse(a)) {
+    throw CException::Printf("dravik:badOperand",
+                             "%s: argument %d (%s) must be a full complex "
+                             "double array (values and node numbers).",
+                             args.What(), v.number, role);
+  }
+  v.data = host::ImagPart(a);
+  p.values = host::RealPart(a);
+  CheckNodes(args, v, role);
+  return p;
 }
 
 ArrayArgument ValueArray(const Arguments& args, int number, const char* role,
@@ -98,6 +131,23 @@ void ResultArray::Deliver(host::Array*& slot) {
 void ResultArray::DeliverNodes(host::Array*& slot, const Arguments& args) {
   HandOutAll(m_pData, host::ElementCount(m_pArray), args.RunTags().Base());
   Deliver(slot);
+}
+
+PackedResult::PackedResult(const std::vector<size_t>& dims)
+    : m_pArray(host::CreateComplexArray(dims.size(), dims.data())),
+      m_pValues(host::MutableData(m_pArray)),
+      m_pNodes(host::MutableImagData(m_pArray)) {}
+
+PackedResult::~PackedResult() {
+  if (m_pArray != nullptr) host::Destroy(m_pArray);
+}
+
+void PackedResult::Deliver(host::Array*& slot, const Arguments& args) {
+  HandOutAll(m_pNodes, host::ElementCount(m_pArray), args.RunTags().Base());
+  SetResult(slot, m_pArray);
+  m_pArray = nullptr;
+  m_pValues = nullptr;
+  m_pNodes = nullptr;
 }
 
 namespace {

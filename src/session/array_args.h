@@ -38,6 +38,17 @@ struct ArrayArgument {
 // "dravik:staleValue" or "dravik:foreignValue" naming the element.
 ArrayArgument NodeArray(const Arguments& args, int number, const char* role);
 
+// A packed array of recorded values: a complex double array whose real
+// parts are the values and whose imaginary parts the node numbers (checked
+// as NodeArray checks them). An empty numeric array of any class is an
+// empty packed array; anything else (a real array among them) is refused
+// with "dravik:badOperand".
+struct PackedArgument {
+  ArrayArgument nodes;
+  const double* values = nullptr;
+};
+PackedArgument PackedArray(const Arguments& args, int number, const char* role);
+
 // Doubles: a real double array with exactly `count` elements, else
 // "dravik:badArgument".
 ArrayArgument ValueArray(const Arguments& args, int number, const char* role,
@@ -70,6 +81,26 @@ class ResultArray {
  private:
   host::Array* m_pArray;
   double* m_pData;
+};
+
+// A packed result of the sizes `dims` (at least two) being filled: values
+// and node numbers. Destroyed unless delivered, as ResultArray.
+class PackedResult {
+ public:
+  explicit PackedResult(const std::vector<size_t>& dims);
+  PackedResult(const PackedResult&) = delete;
+  PackedResult& operator=(const PackedResult&) = delete;
+  ~PackedResult();
+  double* values() { return m_pValues; }
+  double* nodes() { return m_pNodes; }
+  // Puts the array into `slot`, each node number handed out with the tag of
+  // the arguments' run first.
+  void Deliver(host::Array*& slot, const Arguments& args);
+
+ private:
+  host::Array* m_pArray;
+  double* m_pValues;
+  double* m_pNodes;
 };
 
 // Shape of the elementwise result of two operands with scalar expansion:

@@ -38,6 +38,18 @@
 //                    operations in the column-major order of the result
 //                                                  -> nodes, the result's
 //                                                     full shape
+//  29 packed constants (values), graph mode    -> packed, shape of values
+//  30 packed binary  (left, op, right), graph mode: code 28 on packed
+//                    operands, op + - .* ./    -> packed, the result's
+//                                                  full shape
+//  31 packed unary   (operand, op), graph mode: code 20 on a packed
+//                    operand, op negation, abs or sqrt
+//                                                  -> packed, its shape
+// A packed array holds recorded values as the value class keeps them: a
+// complex array whose real parts are the values and whose imaginary parts
+// the node numbers, so that one array carries both and one call answers
+// both; codes 30 and 31 compute the values of their results, each the one
+// rounded operation the host computes on doubles.
 // Codes 22-24 compute the values of the results in the same order as the
 // operations, and answer them as the second result: the value class cannot
 // compute them itself in that order without a loop.

@@ -415,19 +415,20 @@ void EvaluateRecorded(CDravik& context, const Arguments& args, HostCall& call) {
   SetResult(call, 0, host::CreateScalar(context.Round()->GetResult()));
 }
 
-// Whether a call that is no command is a recording call (code 1-28) whose
+// Whether a call that is no command is a recording call (code 1-31) whose
 // operand (argument 3 or 5) holds a value the module handed out in a run:
 // the algorithm kept a recorded value past its run and computes with it,
-// the call going to the value's context, which no longer runs.
+// the call going to the value's context, which no longer runs. A packed
+// operand holds its node numbers in its imaginary parts.
 bool CarriesEndedRunValue(const HostCall& call, int32_t code) {
-  if (code < kRecordConstant || code > kBroadcastArray) return false;
+  if (code < kRecordConstant || code > kPackedUnary) return false;
   for (int k : {2, 4}) {
     if (k >= call.arg_count) break;
     const host::Array* a = call.args[k];
-    if (!host::IsDouble(a) || host::IsComplex(a) || host::IsSparse(a)) {
-      continue;
-    }
-    const double* x = host::Data(a);
+    if (!host::IsDouble(a) || host::IsSparse(a)) continue;
+    const double* x =
+        host::IsComplex(a) ? host::ImagPart(a) : host::Data(a);
+    if (x == nullptr) continue;
     const size_t n = host::ElementCount(a);
     for (size_t i = 0; i < n; ++i) {
       const double m = std::fabs(x[i]);

@@ -4,7 +4,9 @@
 #include "session/graph_array_calls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "session/array_args.h"
@@ -146,6 +148,57 @@ size_t ExpandedCount(const std::vector<size_t>& dims, const char* what) {
   return count;
 }
 
+// Calls f(k, i, j) for every element k of the expanded result of sizes
+// `dims` (`count` elements), in column-major order, i and j being the
+// elements of the left and right operands (arguments 2 and 4, of
+// `left_count` and `right_count` elements) that it takes.
+template <class F>
+void ForEachExpanded(const Arguments& args, const std::vector<size_t>& dims,
+                     size_t count, size_t left_count, size_t right_count,
+                     F f) {
+  const bool left_whole = left_count == count;
+  const bool right_whole = right_count == count;
+  if ((left_whole || left_count == 1) && (right_whole || right_count == 1)) {
+    // Equal shapes or a scalar: an operand's element k, or its one element.
+    const size_t step_left = left_whole ? 1 : 0;
+    const size_t step_right = right_whole ? 1 : 0;
+    for (size_t k = 0; k < count; ++k) f(k, k * step_left, k * step_right);
+    return;
+  }
+  if (count == 0) return;
+  // An odometer over the result's subscripts; an operand's subscript stays
+  // 1 along its singleton dimensions.
+  const host::Array* a = args.Get(2, "left operands");
+  const host::Array* c = args.Get(4, "right operands");
+  const size_t n = dims.size();
+  std::vector<size_t> at(n, 0), step_a(n, 0), step_c(n, 0);
+  size_t stride_a = 1;
+  size_t stride_c = 1;
+  for (size_t d = 0; d < n; ++d) {
+    const size_t da = host::Dimension(a, d);
+    const size_t dc = host::Dimension(c, d);
+    step_a[d] = da == 1 ? 0 : stride_a;
+    step_c[d] = dc == 1 ? 0 : stride_c;
+    stride_a *= da;
+    stride_c *= dc;
+  }
+  size_t ia = 0;
+  size_t ic = 0;
+  for (size_t k = 0; k < count; ++k) {
+    f(k, ia, ic);
+    for (size_t d = 0; d < n; ++d) {
+      if (++at[d] < dims[d]) {
+        ia += step_a[d];
+        ic += step_c[d];
+        break;
+      }
+      at[d] = 0;
+      ia -= step_a[d] * (dims[d] - 1);
+      ic -= step_c[d] * (dims[d] - 1);
+    }
+  }
+}
+
 // Code 28: the elementwise binary operation with the host's expansion of
 // singleton dimensions (a row with a matrix, a column with a row, arrays of
 // more dimensions), answered in the result's full shape. The operations are
@@ -158,47 +211,116 @@ void Broadcast(CGraphRecorder& recorder, RecordingCall& call,
   BroadcastShape(args, 2, 4, dims);
   const size_t count = ExpandedCount(dims, args.What());
   ResultArray nodes(dims);
-  const bool left_whole = b.left.count == count;
-  const bool right_whole = b.right.count == count;
-  if ((left_whole || b.left.Scalar()) && (right_whole || b.right.Scalar())) {
-    // Equal shapes or a scalar: an operand's element k, or its one element.
-    RecordStepped(recorder, b, left_whole ? 1 : 0, right_whole ? 1 : 0, count,
-                  nodes.data(), args.What());
-  } else if (count > 0) {
-    // An odometer over the result's subscripts; an operand's subscript
-    // stays 1 along its singleton dimensions.
-    const host::Array* a = args.Get(2, "left operands");
-    const host::Array* c = args.Get(4, "right operands");
-    const size_t n = dims.size();
-    std::vector<size_t> at(n, 0), step_a(n, 0), step_c(n, 0);
-    size_t stride_a = 1;
-    size_t stride_c = 1;
-    for (size_t d = 0; d < n; ++d) {
-      const size_t da = host::Dimension(a, d);
-      const size_t dc = host::Dimension(c, d);
-      step_a[d] = da == 1 ? 0 : stride_a;
-      step_c[d] = dc == 1 ? 0 : stride_c;
-      stride_a *= da;
-      stride_c *= dc;
-    }
-    size_t ia = 0;
-    size_t ic = 0;
-    for (size_t k = 0; k < count; ++k) {
-      nodes.data()[k] = recorder.AddOperation(NodeAt(b.left, ia), b.op,
-                                              NodeAt(b.right, ic), args.What());
-      for (size_t d = 0; d < n; ++d) {
-        if (++at[d] < dims[d]) {
-          ia += step_a[d];
-          ic += step_c[d];
-          break;
-        }
-        at[d] = 0;
-        ia -= step_a[d] * (dims[d] - 1);
-        ic -= step_c[d] * (dims[d] - 1);
-      }
-    }
-  }
+  double* out = nodes.data();
+  ForEachExpanded(args, dims, count, b.left.count, b.right.count,
+                  [&](size_t k, size_t i, size_t j) {
+                    out[k] = recorder.AddOperation(NodeAt(b.left, i), b.op,
+                                                   NodeAt(b.right, j),
+                                                   args.What());
+                  });
   nodes.DeliverNodes(call.results[0], args);
+}
+
+// The shape of a host array, at least two sizes.
+std::vector<size_t> ShapeOf(const host::Array* a) {
+  std::vector<size_t> dims(std::max<size_t>(host::DimensionCount(a), 2));
+  for (size_t d = 0; d < dims.size(); ++d) dims[d] = host::Dimension(a, d);
+  return dims;
+}
+
+// Code 29: constants answered packed, in the shape of the values.
+void PackedConstants(CGraphRecorder& recorder, RecordingCall& call,
+                     const Arguments& args) {
+  ArrayArgument values = ValueArray(args, 2, "constants");
+  PackedResult packed(ShapeOf(args.Get(2, "constants")));
+  for (size_t k = 0; k < values.count; ++k) {
+    packed.values()[k] = values.data[k];
+    packed.nodes()[k] = recorder.AddConstant(values.data[k]);
+  }
+  packed.Deliver(call.results[0], args);
+}
+
+// The value of x op y for the packed binary call: one rounded operation,
+// as the host computes it on doubles.
+inline double PackedBinaryValue(int32_t op, double x, double y) {
+  switch (op) {
+    case kOpAdd:
+      return x + y;
+    case kOpSubtract:
+      return x - y;
+    case kOpMultiply:
+      return x * y;
+    default:
+      return x / y;
+  }
+}
+
+bool IsPackedBinaryOperator(int op) {
+  return op == kOpAdd || op == kOpSubtract || op == kOpMultiply ||
+         op == kOpDivide;
+}
+
+// Code 30: code 28 on packed operands (values and node numbers), for the
+// four arithmetic operators; the values of the results are computed here,
+// each the one rounded operation on the operands' values.
+void PackedBinary(CGraphRecorder& recorder, RecordingCall& call,
+                  const Arguments& args) {
+  const PackedArgument left = PackedArray(args, 2, "left operands");
+  const int32_t op = args.Integer(3, "operator code", kBadOperator);
+  const PackedArgument right = PackedArray(args, 4, "right operands");
+  RequireOperatorIn(IsPackedBinaryOperator, op, args.What(),
+                    "an arithmetic operator");
+  std::vector<size_t> dims;
+  BroadcastShape(args, 2, 4, dims);
+  const size_t count = ExpandedCount(dims, args.What());
+  PackedResult packed(dims);
+  double* values = packed.values();
+  double* nodes = packed.nodes();
+  ForEachExpanded(args, dims, count, left.nodes.count, right.nodes.count,
+                  [&](size_t k, size_t i, size_t j) {
+                    values[k] =
+                        PackedBinaryValue(op, left.values[i], right.values[j]);
+                    nodes[k] = recorder.AddOperation(NodeAt(left.nodes, i), op,
+                                                     NodeAt(right.nodes, j),
+                                                     args.What());
+                  });
+  packed.Deliver(call.results[0], args);
+}
+
+bool IsPackedUnaryOperator(int op) {
+  return op == kOpNegate || op == kOpAbs || op == kOpSqrt;
+}
+
+// The value of op x for the packed unary call, as the value class computes
+// it on doubles: the square root of a negative number is NaN and that of a
+// NaN is 0 (the class takes sqrt (max (x, 0)), and max passes over a NaN).
+inline double PackedUnaryValue(int32_t op, double x) {
+  switch (op) {
+    case kOpNegate:
+      return -x;
+    case kOpAbs:
+      return std::fabs(x);
+    default:
+      if (x < 0.0) return std::numeric_limits<double>::quiet_NaN();
+      return x >= 0.0 ? std::sqrt(x) : 0.0;
+  }
+}
+
+// Code 31: code 20 on a packed operand, for negation, abs and the square
+// root, answered packed in the operand's shape.
+void PackedUnary(CGraphRecorder& recorder, RecordingCall& call,
+                 const Arguments& args) {
+  const PackedArgument operand = PackedArray(args, 2, "operands");
+  const int32_t op = args.Integer(3, "operator code", kBadOperator);
+  RequireOperatorIn(IsPackedUnaryOperator, op, args.What(),
+                    "negation, abs or sqrt");
+  PackedResult packed(ShapeOf(args.Get(2, "operands")));
+  for (size_t k = 0; k < operand.nodes.count; ++k) {
+    packed.values()[k] = PackedUnaryValue(op, operand.values[k]);
+    packed.nodes()[k] = recorder.AddOperation(NodeAt(operand.nodes, k), op, 0,
+                                              args.What());
+  }
+  packed.Deliver(call.results[0], args);
 }
 
 // The recorder as the backend of the ordered calls: values are not
@@ -321,6 +443,15 @@ void GraphArrayCall(CGraphRecorder& recorder, RecordingCall& call,
       return;
     case kBroadcastArray:
       Broadcast(recorder, call, args);
+      return;
+    case kPackedConstant:
+      PackedConstants(recorder, call, args);
+      return;
+    case kPackedBinary:
+      PackedBinary(recorder, call, args);
+      return;
+    case kPackedUnary:
+      PackedUnary(recorder, call, args);
       return;
     case kReleaseArray:
       // Graph mode counts no references; the numbers are still checked.

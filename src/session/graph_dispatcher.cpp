@@ -188,6 +188,9 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
       GraphGuardCall(RecorderOf(context), call, args);
       return;
     case kBroadcastArray:
+    case kPackedConstant:
+    case kPackedBinary:
+    case kPackedUnary:
       GraphArrayCall(RecorderOf(context), call, args, code);
       return;
     default:

@@ -147,6 +147,15 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
       throw CException("dravik:invalidCode",
                        "Invalid method code! The expanded binary operation "
                        "(code 28) is recorded in graph mode only.");
+    case kPackedConstant:
+    case kPackedBinary:
+    case kPackedUnary:
+      // Packed values are the value class's layout of graph mode; the
+      // matrix kind keeps its values and columns apart.
+      throw CException::Printf("dravik:invalidCode",
+                               "Invalid method code! The packed array calls "
+                               "(code %d) are recorded in graph mode only.",
+                               code);
     default:
       if (IsArrayCode(code)) {
         MatrixArrayCall(Recorder(context), call, args, code);

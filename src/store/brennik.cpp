@@ -3,6 +3,7 @@
 
 #include "store/brennik.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -12,6 +13,7 @@
 #include "base/exception.h"
 #include "base/memory.h"
 #include "base/operator_table.h"
+#include "numeric/binary_exponent.h"
 #include "numeric/double_double.h"
 
 namespace dravik {
@@ -104,6 +106,43 @@ bool PartialUnderflowed(int32_t op, bool right, double x, double y, double z,
   return true;
 }
 
+// The smallest exponent a scaled partial takes: below 2^-65536 of its
+// operand's terms a term is far below any double-double roundoff of the
+// others, so it is held as that bound alone (relative error 1, see
+// BelowFloor), which keeps every sum of exponents far inside int32.
+constexpr int32_t kPartialFloor = -65536;
+
+// The partial known only to lie in (0, 2^(kPartialFloor + up)] (times
+// sign): held as that bound with relative error 1, so the factors count
+// what it may add instead of dropping it.
+ScaledDD BelowFloor(double sign, int32_t up) {
+  return {{sign, 0.0}, kPartialFloor + up, 1.0};
+}
+
+// e^t for t < -700 (where e^t is no normal double) as m 2^e, within
+// 2^-51 relative: t = k ln 2 + r with |r| <= ln 2 / 2, k ln 2 formed from
+// a two-part ln 2 (k ln2_hi exact by an FMA; t - k ln2_hi exact as the two
+// lie within a factor 2), so r is within 2^-54 and exp(r) within a unit in
+// the last place. Below the floor: the bound alone.
+ScaledDD ScaledExp(double t) {
+  constexpr double kLn2Hi = 0x1.62e42fefa39efp-1;
+  constexpr double kLn2Lo = 0x1.abc9e3b39803fp-56;
+  constexpr double kTiny = 0x1p-50;
+  const double k = std::nearbyint(t / kLn2Hi);
+  if (!(k > kPartialFloor)) return BelowFloor(1.0, 0);
+  const double p = k * kLn2Hi;
+  const double pe = std::fma(k, kLn2Hi, -p);
+  const double r = ((t - p) - pe) - k * kLn2Lo;
+  ScaledDD s = ToScaled(std::exp(r));
+  s.e += static_cast<int32_t>(k);
+  s.err = kTiny;
+  return s;
+}
+
+bool NormalDouble(double c) {
+  return std::isfinite(c) && std::fabs(c) >= 0x1p-1022;
+}
+
 }  // namespace
 
 void CBrennik::BeginFactors(const double* data, int32_t n) {
@@ -182,6 +221,55 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
     const ScaledDD xs = ToScaled(x);
     m_LeftPartial = {Quotient(1.0, xs.m.hi * xs.m.hi), -2 * xs.e,
                      kElementaryPartial};
+  } else if (op == kOpTanh && !left_constant && !NormalDouble(ci) &&
+             std::isfinite(x)) {
+    // 1 / cosh(x)^2 = 4 e^(-2|x|) / (1 + e^(-2|x|))^2, where it is no normal
+    // double (|x| above 354): the denominator is 1 within 2^-1000 there.
+    ScaledDD e = ScaledExp(-2.0 * std::fabs(x));
+    e.e += 2;
+    m_LeftPartial = e;
+  } else if (op == kOpExpm1 && !left_constant && !NormalDouble(ci) &&
+             std::isfinite(x)) {
+    m_LeftPartial = ScaledExp(x);
+  } else if (op == kOpAtan2 && std::isfinite(x) && std::isfinite(y) &&
+             (x != 0.0 || y != 0.0) &&
+             (!NormalDouble(ci) || !NormalDouble(cj))) {
+    // y / (x^2 + y^2) and -x / (x^2 + y^2) from the operands scaled by the
+    // larger one's power of two: the sum of squares lies in [1, 8) (the
+    // smaller square may underflow, a relative 2^-1000 of it), and the
+    // numerators keep their own exponents. Four roundings: within 2^-51.
+    const ScaledDD xs = ToScaled(x);
+    const ScaledDD ys = ToScaled(y);
+    const int32_t s =
+        x == 0.0 ? ys.e : (y == 0.0 ? xs.e : std::max(xs.e, ys.e));
+    const double xu = TimesPowerOfTwo(xs.m.hi, xs.e - s);
+    const double yu = TimesPowerOfTwo(ys.m.hi, ys.e - s);
+    const double q = xu * xu + yu * yu;
+    if (!left_constant) {
+      m_LeftPartial = ToScaled(ys.m.hi / q);
+      m_LeftPartial.e += ys.e - 2 * s;
+      m_LeftPartial.err = kElementaryPartial;
+    }
+    if (!right_constant) {
+      m_RightPartial = ToScaled(-xs.m.hi / q);
+      m_RightPartial.e += xs.e - 2 * s;
+      m_RightPartial.err = kElementaryPartial;
+    }
+  } else if (op == kOpHypot && z != 0.0 && std::isfinite(z) &&
+             (!NormalDouble(ci) || !NormalDouble(cj))) {
+    // x / z and y / z at the computed z from the scaled operands (one of
+    // them is far below z where its double underflows).
+    const ScaledDD zs = ToScaled(z);
+    const ScaledDD xs = ToScaled(x);
+    const ScaledDD ys = ToScaled(y);
+    if (!left_constant) {
+      m_LeftPartial = {Quotient(xs.m.hi, zs.m.hi), xs.e - zs.e,
+                       kQuotientPartial};
+    }
+    if (!right_constant) {
+      m_RightPartial = {Quotient(ys.m.hi, zs.m.hi), ys.e - zs.e,
+                        kQuotientPartial};
+    }
   }
   // Where the matrices' partial is a normal double, the factors keep its
   // high part (a double within u of the partial then).

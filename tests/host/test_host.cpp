@@ -16,7 +16,8 @@ struct dravik::host::Array {
   enum Kind { kDouble, kStruct, kChar, kCell, kInt32, kLogical } kind = kDouble;
   size_t rows = 0;
   size_t cols = 0;
-  bool complex = false;                  // doubles: imaginary parts not kept
+  bool complex = false;                  // doubles with imaginary parts
+  std::vector<double> imag;              // complex: the imaginary parts
   bool sparse = false;                   // doubles: values are the nonzeros
   std::vector<size_t> ir, jc;            // sparse: row of each value, column starts
   std::vector<double> values;            // doubles (int32, logical as doubles)
@@ -165,6 +166,20 @@ double* MutableData(Array* a) {
   return a->values.data();
 }
 
+const double* RealPart(const Array* a) {
+  if (!IsDouble(a) || !a->complex || a->sparse || a->values.empty()) {
+    return nullptr;
+  }
+  return a->values.data();
+}
+
+const double* ImagPart(const Array* a) {
+  if (!IsDouble(a) || !a->complex || a->sparse || a->values.empty()) {
+    return nullptr;
+  }
+  return a->imag.data();
+}
+
 void FullData(const Array* a, double* out) {
   if (!IsDouble(a) || a->complex || ElementCount(a) == 0) return;
   if (!a->sparse) {
@@ -195,6 +210,20 @@ Array* CreateArray(size_t count, const size_t* dims) {
   size_t cols = 1;
   for (size_t d = 1; d < count; ++d) cols *= dims[d];
   return NewArray(Array::kDouble, dims[0], cols);
+}
+
+Array* CreateComplexArray(size_t count, const size_t* dims) {
+  Array* a = CreateArray(count, dims);
+  a->complex = true;
+  a->imag.assign(a->values.size(), 0.0);
+  return a;
+}
+
+double* MutableImagData(Array* a) {
+  if (!IsDouble(a) || !a->complex || a->sparse || a->values.empty()) {
+    return nullptr;
+  }
+  return a->imag.data();
 }
 
 Array* CreateStruct(size_t rows, size_t cols, int field_count,
@@ -260,6 +289,7 @@ Array* Duplicate(const Array* a) {
   Array* copy = NewArray(a->kind, a->rows, a->cols);
   copy->values = a->values;
   copy->complex = a->complex;
+  copy->imag = a->imag;
   copy->sparse = a->sparse;
   copy->ir = a->ir;
   copy->jc = a->jc;
@@ -396,7 +426,25 @@ Array* Complex(const std::vector<double>& real_parts) {
   Array* a = host::CreateMatrix(1, real_parts.size());
   a->values = real_parts;
   a->complex = true;
+  a->imag.assign(real_parts.size(), 0.0);
   return a;
+}
+
+Array* Packed(size_t rows, size_t cols, const std::vector<double>& real_parts,
+              const std::vector<double>& imag_parts) {
+  Array* a = host::CreateMatrix(rows, cols);
+  a->values = real_parts;
+  a->values.resize(rows * cols, 0.0);
+  a->complex = true;
+  a->imag = imag_parts;
+  a->imag.resize(rows * cols, 0.0);
+  return a;
+}
+
+std::vector<double> ImagValues(const Array* a) {
+  Check(a);
+  if (a == nullptr || !a->complex) return std::vector<double>(ElementCount(a), 0.0);
+  return a->imag;
 }
 
 Array* Logical(std::initializer_list<double> values) {

@@ -48,9 +48,15 @@ Array* Int32Scalar(int v);  // numeric but not double
 // only its nonzeros are stored, as in a real host.
 Array* Sparse(size_t rows, size_t cols, std::initializer_list<double> values);
 Array* Sparse(size_t rows, size_t cols, const std::vector<double>& values);
-// A complex double row (the imaginary parts are not kept).
+// A complex double row whose imaginary parts are 0.
 Array* Complex(std::initializer_list<double> real_parts);
 Array* Complex(const std::vector<double>& real_parts);
+// A complex double matrix with the given real and imaginary parts
+// (column-major; missing elements are 0).
+Array* Packed(size_t rows, size_t cols, const std::vector<double>& real_parts,
+              const std::vector<double>& imag_parts);
+// The imaginary parts of an array (zeros for a real one).
+std::vector<double> ImagValues(const Array* a);
 Array* Logical(std::initializer_list<double> values);  // a logical row
 Array* Logical(const std::vector<double>& values);
 size_t Rows(const Array* a);

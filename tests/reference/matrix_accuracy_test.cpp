@@ -763,12 +763,14 @@ TEST_F(MatrixAccuracy, PlainMatricesWarnOutsideTheRangeOfSquares) {
 // Partials of elementary functions that are no doubles at the computed
 // values: acosh's at 1e300 (1e-300; its formula's (x - 1)(x + 1)
 // overflowed and gave 0), the base partial of exp(112.5)^(1e-300)
-// (1.4e-349, while the data derivative it leads to is 1e-300), and
-// atan2's partial in y at (1e-10, 1e200) (-1e-410, against x's 1e-200:
-// half the data block). Each kind either gives the 400-bit definition at
-// the computed values (to 1e-6, and then its estimate is not below the
-// error) or warns with an infinite estimate; the first two need no
-// warning, the third's partial is beyond any scaling, so it must warn.
+// (1.4e-349, while the data derivative it leads to is 1e-300), atan2's
+// partial in y at (1e-10, 1e200) (-1e-410, against x's 1e-200: half the
+// data block) and in x at (1e200, 1e-10). Beside a term of order 1:
+// tanh's at 400 (4e-348), expm1's at -800, hypot's at (1e-200, 1e200), and partials below any
+// exponent the factors keep (tanh at 1e6, expm1 at -1e300), held as a
+// bound. Each kind either gives the 400-bit definition at the computed
+// values (to 1e-6, and then its estimate is not below the error) or warns
+// with an infinite estimate; none of these needs a warning.
 TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
   Graph acosh(1);
   acosh.Output(acosh.Op(kOpAcosh, 1));
@@ -776,6 +778,14 @@ TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
   power.Output(power.Op(kOpPow, power.Op(kOpExp, 2), 1));
   Graph angle(2);
   angle.Output(angle.Op(kOpAtan2, 1, 2));
+  Graph length(2);
+  length.Output(length.Op(kOpHypot, 1, 2));
+  // f(x1) + x2: the number is that of the sum, f's term beside x2's.
+  auto beside = [](int code) {
+    Graph g(2);
+    g.Output(g.Op(kAdd, g.Op(code, 1), 2));
+    return g;
+  };
   struct Case {
     const char* name;
     Graph g;
@@ -786,12 +796,21 @@ TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
       {"acosh(x) at 1e300", acosh, {1e300}, false},
       {"acosh(x) at 3e154", acosh, {3e154}, false},
       {"exp(x2)^x1 at (1e-300, 112.5)", power, {1e-300, 112.5}, false},
-      {"atan2(x1, x2) at (1e-10, 1e200)", angle, {1e-10, 1e200}, true},
+      {"atan2(x1, x2) at (1e-10, 1e200)", angle, {1e-10, 1e200}, false},
+      {"atan2(x1, x2) at (1e200, 1e-10)", angle, {1e200, 1e-10}, false},
+      {"hypot(x1, x2) at (1e-200, 1e200)", length, {1e-200, 1e200}, false},
+      {"tanh(x1) + x2 at (400, 1)", beside(kOpTanh), {400.0, 1.0}, false},
+      {"tanh(x1) + x2 at (-1e6, 3)", beside(kOpTanh), {-1e6, 3.0}, false},
+      {"expm1(x1) + x2 at (-800, 3)", beside(kOpExpm1), {-800.0, 3.0},
+       false},
+      {"expm1(x1) + x2 at (-1e300, 3)", beside(kOpExpm1), {-1e300, 3.0},
+       false},
   };
   for (const Case& c : cases) {
     for (int npick : {1, 2, 3, 4, 6, 7}) {
       const double want = Definition({c.g}, npick, c.x);
-      ASSERT_TRUE(std::isfinite(want) && want > 0.0) << c.name << " " << npick;
+      ASSERT_TRUE(std::isfinite(want) && want > 0.0)
+          << c.name << " " << npick << " " << want;
       for (int kind : {1, 2}) {
         const ExtremeCase run{c.name, nullptr, c.x, npick};
         const Outcome o = RunCase(run, c.g, kind, false);
@@ -809,7 +828,9 @@ TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
           EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity());
         } else {
           EXPECT_LE(rel, 1e-6);
-          EXPECT_LE(rel, o.estimate);
+          // The definition is rounded to double: up to half a unit of
+          // its own beside the module's error, which the estimate bounds.
+          EXPECT_LE(rel, o.estimate * (1.0 + 0x1p-52) + 0x1p-53);
         }
       }
     }

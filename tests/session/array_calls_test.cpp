@@ -935,5 +935,266 @@ TEST_F(ArrayCalls, StaleNumbersAreRefused) {
   ExpectRefused("stale", {1}, {1, 2}, "dravik:badOperand");
 }
 
+
+// --- packed arrays (values in the real parts, nodes in the imaginary) ------
+
+Value PackedOf(const Arr& a) {
+  std::vector<double> v, n;
+  for (const Val& e : a.e) v.push_back(e.value), n.push_back(e.node);
+  return Value(testhost::Packed(a.rows, a.cols, v, n));
+}
+
+// The answer of a packed call as an array of values of the given shape.
+Arr Unpacked(const Value& packed, size_t rows, size_t cols) {
+  std::vector<double> v = testhost::Values(packed.get());
+  std::vector<double> n = testhost::ImagValues(packed.get());
+  Arr a;
+  a.rows = rows;
+  a.cols = cols;
+  for (size_t k = 0; k < rows * cols; ++k) {
+    a.e.push_back({k < n.size() ? n[k] : 0.0, k < v.size() ? v[k] : 0.0});
+  }
+  return a;
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Codes 30 and 29 record what the scalar codes record over the operands
+// expanded to the result's shape (constants first), as code 28 does, and
+// answer each value as the one rounded operation on the operands' values.
+TEST_F(ArrayCalls, PackedBinaryRecordsTheExpandedElementLoop) {
+  struct Shapes {
+    const char* name;
+    size_t ar, ac, br, bc;
+    bool constant_right;  // the right operand made by code 29
+  };
+  const Shapes shapes[] = {{"same", 2, 3, 2, 3, false},
+                           {"scalar-left", 1, 1, 2, 3, false},
+                           {"scalar-right", 3, 2, 1, 1, false},
+                           {"row-with-matrix", 1, 3, 4, 3, false},
+                           {"column-with-row", 3, 1, 1, 4, false},
+                           {"empty-with-row", 0, 3, 1, 3, false},
+                           {"one-by-one", 1, 1, 1, 1, false},
+                           {"constant scalar", 2, 2, 1, 1, true},
+                           {"constant row", 3, 2, 1, 2, true}};
+  for (const Shapes& s : shapes) {
+    for (int op = 1; op <= 4; ++op) {
+      SCOPED_TRACE(std::string(s.name) + " op " + std::to_string(op));
+      const size_t na = s.ar * s.ac, nb = s.br * s.bc;
+      const size_t rows = s.ar == 1 ? s.br : s.ar;
+      const size_t cols = s.ac == 1 ? s.bc : s.ac;
+      const int n = static_cast<int>(na + nb) + 1;
+      // Constants of the right operand: -0 among them, except as a divisor
+      // (a division by a recorded zero is refused).
+      auto constant = [op](size_t k) {
+        return k == 0 ? (op == 4 ? -2.0 : -0.0) : 0.25 * double(k) + 0.5;
+      };
+      auto at = [](const Arr& a, size_t i, size_t j) {
+        return a.at(a.rows == 1 ? 0 : i, a.cols == 1 ? 0 : j);
+      };
+      testhost::Define("scalarpath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = ScalarInputs(r, n);
+        Arr a = Part(x, 0, s.ar, s.ac), b = Part(x, na, s.br, s.bc);
+        if (s.constant_right) {
+          for (size_t k = 0; k < nb; ++k) b.e[k] = r.Constant(constant(k));
+        }
+        Arr z;
+        z.rows = rows;
+        z.cols = cols;
+        for (size_t j = 0; j < cols; ++j) {
+          for (size_t i = 0; i < rows; ++i) z.e.push_back(r.Op(op, at(a, i, j), at(b, i, j)));
+        }
+        Finish(r, z, x, false);
+      });
+      testhost::Define("arraypath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = r.Inputs(n);
+        Arr a = Part(x, 0, s.ar, s.ac), b = Part(x, na, s.br, s.bc);
+        Value rt = PackedOf(b);
+        if (s.constant_right) {
+          std::vector<double> c;
+          for (size_t k = 0; k < nb; ++k) c.push_back(constant(k));
+          Value code = Recorder::Num1(29), values = Matrix(s.br, s.bc, c);
+          rt = std::move(r.Send(1, {code.get(), values.get()})[0]);
+          b = Unpacked(rt, s.br, s.bc);
+          for (size_t k = 0; k < nb; ++k) EXPECT_TRUE(SameBits(b.e[k].value, c[k]));
+        }
+        Value code = Recorder::Num1(30), l = PackedOf(a), o = Recorder::Num1(op);
+        std::vector<Value> res = r.Send(1, {code.get(), l.get(), o.get(), rt.get()});
+        EXPECT_EQ(host::Rows(res[0].get()), rows);
+        EXPECT_EQ(host::Columns(res[0].get()), cols);
+        Arr z = Unpacked(res[0], rows, cols);
+        for (size_t j = 0; j < cols; ++j) {
+          for (size_t i = 0; i < rows; ++i) {
+            double v = Apply(op, at(a, i, j).value, at(b, i, j).value);
+            EXPECT_TRUE(SameBits(z.at(i, j).value, v)) << z.at(i, j).value << " vs " << v;
+          }
+        }
+        Finish(r, z, x, true);
+      });
+      ExpectSamePaths(n, {0, 2}, 2);
+    }
+  }
+}
+
+// Code 31 records what the scalar unary code records element by element
+// and answers the values: -x, |x|, and the square root as the value class
+// takes it on doubles (of a negative number NaN, of a NaN 0, of -0 -0).
+TEST_F(ArrayCalls, PackedUnaryRecordsTheElementLoop) {
+  const int ops[] = {6, 27, 5};
+  for (int op : ops) {
+    SCOPED_TRACE("op " + std::to_string(op));
+    const int n = 6;
+    testhost::Define("scalarpath", [&](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = ScalarInputs(r, n);
+      Arr a = Part(x, 0, 2, 3);
+      Arr z = a;
+      for (size_t k = 0; k < a.e.size(); ++k) {
+        z.e[k] = r.Op(op, a.e[k]);  // graph mode ignores the values sent
+      }
+      Finish(r, z, x, false);
+    });
+    testhost::Define("arraypath", [&](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(n);
+      Arr a = Part(x, 0, 2, 3);
+      Value code = Recorder::Num1(31), operand = PackedOf(a), o = Recorder::Num1(op);
+      std::vector<Value> res = r.Send(1, {code.get(), operand.get(), o.get()});
+      Arr z = Unpacked(res[0], 2, 3);
+      for (size_t k = 0; k < a.e.size(); ++k) {
+        const double v = a.e[k].value;  // the points are positive
+        const double want = op == 6 ? -v : op == 27 ? v : std::sqrt(v);
+        EXPECT_TRUE(SameBits(z.e[k].value, want));
+      }
+      Finish(r, z, x, true);
+    });
+    ExpectSamePaths(n, {0, 2}, 2);
+  }
+  // The values at the special points, from constants.
+  testhost::Define("special", [](int, Array**, int, Array** in) {
+    Recorder r(in[0]);
+    Arr x = r.Inputs(1);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> c = {-0.0, nan, -1.0, 4.0, inf, -inf, 0.0};
+    struct Want {
+      int op;
+      std::vector<double> z;
+    };
+    const Want wants[] = {{5, {-0.0, 0.0, nan, 2.0, inf, nan, 0.0}},
+                          {6, {0.0, -nan, 1.0, -4.0, -inf, inf, -0.0}},
+                          {27, {0.0, nan, 1.0, 4.0, inf, inf, 0.0}}};
+    for (const Want& w : wants) {
+      Value code29 = Recorder::Num1(29), values = Matrix(1, c.size(), c);
+      Value packed = std::move(r.Send(1, {code29.get(), values.get()})[0]);
+      Value code = Recorder::Num1(31), o = Recorder::Num1(w.op);
+      std::vector<Value> res = r.Send(1, {code.get(), packed.get(), o.get()});
+      std::vector<double> z = testhost::Values(res[0].get());
+      ASSERT_EQ(z.size(), c.size());
+      for (size_t k = 0; k < c.size(); ++k) {
+        SCOPED_TRACE("op " + std::to_string(w.op) + " at " + std::to_string(k));
+        if (std::isnan(w.z[k])) {
+          EXPECT_TRUE(std::isnan(z[k]));
+          // The square root's NaN is the host's NaN (positive), as the
+          // value class assigns it.
+          if (w.op == 5) {
+            EXPECT_FALSE(std::signbit(z[k]));
+          }
+        } else {
+          EXPECT_TRUE(SameBits(z[k], w.z[k])) << z[k] << " vs " << w.z[k];
+        }
+      }
+    }
+    r.Outputs(r.Binary(3, x, x));
+  });
+  Value h = Context("special", 0);
+  EXPECT_FALSE(std::isnan(Evaluate(h, {2})));
+  Destroy(h);
+}
+
+// Packed operands are checked as node arrays are: a real array (what the
+// host makes of a packed array whose every node is 0), a NaN, a fraction or
+// another run's number among the nodes, another class, shapes that do not
+// conform and operators the packed calls do not take are each refused with
+// their identifier, answer 0 and leave no array behind; the matrix kind
+// refuses the packed calls as unknown codes.
+TEST_F(ArrayCalls, PackedCallsRefuseBadArrays) {
+  enum Form { kPacked, kReal, kNanNode, kFraction, kOtherRun, kString, kLogical, kWide };
+  struct Bad {
+    const char* name;
+    double code;
+    Form operand;
+    double op;
+    const char* id;
+  };
+  const Bad cases[] = {{"binary, a real array", 30, kReal, 1, "dravik:badOperand"},
+                       {"binary, a NaN node", 30, kNanNode, 1, "dravik:badOperand"},
+                       {"binary, a fraction", 30, kFraction, 2, "dravik:badOperand"},
+                       {"binary, another run", 30, kOtherRun, 3, "dravik:foreignValue"},
+                       {"binary, a string", 30, kString, 1, "dravik:badOperand"},
+                       {"binary, a logical", 30, kLogical, 1, "dravik:badOperand"},
+                       {"binary, sizes 1x3 and 1x2", 30, kWide, 1, "dravik:sizeMismatch"},
+                       {"binary, a power", 30, kPacked, 28, "dravik:badOperator"},
+                       {"binary, sqrt", 30, kPacked, 5, "dravik:badOperator"},
+                       {"binary, operator NaN", 30, kPacked,
+                        std::numeric_limits<double>::quiet_NaN(), "dravik:badOperator"},
+                       {"unary, a real array", 31, kReal, 6, "dravik:badOperand"},
+                       {"unary, a fraction", 31, kFraction, 6, "dravik:badOperand"},
+                       {"unary, another run", 31, kOtherRun, 27, "dravik:foreignValue"},
+                       {"unary, exp", 31, kPacked, 8, "dravik:badOperator"},
+                       {"unary, plus", 31, kPacked, 1, "dravik:badOperator"},
+                       {"constants, a packed array", 29, kPacked, 0, "dravik:badArgument"},
+                       {"constants, a string", 29, kString, 0, "dravik:badArgument"}};
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhost::Define("badpacked", [&c](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(2);
+      std::vector<double> v{x.e[0].value, x.e[1].value}, n{x.e[0].node, x.e[1].node};
+      Value operand;
+      switch (c.operand) {
+        case kReal: operand = Matrix(1, 2, v); break;
+        case kNanNode: n[1] = std::numeric_limits<double>::quiet_NaN(); break;
+        case kFraction: n[0] += 0.5; break;
+        case kOtherRun: n[1] = 3e9; break;
+        case kString: operand = Str("ab"); break;
+        case kLogical: operand = Value(testhost::Logical({1, 1})); break;
+        default: break;
+      }
+      if (!operand) operand = Value(testhost::Packed(1, 2, v, n));
+      Value right(testhost::Packed(1, c.operand == kWide ? 3 : 2,
+                                   {x.e[0].value, x.e[1].value, x.e[0].value},
+                                   {x.e[0].node, x.e[1].node, x.e[0].node}));
+      Value code = Recorder::Num1(c.code), o = Recorder::Num1(c.op);
+      std::vector<const Array*> args{code.get(), operand.get()};
+      if (c.code != 29) args.push_back(o.get());
+      if (c.code == 30) args.push_back(right.get());
+      r.SendRefused(1, args);
+      r.Outputs(r.Binary(3, x, x));
+    });
+    ExpectRefused("badpacked", {0, 2}, {1, 2}, c.id);
+  }
+  for (double code : {29.0, 30.0, 31.0}) {
+    SCOPED_TRACE("matrix kind, code " + std::to_string(code));
+    testhost::Define("matrixpacked", [code](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(2);
+      Value c = Recorder::Num1(code), packed = PackedOf(x), values = ValuesOf(x),
+            o = Recorder::Num1(code == 31 ? 6 : 1);
+      if (code == 29) {
+        r.SendRefused(1, {c.get(), values.get()});
+      } else if (code == 30) {
+        r.SendRefused(1, {c.get(), packed.get(), o.get(), packed.get()});
+      } else {
+        r.SendRefused(1, {c.get(), packed.get(), o.get()});
+      }
+      r.Outputs(r.Binary(3, x, x));
+    });
+    ExpectRefused("matrixpacked", {1}, {1, 2}, "dravik:invalidCode");
+  }
+}
+
 }  // namespace
 }  // namespace dravik::testing
