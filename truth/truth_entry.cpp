@@ -98,7 +98,6 @@ FieldView View(const Array* a, const std::string& what) {
   return v;
 }
 
-// The six fields of element `index`, every one required, no other allowed.
 bool HasField(const Array* g, const char* name) {
   const int count = host::FieldCount(g);
   for (int f = 0; f < count; ++f) {
@@ -107,6 +106,8 @@ bool HasField(const Array* g, const char* name) {
   return false;
 }
 
+// The six fields of element `index`, every one required, no other allowed
+// but the guards.
 GraphFields Fields(const Array* g, std::size_t index, int algorithm) {
   const int count = host::FieldCount(g);
   const int optional = HasField(g, kOptionalGuardField) ? 1 : 0;
@@ -157,14 +158,9 @@ long Precision(const Array* a) {
   return static_cast<long>(bits);
 }
 
-Array* Column(const std::vector<Row>& rows, double Row::*field) {
-  Array* a = host::CreateMatrix(rows.size(), 1);
-  double* p = host::MutableData(a);
-  for (std::size_t i = 0; i < rows.size(); ++i) p[i] = rows[i].*field;
-  return a;
-}
-
-Array* Column(const std::vector<Row>& rows, int Row::*field) {
+// One field of every row as a column of doubles.
+template <typename Field>
+Array* Column(const std::vector<Row>& rows, Field Row::*field) {
   Array* a = host::CreateMatrix(rows.size(), 1);
   double* p = host::MutableData(a);
   for (std::size_t i = 0; i < rows.size(); ++i) p[i] = rows[i].*field;
@@ -354,12 +350,7 @@ void RequireReplayMemory(const std::vector<Graph>& graphs, long bits,
 }
 
 Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
-  if (nrhs < 2 || nrhs > 5) {
-    Refuse("usage",
-           "usage: [r, m] = dravik_truth (graph, x [, bits [, measure [, "
-           "kind]]])");
-  }
-  if (nlhs > 2) {
+  if (nrhs < 2 || nrhs > 5 || nlhs > 2) {
     Refuse("usage",
            "usage: [r, m] = dravik_truth (graph, x [, bits [, measure [, "
            "kind]]])");
@@ -430,9 +421,8 @@ Array* Run(int nlhs, int nrhs, const Array** prhs, Array** measure) {
              with_measure ? &values[k] : nullptr);
     }
     if (with_measure) {
-      measures.push_back(
-          PairMeasure(graphs[0], values[0], graphs[1], values[1], npick, bits,
-                      definition));
+      measures.push_back(PairMeasure(graphs[0], values[0], graphs[1], values[1],
+                                     npick, bits, definition));
     }
   }
 

@@ -11,9 +11,10 @@
 
 #include "base/catalogue.h"
 #include "base/protocol.h"
+#include "machine_memory.h"
 #include "numeric/maxim.h"
 #include "numeric/search_box.h"
-#include "machine_memory.h"
+#include "numeric/search_for.h"
 
 namespace dravik::truth {
 namespace {
@@ -37,7 +38,10 @@ class HostObjective final : public SearchObjective {
  public:
   HostObjective(host::Array* f, std::size_t n, const HostSearchSettings& s,
                 HostSearchSummary& summary)
-      : f_(f), n_(n), count_(static_cast<int>(n)), settings_(s),
+      : f_(f),
+        n_(n),
+        count_(static_cast<int>(n)),
+        settings_(s),
         summary_(summary) {
     summary_.point.resize(n);
   }
@@ -147,29 +151,16 @@ class HostObjective final : public SearchObjective {
   bool first_ = true;
 };
 
-// Doubles of each routine's workspace over n elements, counted in double so
-// that no size overflows: one table for the allocation and for the check
-// made before it.
-double WorkDoubles(int method, std::size_t n) {
-  const double d = static_cast<double>(n);
-  switch (method) {
-    case kMethodRosen:
-      return d * (d + 4);
-    case kMethodMds:
-      return 2 * d * (d + 1);
-    default:
-      return d * d + 5 * d + 3;
-  }
-}
-
-// The workspace of a search; refused, before anything is allocated, when it
-// exceeds the machine's memory.
+// The workspace of a search, counted in double so that no size overflows;
+// refused, before anything is allocated, when it exceeds the machine's
+// memory.
 std::vector<double> Workspace(int method, std::size_t n) {
-  RequireMemory(sizeof(double) * WorkDoubles(method, n),
-                "dravik_truth:searchTooLarge",
-                "the workspace of a search over " + std::to_string(n) +
-                    " elements");
-  return std::vector<double>(static_cast<std::size_t>(WorkDoubles(method, n)));
+  const double doubles =
+      SearchWorkDoubles<double>(method, static_cast<double>(n));
+  RequireMemory(
+      sizeof(double) * doubles, "dravik_truth:searchTooLarge",
+      "the workspace of a search over " + std::to_string(n) + " elements");
+  return std::vector<double>(static_cast<std::size_t>(doubles));
 }
 
 }  // namespace
@@ -184,35 +175,10 @@ HostSearchSummary MaximizeHostObjective(host::Array* objective,
   HostObjective f(objective, n, settings, summary);
   CommandWindow window;
   const int nn = static_cast<int>(n);
-  SearchEnd routine_end = SearchEnd::kNoProgress;
   std::vector<double> work = Workspace(settings.method, n);
-  switch (settings.method) {
-    case kMethodRosen: {
-      double* p = work.data();
-      double* del = p + n * n;
-      double* dold = del + n;
-      double* dsave = dold + n;
-      double* bigdel = dsave + n;
-      if (ROSEN_FOR(point.data(), nn, p, del, dold, dsave, bigdel, f, window) ==
-          kRosenStageLimit) {
-        routine_end = SearchEnd::kStageLimit;
-      }
-      break;
-    }
-    case kMethodMds: {
-      MDS_FOR(point.data(), nn, work.data(), work.data() + n * (n + 1), f,
-              window);
-      break;
-    }
-    default: {
-      std::vector<int> order(n + 1);
-      double* vbar = work.data();
-      double* fcur = vbar + n;
-      double* v = fcur + n + 3;
-      NMS_FOR(point.data(), nn, fcur, v, vbar, order.data(), f, window);
-      break;
-    }
-  }
+  std::vector<int> order(SearchWorkIntegers<std::size_t>(settings.method, n));
+  const SearchEnd routine_end = SEARCH_FOR(
+      settings.method, point.data(), nn, work.data(), order.data(), f, window);
   if (!f.Ended()) summary.end = routine_end;
   return summary;
 }

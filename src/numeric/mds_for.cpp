@@ -40,6 +40,32 @@ constexpr double kContraction = 0.5;
 constexpr double kTolerance = 1e-05;
 constexpr int kStop = 1;
 
+// Evaluates column J of X (leading dimension n); a value above best_value
+// makes J the best column. True when the objective raised the stop flag.
+bool TryColumn(SearchObjective& objective, double* X, int n, int J,
+               double& best_value, int& best_column) {
+  int stop = 0;
+  const double value = objective.Evaluate(Column(X, n, J), stop);
+  if (value > best_value) {
+    best_value = value;
+    best_column = J;
+  }
+  return stop == kStop;
+}
+
+// Largest 1-norm distance of a vertex from vertex 1.
+double LargestEdge(double* V, int n) {
+  double size = 0.0;
+  for (int J = 2; J <= n + 1; ++J) {
+    double distance = 0.0;
+    for (int I = 1; I <= n; ++I) {
+      distance += std::fabs(Elem(V, n, I, J) - Elem(V, n, I, 1));
+    }
+    if (distance > size) size = distance;
+  }
+  return size;
+}
+
 }  // namespace
 
 void MDS_FOR(double* D, const int& N, double* V, double* T,
@@ -52,22 +78,10 @@ void MDS_FOR(double* D, const int& N, double* V, double* T,
   int best_column = 1;
   if (stop == kStop) return;
   for (int J = 2; J <= n + 1; ++J) {
-    const double value = objective.Evaluate(Column(V, n, J), stop);
-    if (value > best_value) {
-      best_value = value;
-      best_column = J;
-    }
-    if (stop == kStop) return;
+    if (TryColumn(objective, V, n, J, best_value, best_column)) return;
   }
 
-  double size = 0.0;
-  for (int J = 2; J <= n + 1; ++J) {
-    double distance = 0.0;
-    for (int I = 1; I <= n; ++I) {
-      distance += std::fabs(Elem(V, n, I, J) - Elem(V, n, I, 1));
-    }
-    if (distance > size) size = distance;
-  }
+  double size = LargestEdge(V, n);
 
   for (;;) {
     if (best_column != 1) {
@@ -89,12 +103,7 @@ void MDS_FOR(double* D, const int& N, double* V, double* T,
       for (int I = 1; I <= n; ++I) {
         Elem(T, n, I, J) = kReflection * Elem(V, n, I, 1) - Elem(V, n, I, J);
       }
-      const double value = objective.Evaluate(Column(T, n, J), stop);
-      if (value > best_value) {
-        best_value = value;
-        best_column = J;
-      }
-      if (stop == kStop) return;
+      if (TryColumn(objective, T, n, J, best_value, best_column)) return;
     }
 
     if (best_column != 1) {
@@ -104,12 +113,9 @@ void MDS_FOR(double* D, const int& N, double* V, double* T,
           Elem(V, n, I, J) = (1.0 - kExpansion) * Elem(V, n, I, 1) +
                              kExpansion * Elem(T, n, I, J);
         }
-        const double value = objective.Evaluate(Column(V, n, J), stop);
-        if (value > best_value) {
-          best_value = value;
-          expansion_column = J;
+        if (TryColumn(objective, V, n, J, best_value, expansion_column)) {
+          return;
         }
-        if (stop == kStop) return;
       }
       if (expansion_column == 1) {
         // No expanded vertex beat the best reflected one: keep the reflected
@@ -127,12 +133,7 @@ void MDS_FOR(double* D, const int& N, double* V, double* T,
           Elem(V, n, I, J) = (1.0 + kContraction) * Elem(V, n, I, 1) -
                              kContraction * Elem(T, n, I, J);
         }
-        const double value = objective.Evaluate(Column(V, n, J), stop);
-        if (value > best_value) {
-          best_value = value;
-          best_column = J;
-        }
-        if (stop == kStop) return;
+        if (TryColumn(objective, V, n, J, best_value, best_column)) return;
       }
       if (best_column != 1) size *= kContraction;
     }

@@ -3,19 +3,18 @@
 
 #include "search/search_drivers.h"
 
-#include "base/protocol.h"
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "base/exception.h"
-
 #include "analysis/round_base.h"
+#include "base/exception.h"
 #include "base/memory.h"
+#include "base/protocol.h"
 #include "host/host.h"
 #include "numeric/maxim.h"
+#include "numeric/search_for.h"
 #include "search/search_context.h"
 #include "search/search_control.h"
 
@@ -30,12 +29,10 @@ class CommandWindow final : public LineSink {
 
 size_t Size(int64_t n) { return static_cast<size_t>(n); }
 
-// Doubles (and integers) of each search's workspace, the best point
-// included: one table for the allocations and the check made before them.
-int64_t RosenDoubles(int64_t n) { return n * (n + 5); }
-int64_t MdsDoubles(int64_t n) { return 2 * n * (n + 1) + n; }
-int64_t NmsDoubles(int64_t n) { return n * n + 6 * n + 3; }
-int64_t NmsIntegers(int64_t n) { return n + 1; }
+// Doubles of a search's block: the routine's workspace and the best point.
+int64_t DriverDoubles(int32_t method, int64_t n) {
+  return SearchWorkDoubles<int64_t>(method, n) + n;
+}
 
 int64_t PhysicalBytes() {
   long pages = sysconf(_SC_PHYS_PAGES);
@@ -70,55 +67,21 @@ class CallLimitScope {
 
 }  // namespace
 
-void CRosenSearch::Maximize(double* point, int32_t n, CSearchContext& context,
-                            const SearchSettings& settings,
-                            SearchSummary& summary) {
-  int64_t nn = n;
-  m_Work.Reset(Size(RosenDoubles(nn)));
-  double* P = m_Work.get();
-  double* DEL = P + nn * nn;
-  double* DOLD = DEL + nn;
-  double* DSAVE = DOLD + nn;
-  double* BIGDEL = DSAVE + nn;
-  double* best = StartBest(BIGDEL + nn, point, n);
+void CSearchDriver::Maximize(int32_t method, double* point, int32_t n,
+                             CSearchContext& context,
+                             const SearchSettings& settings,
+                             SearchSummary& summary) {
+  const int64_t nn = n;
+  m_Work.Reset(Size(DriverDoubles(method, nn)));
+  const int64_t order = SearchWorkIntegers<int64_t>(method, nn);
+  if (order > 0) m_Order.Reset(Size(order));
+  double* best = StartBest(
+      m_Work.get() + SearchWorkDoubles<int64_t>(method, nn), point, n);
   SearchRecord record(context, n, settings, best, summary);
   CommandWindow window;
-  const int end =
-      ROSEN_FOR(point, n, P, DEL, DOLD, DSAVE, BIGDEL, record, window);
-  record.Finish(point, end == kRosenStageLimit ? SearchEnd::kStageLimit
-                                               : SearchEnd::kNoProgress);
-  m_Work.Reset(0);
-}
-
-void CMdsSearch::Maximize(double* point, int32_t n, CSearchContext& context,
-                          const SearchSettings& settings,
-                          SearchSummary& summary) {
-  int64_t nn = n;
-  m_Work.Reset(Size(MdsDoubles(nn)));
-  double* V = m_Work.get();
-  double* T = V + nn * (nn + 1);
-  double* best = StartBest(T + nn * (nn + 1), point, n);
-  SearchRecord record(context, n, settings, best, summary);
-  CommandWindow window;
-  MDS_FOR(point, n, V, T, record, window);
-  record.Finish(point, SearchEnd::kNoProgress);
-  m_Work.Reset(0);
-}
-
-void CNmsSearch::Maximize(double* point, int32_t n, CSearchContext& context,
-                          const SearchSettings& settings,
-                          SearchSummary& summary) {
-  int64_t nn = n;
-  m_Work.Reset(Size(NmsDoubles(nn)));
-  m_Order.Reset(Size(NmsIntegers(nn)));
-  double* VBAR = m_Work.get();
-  double* FCUR = VBAR + nn;
-  double* V = FCUR + nn + 3;
-  double* best = StartBest(V + nn * nn + 3 * nn, point, n);
-  SearchRecord record(context, n, settings, best, summary);
-  CommandWindow window;
-  NMS_FOR(point, n, FCUR, V, VBAR, m_Order.get(), record, window);
-  record.Finish(point, SearchEnd::kNoProgress);
+  const SearchEnd end =
+      SEARCH_FOR(method, point, n, m_Work.get(), m_Order.get(), record, window);
+  record.Finish(point, end);
   m_Work.Reset(0);
   m_Order.Reset(0);
 }
@@ -126,17 +89,10 @@ void CNmsSearch::Maximize(double* point, int32_t n, CSearchContext& context,
 int64_t SearchWorkBytes(int32_t method, int32_t n) {
   const int64_t nn = n > 0 ? n : 0;
   const int64_t d = static_cast<int64_t>(sizeof(double));
-  switch (method) {
-    case kMethodRosen:
-      return d * RosenDoubles(nn);
-    case kMethodMds:
-      return d * MdsDoubles(nn);
-    case kMethodNms:
-      return d * NmsDoubles(nn) +
-             static_cast<int64_t>(sizeof(int)) * NmsIntegers(nn);
-    default:
-      return 0;
-  }
+  if (method < kMethodRosen || method > kMethodNms) return 0;
+  return d * DriverDoubles(method, nn) +
+         static_cast<int64_t>(sizeof(int)) *
+             SearchWorkIntegers<int64_t>(method, nn);
 }
 
 void RequireSearchMemory(int32_t method, int32_t n) {
@@ -156,25 +112,9 @@ void RunSearch(int32_t method, double* point, int32_t n,
                CSearchContext& context, const SearchSettings& settings,
                SearchSummary& summary) {
   CallLimitScope limit(*context.Round(), settings.budget > 0);
-  switch (method) {
-    case kMethodRosen: {
-      CRosenSearch search;
-      search.Maximize(point, n, context, settings, summary);
-      return;
-    }
-    case kMethodMds: {
-      CMdsSearch search;
-      search.Maximize(point, n, context, settings, summary);
-      return;
-    }
-    case kMethodNms: {
-      CNmsSearch search;
-      search.Maximize(point, n, context, settings, summary);
-      return;
-    }
-    default:
-      return;
-  }
+  if (method < kMethodRosen || method > kMethodNms) return;
+  CSearchDriver search;
+  search.Maximize(method, point, n, context, settings, summary);
 }
 
 }  // namespace dravik
