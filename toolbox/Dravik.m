@@ -53,7 +53,8 @@ classdef Dravik < handle
   ## @qcode{"ROS"} (default), @qcode{"MDS"} or @qcode{"NMS"}, returning the
   ## best permitted point the search evaluated and the number there, with
   ## the options @qcode{"budget"}, @qcode{"box"}, @qcode{"starts"},
-  ## @qcode{"samples"}, @qcode{"seed"} and @qcode{"report"} (see
+  ## @qcode{"samples"}, @qcode{"seed"}, @qcode{"report"}, @qcode{"objective"}
+  ## and @qcode{"bits"} (see
   ## @code{help Dravik.maximize}); @code{d.restart ()} (new search
   ## counters); @code{d.reset ()} (forget the recorded algorithm and the
   ## analysis); @code{c = d.copy ()}; the queries @code{d.query (name)} and
@@ -64,8 +65,17 @@ classdef Dravik < handle
   ## @code{d.memory ()}, @code{d.columns ()}, @code{[v, x] = d.best ()} (the
   ## number and point the analysis holds: after a search, also one the user
   ## interrupted with Ctrl-C, its best point; the search then prints
-  ## "Search stopped by the user." as its closing line).  Deleting the object (or
-  ## clearing its last copy) destroys the context.
+  ## "Search stopped by the user." as its closing line);
+  ## @code{d.confirm (x)} (the observed error at @var{x} in high precision,
+  ## see @code{dravik_confirm}); @code{m = d.profile (x, i, values)} (the
+  ## number along data item @var{i}, drawn without an output, see
+  ## @code{dravik_profile}).  Deleting the object (or clearing its last copy)
+  ## destroys the context.
+  ##
+  ## Each method has a help text of its own with an example:
+  ## @code{help Dravik.maximize}.  For @code{d.memory ()} (the bytes held and
+  ## used, @code{[held, used]}) and @code{d.profile} Octave's help shows its
+  ## own functions of those names: their texts are in the file Dravik.m.
   ##
   ## @example
   ## d = Dravik (@@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
@@ -102,13 +112,27 @@ classdef Dravik < handle
 
     function obj = Dravik (alg, varargin)
       if (nargin < 1)
-        print_usage ();
+        ## Not print_usage: called from a class constructor it leaves
+        ## Octave 7 unable to find the class for the rest of the session.
+        error ("Octave:invalid-fun-call",
+               ["Invalid call to Dravik: give the algorithm, as in\n" ...
+                "  d = Dravik (alg)\n  d = Dravik (alg, kind)\n" ...
+                "  d = Dravik (..., property, value, ...)\n  d = Dravik (h)\n" ...
+                "(help Dravik says more)"]);
       endif
       opts = varargin;
       kindname = "classic";
+      props = {"measure", "threshold", "params", "precision", "box"};
+      iskind = @(o) ischar (o) && any (strcmpi (o, {"classic", "matrix", "graph-matrix"}));
+      isproperty = @(o) ischar (o) && any (strcmpi (o, props));
       if (! isempty (opts) && mod (numel (opts), 2) == 1)
+        if (isproperty (opts{1}) && ! iskind (opts{1}))
+          error ("dravik:badProperty", "Dravik: property '%s' has no value", opts{end});
+        endif
         kindname = opts{1};
         opts(1) = [];
+      elseif (! isempty (opts) && iskind (opts{1}) && isproperty (opts{end}))
+        error ("dravik:badProperty", "Dravik: property '%s' has no value", opts{end});
       endif
       if (isstruct (alg))
         obj.adopt (alg);
@@ -117,10 +141,16 @@ classdef Dravik < handle
         obj.open (alg);
       endif
       for i = 1:2:numel (opts)
-        name = lower (opts{i});
-        if (! any (strcmp (name, {"measure", "threshold", "params", "precision", "box"})))
-          error ("dravik:badProperty", "Dravik: unknown property '%s'; valid ones: measure, threshold, params, precision, box", opts{i});
+        if (! isproperty (opts{i}))
+          if (ischar (opts{i}))
+            given = sprintf ("'%s'", opts{i});
+          else
+            given = sprintf ("of class %s", class (opts{i}));
+          endif
+          error ("dravik:badProperty", "Dravik: unknown property %s; valid ones: %s",
+                 given, strjoin (props, ", "));
         endif
+        name = lower (opts{i});
         obj.(name) = opts{i+1};
       endfor
       obj.ready = true;
@@ -130,6 +160,13 @@ classdef Dravik < handle
     endfunction
 
     function delete (obj)
+      ## delete (d): destroys the context (Octave calls it when the last copy of
+      ## the handle d is cleared).  The object cannot be used afterwards: a method
+      ## then fails with "dravik:invalidHandle".
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   delete (d);
+      ##   fail ("d.evaluate ([1 2 3])", "invalid")
       proto = __dravik_codes__ ();
       if (isempty (obj.h))
         return;
@@ -173,10 +210,15 @@ classdef Dravik < handle
     endfunction
 
     function e = accuracy (obj)
-      ## e = d.accuracy (): the estimated relative error of the last number:
-      ## the matrix kinds' estimate; for the classic kind Inf where data or
+      ## e = d.accuracy (): the estimated relative error of the last number the
+      ## object computed.  The matrix kinds give their estimate (above 1e-6 they
+      ## warn "dravik:matrixInaccurate"); the classic kind gives Inf where data or
       ## values lie outside [2^-460, 2^461] (it then warns
-      ## "dravik:classicInaccurate"), 0 elsewhere.
+      ## "dravik:classicInaccurate") and 0 elsewhere.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "graph-matrix");
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.accuracy () < 1e-10)
       proto = __dravik_codes__ ();
       e = dravik (obj.h, proto.command.query, proto.query.accuracyEstimate);
     endfunction
@@ -193,9 +235,22 @@ classdef Dravik < handle
     endfunction
 
     function varargout = evaluate (obj, x)
-      ## [value, A, B] = d.evaluate (x): the error-measuring number at x,
-      ## or the outputs when the measure is 0; A and B are the matrices of
-      ## the measure (sensitivities, or the matrices of the matrix analysis).
+      ## [value, A, B] = d.evaluate (x): the error-measuring number at the data
+      ## point x (a real numeric array, one element per input the algorithm reads;
+      ## it must be finite unless the measure is 0).  With the measure 0 value is
+      ## the outputs of the algorithm at x.  A and B, when asked for, are the
+      ## matrices the measure is reduced from (the sensitivities in the classic
+      ## kind, the two folded matrices in the matrix kinds).  The parameters d.params
+      ## are handed to the algorithm with the point.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "measure", "JWE");
+      ##   v = d.evaluate ([1 2 3]);
+      ##   assert (v > 0 && v < 2)
+      ##   d.measure = 0;
+      ##   assert (d.evaluate ([1 2 3]), 6)
+      if (nargin < 2)
+        error ("Octave:invalid-fun-call", "Dravik: d.evaluate (x) needs the data point x");
+      endif
       proto = __dravik_codes__ ();
       n = max (nargout, 1);
       [varargout{1:n}] = obj.call (proto.command.evaluate, Dravik.point (x, "data point"), obj.params);
@@ -235,12 +290,27 @@ classdef Dravik < handle
       ##   "bits"     precision of that replay (default 256, 2..65536)
       ## info is the summary of the search (for a multi-start: the number
       ## of samples, every search's summary, the evaluations spent).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "threshold", 1e-3);
+      ##   [v, x] = d.maximize ([1 2 3], "MDS", "budget", 60);
+      ##   assert (d.stopped () && v > 1e-3 && d.evaluate (x) == v)
+      if (nargin < 2)
+        error ("Octave:invalid-fun-call", "Dravik: d.maximize (x0, ...) needs the start point x0");
+      endif
       proto = __dravik_codes__ ();
       args = varargin;
       method = "ROS";
       if (mod (numel (args), 2) == 1)
         method = args{1};
         args(1) = [];
+        if (ischar (method) && any (strcmpi (method, Dravik.search_option_names ())))
+          ## Options without a method: the last one has no value.
+          missing = [{method}, args];
+          error ("dravik:badOption", "Dravik: maximize option '%s' has no value", Dravik.text_of (missing{end}));
+        endif
+      elseif (! isempty (args) && ischar (args{1}) && any (strcmpi (args{1}, {"ROS", "MDS", "NMS"})))
+        ## A method and an option name without its value.
+        error ("dravik:badOption", "Dravik: maximize option '%s' has no value", Dravik.text_of (args{end}));
       endif
       label = Dravik.pick (method, {"ROS", "MDS", "NMS"}, "search method");
       code = proto.method.(lower (label));
@@ -282,13 +352,29 @@ classdef Dravik < handle
     endfunction
 
     function restart (obj)
-      ## d.restart (): new search counters, the graph recorded anew.
+      ## d.restart (): new search counters: the evaluations, the call limit, the
+      ## failure counts and the progress header start again from 0, and the graph is
+      ## recorded anew at the next evaluation.  The measure, threshold and the other
+      ## properties stay.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   d.restart ();
+      ##   assert (d.evaluations (), 0)
       proto = __dravik_codes__ ();
       obj.call (proto.command.restart);
     endfunction
 
     function reset (obj)
-      ## d.reset (): forgets the analysis, keeping algorithms and kind.
+      ## d.reset (): forgets the recorded algorithm and the analysis (graph,
+      ## counters, best point), keeping the algorithms, the kind and the properties
+      ## (measure, threshold, precision, params, box).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   d.reset ();
+      ##   assert (d.operations (), 0)
+      ##   assert (d.evaluate ([1 2 3]) > 0)
       proto = __dravik_codes__ ();
       obj.call (proto.command.reset);
       obj.sent_params = [];
@@ -298,7 +384,16 @@ classdef Dravik < handle
     endfunction
 
     function c = copy (obj)
-      ## c = d.copy (): a new, independent context in the same state.
+      ## c = d.copy (): a new, independent context in the same state as d (the
+      ## recorded graph, the counters, the properties).  Changing or evaluating one
+      ## leaves the other as it was; c = d alone would be the same object twice.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   v = d.evaluate ([1 2 3]);
+      ##   c = d.copy ();
+      ##   c.measure = "JWE";
+      ##   c.evaluate ([1 2 4]);
+      ##   assert (strcmp (d.measure, "WKL") && d.result () == v)
       proto = __dravik_codes__ ();
       c = Dravik (dravik (obj.h, proto.command.duplicate));
       c.algorithms = obj.algorithms;
@@ -317,7 +412,18 @@ classdef Dravik < handle
     endfunction
 
     function a = query (obj, name)
-      ## a = d.query (name): a named query of the context.
+      ## a = d.query (name): one named query of the context, as the module answers
+      ## it.  name is one of: name1, name2, kind, measure, threshold, inputs,
+      ## operations, constants, outputCount, constraintCount, evaluations, outputs,
+      ## constraints, result, penalty, graph, memory, failures, mode, stopped,
+      ## failed, columns, accuracyEstimate, failureTable, point, precision (case
+      ## does not matter; a misspelt name is the error "dravik:badName", which lists
+      ## them).  The methods graph, outputs, operations, ... are the common ones.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.query ("outputCount"), 1)
+      ##   assert (d.query ("operations"), d.operations ())
       proto = __dravik_codes__ ();
       q = proto.query.(Dravik.pick (name, Dravik.query_names (), "query"));
       a = dravik (obj.h, proto.command.query, q);
@@ -327,40 +433,92 @@ classdef Dravik < handle
     endfunction
 
     function g = graph (obj)
-      ## The recorded graph of each algorithm (constants, operands, operator
-      ## codes, outputs, data size).
+      ## g = d.graph (): the graph recorded at the last evaluation, a struct with
+      ## the fields constant (the constants' values), left, operator and right (one
+      ## row per operation: its operands as node numbers, inputs first, then
+      ## constants, then operations; and its operator code), output (the output
+      ## nodes), data_size (the inputs) and guard (the recorded branches).  For a
+      ## compared pair, a struct array of two.  Empty in the matrix kind, which
+      ## records no graph.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   g = d.graph ();
+      ##   assert (numel (g.operator) == 2 && g.data_size == 3)
       g = obj.query ("graph");
     endfunction
     function y = outputs (obj)
-      ## The output values of the last evaluation, one column per algorithm.
+      ## y = d.outputs (): the output values of the algorithm at the last
+      ## evaluation, one column per algorithm (two for a compared pair).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.outputs (), 6)
       y = obj.query ("outputs");
     endfunction
     function n = operations (obj)
-      ## The number of recorded operations of each algorithm.
+      ## n = d.operations (): the number of operations recorded at the last
+      ## evaluation, one per algorithm (0 before the first).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.operations (), 2)
       n = obj.query ("operations");
     endfunction
     function n = constants (obj)
-      ## The number of recorded constants of each algorithm.
+      ## n = d.constants (): the number of constants recorded at the last
+      ## evaluation, one per algorithm (plain doubles mixed into the arithmetic).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (2 * prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.constants (), 1)
       n = obj.query ("constants");
     endfunction
     function n = inputs (obj)
-      ## The number of inputs of the recorded algorithm.
+      ## n = d.inputs (): the number of inputs the algorithm read at the last
+      ## evaluation.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.inputs (), 3)
       n = obj.query ("inputs");
     endfunction
     function n = evaluations (obj)
-      ## The number of evaluations since the analysis began or restarted.
+      ## n = d.evaluations (): the number of evaluations since the analysis began or
+      ## last restarted (d.restart), those of searches included.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   d.evaluate ([1 2 4]);
+      ##   assert (d.evaluations (), 2)
       n = obj.query ("evaluations");
     endfunction
     function v = result (obj)
-      ## The last computed error-measuring number.
+      ## v = d.result (): the last error-measuring number computed (by evaluate,
+      ## or the best of the last search).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   v = d.evaluate ([1 2 3]);
+      ##   assert (d.result (), v)
       v = obj.query ("result");
     endfunction
     function p = penalty (obj)
-      ## The penalty factor of the last run: min (1, smallest constraint).
+      ## p = d.penalty (): the penalty factor of the last evaluation, min (1, the
+      ## smallest constraint value the algorithm reported with dravik_constraint);
+      ## 1 when it reported none.  A search maximizes the number times this factor.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (dravik_input (h, 1) * 2, dravik_constraint (h, 0.5)));
+      ##   d.evaluate (3);
+      ##   assert (d.penalty (), 0.5)
       p = obj.query ("penalty");
     endfunction
     function c = constraints (obj)
-      ## The constraint values reported in the last run.
+      ## c = d.constraints (): the constraint values the algorithm reported with
+      ## dravik_constraint at the last evaluation, a column (empty when none).
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (dravik_input (h, 1) * 2, dravik_constraint (h, [0.5 3])));
+      ##   d.evaluate (3);
+      ##   assert (d.constraints (), [0.5; 3])
       c = obj.query ("constraints");
     endfunction
     function [f, t] = failures (obj)
@@ -387,45 +545,103 @@ classdef Dravik < handle
       ##   outsideDomain         an elementary function outside its domain
       ##   overflow              an elementary function overflowed
       ## A search goes on past these points; the counts say how many it met.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (1 / dravik_input (h, 1)));
+      ##   evalc ("d.maximize (0.5, \"budget\", 20)");
+      ##   f = d.failures ();
+      ##   assert (isfield (f, "divisionByZero"))
       t = obj.query ("failureTable");
       f = cell2struct (num2cell ([t.count]'), {t.name}, 1);
     endfunction
     function tf = stopped (obj)
-      ## True when the last search stopped at an instability or its limit.
+      ## tf = d.stopped (): true when the last search stopped because the number
+      ## passed the threshold (an instability was located) or because it reached
+      ## the call limit; false when it converged or ran out of stages.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "threshold", 1e-3);
+      ##   evalc ("d.maximize ([1 2 3])");
+      ##   assert (d.stopped ())
       tf = obj.query ("stopped");
     endfunction
     function [value, x] = best (obj)
-      ## [value, x] = d.best (): the number and the point the analysis holds
-      ## now; after a search, also one that was interrupted, its best point
-      ## and the number there.
+      ## [value, x] = d.best (): the number and the point the analysis holds now:
+      ## after a search, the best permitted point it evaluated and the number there,
+      ## also when the user interrupted the search with Ctrl-C (the search then
+      ## prints "Search stopped by the user." as its closing line and maximize
+      ## returns nothing); after evaluate, that point and its number.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   evalc ("[v, x] = d.maximize ([1 2 3], \"budget\", 40)");
+      ##   [bv, bx] = d.best ();
+      ##   assert (bv == v && isequal (bx, x))
       value = obj.query ("result");
       x = obj.query ("point");
     endfunction
     function tf = failed (obj)
-      ## True when an evaluation of the last search failed.
+      ## tf = d.failed (): true when an evaluation of the last search failed (a
+      ## division by zero, a measure not defined there, ...); d.failures () counts
+      ## them by name.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   evalc ("d.maximize ([1 2 3], \"budget\", 30)");
+      ##   assert (! d.failed ())
       tf = obj.query ("failed");
     endfunction
     function m = memory (obj)
-      ## Bytes held and in use by the analysis.
+      ## m = d.memory (): the bytes the analysis holds and the bytes of them in use,
+      ## as a row [held, used].
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   d.evaluate ([1 2 3]);
+      ##   m = d.memory ();
+      ##   assert (numel (m) == 2 && m(1) >= m(2) && m(2) > 0)
       m = obj.query ("memory");
     endfunction
     function m = columns (obj)
-      ## The matrix analysis: the highest store column used, per algorithm.
+      ## m = d.columns (): the matrix kinds: the highest column of the matrix store
+      ## used, per algorithm (about the largest number of values alive at once); 0
+      ## in the classic kind.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "matrix");
+      ##   d.evaluate ([1 2 3]);
+      ##   assert (d.columns () >= 3)
       m = obj.query ("columns");
     endfunction
 
-    function varargout = confirm (obj, x, varargin)
-      ## The observed error at x in high precision beside the first-order
-      ## figures (see dravik_confirm).
-      [varargout{1:nargout}] = dravik_confirm (obj, x, varargin{:});
+    function varargout = confirm (obj, varargin)
+      ## d.confirm (x, ...), r = d.confirm (x, ...), [r, m] = d.confirm (x, ...):
+      ## the observed rounding error of the algorithm at the data point x, from a
+      ## replay of its graph in high precision, beside the analysis' figures, and
+      ## the measure recomputed from its definition in high precision.  Without an
+      ## output the figures are printed.  Options: "bits" (the replay's precision,
+      ## default 256).  The classic and the graph-driven matrix kinds only.  See
+      ## dravik_confirm for the fields of r and m.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   [r, m] = d.confirm ([1 2 3]);
+      ##   assert (r.observed <= eps && m.difference < 1e-12)
+      [varargout{1:nargout}] = dravik_confirm (obj, varargin{:});
     endfunction
-    function varargout = profile (obj, x, i, values, varargin)
-      ## The measure with data item i set to each of values (see
-      ## dravik_profile).
-      [varargout{1:nargout}] = dravik_profile (obj, x, i, values, varargin{:});
+    function varargout = profile (obj, varargin)
+      ## m = d.profile (x, i, values, ...): the error-measuring number with data
+      ## item i of the point x set to each entry of values in turn (the rest of x
+      ## fixed), NaN where it is not defined; without an output, or with a file
+      ## name after values, it is drawn (into that file as PNG).  Option "exact",
+      ## true: also at the exact data (classic kind), [m, m_exact].  See
+      ## dravik_profile.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   m = d.profile ([1 2 3], 1, [1 10 100]);
+      ##   assert (size (m), [1 3])
+      [varargout{1:nargout}] = dravik_profile (obj, varargin{:});
     endfunction
 
     function disp (obj)
+      ## d.disp (), or d alone at the prompt: prints the kind, the algorithms, the
+      ## measure, the threshold and the number of parameters.
+      ## Example:
+      ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))));
+      ##   assert (! isempty (strfind (evalc ("disp (d)"), "measure WKL")))
       names = cell (size (obj.algorithms));
       for i = 1:numel (names)
         names{i} = Dravik.alg_name (obj.algorithms{i});
@@ -486,12 +702,13 @@ classdef Dravik < handle
                   "samples", [], "seed", 1, "report", true,
                   "objective", "measure", "bits", 256);
       if (mod (numel (args), 2) != 0)
-        error ("dravik:badOption", "Dravik: maximize options come in name, value pairs");
+        error ("dravik:badOption", "Dravik: maximize option '%s' has no value", Dravik.text_of (args{end}));
       endif
       for i = 1:2:numel (args)
         name = args{i};
-        if (! ischar (name) || ! isfield (o, lower (name)))
-          error ("dravik:badOption", "Dravik: unknown maximize option; valid ones: budget, box, starts, samples, seed, report, objective, bits");
+        if (! (ischar (name) && rows (name) == 1 && isfield (o, lower (name))))
+          error ("dravik:badOption", "Dravik: unknown maximize option '%s'; valid ones: %s",
+                 Dravik.text_of (name), strjoin (Dravik.search_option_names (), ", "));
         endif
         o.(lower (name)) = args{i+1};
       endfor
@@ -508,6 +725,10 @@ classdef Dravik < handle
       if (! (whole (o.samples) && o.samples >= 0))
         error ("dravik:badOption", "Dravik: samples must be a whole number, at least 0");
       endif
+      if (! (isnumeric (o.seed) && isreal (o.seed) && ! isempty (o.seed)
+             && all (isfinite (o.seed(:)))))
+        error ("dravik:badOption", "Dravik: seed must be finite real numbers (a state of rand)");
+      endif
       o.box = Dravik.check_box (o.box, n);
       o.lower = [];
       o.upper = [];
@@ -518,6 +739,10 @@ classdef Dravik < handle
         error ("dravik:noBox", "Dravik: sampling for a multi-start needs a box (option or property \"box\")");
       endif
       o.budget = double (o.budget);
+      if (! ((islogical (o.report) || (isnumeric (o.report) && isreal (o.report)))
+             && isscalar (o.report) && ! isnan (o.report)))
+        error ("dravik:badOption", "Dravik: report must be true or false");
+      endif
       o.report = logical (o.report);
       o.objective = Dravik.pick (o.objective, {"measure", "observed"}, "objective");
       ## dravik_truth replays in at most 65536 bits; a precision it refused
@@ -753,6 +978,20 @@ classdef Dravik < handle
     function check_name (name)
       if (! any (exist (name) == [2, 3, 6]))
         error ("dravik:algorithmNotFound", "Algorithm: \"%s\" not found!", name);
+      endif
+    endfunction
+
+    function names = search_option_names ()
+      names = {"budget", "box", "starts", "samples", "seed", "report", "objective", "bits"};
+    endfunction
+
+    ## An argument as the messages show it: text as it is, anything else
+    ## by its class.
+    function s = text_of (v)
+      if (ischar (v) && rows (v) <= 1)
+        s = v;
+      else
+        s = sprintf ("(a %s)", class (v));
       endif
     endfunction
 

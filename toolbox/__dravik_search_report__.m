@@ -17,7 +17,7 @@
 
 function lines = __dravik_search_report__ (s, names, label)
   lines = {};
-  lines{end+1} = sprintf ("search %s ended: %s (%s) after %d evaluations; the point returned came at evaluation %d%s",
+  lines{end+1} = sprintf ("search %s ended: %s (%s) after %d evaluations of this search; the point returned came at its evaluation %d%s",
                           label, s.ended, meaning (s.ended), s.evaluations,
                           s.best_at, ifelse (s.reevaluated, ", where its number was computed again", ""));
   if (s.failures > 0)

@@ -100,6 +100,13 @@ function [r, m] = dravik_confirm (d, x, varargin)
     endswitch
   endfor
   x = __dravik_point__ (x, "dravik_confirm");
+  ## The replay of a point with NaN or Inf data has no error to observe.
+  bad = find (! isfinite (x), 1);
+  if (! isempty (bad))
+    error ("dravik:notFinite",
+           "dravik_confirm: the point must be finite; element %d is %s", bad,
+           num2str (x(bad)));
+  endif
 
   if (isa (d, "Dravik"))
     kind = dravik (d.h, proto.command.query, proto.query.kind);

@@ -10,12 +10,15 @@
 ## value when it is below 1: values of 1 or more leave the number as it is,
 ## values between 0 and 1 scale it down, and a value of 0 or less makes the
 ## point infeasible, so that the search moves away from it.  @var{c} may be
-## recorded values (their double values are reported) or plain doubles.
+## recorded values (their double values are reported) or plain doubles; a
+## NaN is reported as 0, since a constraint that could not be computed
+## does not permit the point.
 ## Reporting a constraint marks the run data-dependent.
 ##
 ## With four arguments one value is reported that keeps @var{x} (recorded
 ## values or doubles) in the box @var{lower} <= @var{x} <= @var{upper}
-## (elementwise; scalars apply to every element): 1 inside the closed box,
+## (elementwise; scalars apply to every element, NaN bounds are refused with
+## @qcode{"dravik:badBox"}): 1 inside the closed box,
 ## and outside minus the sum of the distances to the box, each in units of
 ## its edge (an edge of length 0 counts as 1), so that a search turns back.
 ##
@@ -40,7 +43,11 @@ function varargout = dravik_constraint (h, c, lower, upper)
     c = double (c);
   endif
   if (nargin == 4)
-    c = box_value (c, double (lower), double (upper));
+    c = box_value (c, lower, upper);
+  endif
+  ## A constraint that could not be computed does not permit the point.
+  if (isnumeric (c))
+    c(isnan (c)) = 0;
   endif
   for i = 1:numel (c)
     dravik (h, proto.record.constraint, c(i));
@@ -54,7 +61,17 @@ endfunction
 ## The constraint value of a box: 1 inside, minus the relative distance
 ## outside.
 function v = box_value (x, lower, upper)
-  x = x(:)';
+  x = double (x(:)');
+  for b = {lower, upper}
+    if (! (isnumeric (b{1}) && isreal (b{1}) && ! any (isnan (b{1}(:)))
+           && (isscalar (b{1}) || numel (b{1}) == numel (x))))
+      error ("dravik:badBox",
+             "dravik_constraint: the bounds must be real numbers, not NaN, each a scalar or one per element of x (%d)",
+             numel (x));
+    endif
+  endfor
+  lower = double (lower);
+  upper = double (upper);
   lower = lower(:)' + zeros (size (x));
   upper = upper(:)' + zeros (size (x));
   if (any (lower > upper))

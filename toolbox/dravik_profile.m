@@ -20,8 +20,9 @@
 ## Without an output argument, or when a file name @var{file} is given, the
 ## measure is drawn against the values on log-log axes (linear value axis
 ## when some value is not positive), with the instability threshold as a
-## dashed line when it is set.  With @var{file} the figure is invisible and
-## is written to @var{file} as PNG.
+## dashed line when it is set, and a title naming the measure and the
+## algorithm.  With @var{file} the figure is invisible and is written to
+## @var{file} as PNG.
 ##
 ## With @code{"exact", true} (classic kind only) the number is also
 ## evaluated at the exact data (the values in double-double too, the
@@ -29,6 +30,12 @@
 ## curves are drawn: where the computed values themselves are erratic (a
 ## tiny pivot), only the second is smooth.  The context's precision is
 ## restored afterwards.
+##
+## @example
+## d = Dravik ("ex_ge_nopivot", "measure", "WKL");
+## m = dravik_profile (d, [1 2 3 4 5 6], 1, logspace (-8, 0, 5));
+## assert (m(1) > 1e6 * m(end))
+## @end example
 ## @seealso{dravik_confirm, Dravik}
 ## @end deftypefn
 
@@ -118,7 +125,8 @@ function [m, m_exact] = dravik_profile (d, x, i, values, varargin)
   endif
 
   if (nargout == 0 || ! isempty (file))
-    draw (values(:), m(:), m_exact(:), i, dravik (h, proto.command.query, proto.query.threshold), file);
+    draw (values(:), m(:), m_exact(:), i, dravik (h, proto.command.query, proto.query.threshold),
+          file, caption (d, h, proto));
   endif
   if (nargout == 0)
     clear m;
@@ -159,7 +167,32 @@ function m = along (evaluate, x, i, values)
   endfor
 endfunction
 
-function draw (v, m, m_exact, i, threshold, file)
+## The picture's title: the measure and the algorithm(s) it is of.
+function t = caption (d, h, proto)
+  if (isa (d, "Dravik"))
+    m = d.measure;
+    algs = d.algorithms;
+  else
+    m = dravik (h, proto.command.query, proto.query.measure);
+    algs = {dravik(h, proto.command.query, proto.query.name1),
+            dravik(h, proto.command.query, proto.query.name2)};
+    algs = algs(! cellfun (@isempty, algs));
+  endif
+  if (isnumeric (m))
+    m = sprintf ("measure %d", m);
+  endif
+  for k = 1:numel (algs)
+    if (is_function_handle (algs{k}))
+      algs{k} = func2str (algs{k});
+    endif
+    if (numel (algs{k}) > 40)
+      algs{k} = [algs{k}(1:37) "..."];
+    endif
+  endfor
+  t = sprintf ("%s of %s", m, strjoin (algs, " against "));
+endfunction
+
+function draw (v, m, m_exact, i, threshold, file, label)
   if (isempty (file))
     f = figure ();
   else
@@ -182,18 +215,25 @@ function draw (v, m, m_exact, i, threshold, file)
     names = {"at the computed values", "at the exact data"};
   endif
   if (threshold > 0)
-    plot ([min(v) max(v)], [threshold threshold], "--");
+    plot ([min(v) max(v)], [threshold threshold], "--", "linewidth", 2);
     names{end+1} = "threshold";
   endif
   hold off;
   if (numel (names) > 1)
     legend (names{:});
   endif
-  xlabel (sprintf ("data item %d", i));
+  xlabel (sprintf ("data item %d (the others fixed)", i));
   ylabel ("error-measuring number");
+  ## Underscores in names would turn into subscripts.
+  title (label, "interpreter", "none");
   grid on;
   if (! isempty (file))
     print (f, "-dpng", file);
     close (f);
   endif
 endfunction
+
+%!test
+%! d = Dravik ("ex_ge_nopivot", "measure", "WKL");
+%! m = dravik_profile (d, [1 2 3 4 5 6], 1, logspace (-8, 0, 5));
+%! assert (m(1) > 1e6 * m(end))
