@@ -127,6 +127,11 @@ classdef Dravik < handle
       isproperty = @(o) ischar (o) && any (strcmpi (o, props));
       if (! isempty (opts) && mod (numel (opts), 2) == 1)
         if (isproperty (opts{1}) && ! iskind (opts{1}))
+          if (iskind (opts{end}))
+            error ("dravik:badProperty",
+                   "Dravik: the analysis kind ('%s') comes right after the algorithm, before the properties",
+                   opts{end});
+          endif
           error ("dravik:badProperty", "Dravik: property '%s' has no value", opts{end});
         endif
         kindname = opts{1};

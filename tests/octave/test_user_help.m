@@ -53,6 +53,7 @@
 %!   @() Dravik (alg, "matrix", "threshold"),      "dravik:badProperty", "property 'threshold' has no value";
 %!   @() Dravik (alg, "measure", "WKL", "box"),    "dravik:badProperty", "property 'box' has no value";
 %!   @() Dravik (alg, "mesure", "WKL"),            "dravik:badProperty", "unknown property 'mesure'";
+%!   @() Dravik (alg, "measure", "JWE", "matrix"), "dravik:badProperty", "kind ('matrix') comes right after the algorithm";
 %!   @() Dravik (alg, 3, 4),                       "dravik:badProperty", "unknown property of class double";
 %!   @() d.evaluate (),                            "Octave:invalid-fun-call", "needs the data point";
 %!   @() d.maximize (),                            "Octave:invalid-fun-call", "needs the start point";
