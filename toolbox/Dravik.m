@@ -321,6 +321,13 @@ classdef Dravik < handle
       code = proto.method.(lower (label));
       start = Dravik.point (x0, "start point");
       o = obj.search_options (numel (start), args);
+      if (! isempty (o.lower))
+        ## A multi-start would otherwise take an outside start as a candidate.
+        out = find (start < o.lower | start > o.upper, 1);
+        if (! isempty (out))
+          error ("dravik:startOutsideBox", "Dravik: element %d of the start point lies outside the box", out);
+        endif
+      endif
       if (strcmp (o.objective, "observed"))
         [value, xs, info] = obj.maximize_observed (start, code, label, o);
         x = reshape (xs, size (x0));

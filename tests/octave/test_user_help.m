@@ -66,6 +66,8 @@
 %!   @() d.maximize (x, "ROS", "report", NaN),     "dravik:badOption", "report must be true or false";
 %!   @() d.maximize (x, "ROS", "seed", "abc"),     "dravik:badOption", "seed must be finite";
 %!   @() d.maximize (x, "ROS", "seed", NaN),       "dravik:badOption", "seed must be finite";
+%!   @() d.maximize (x, "starts", 2, "box", [0 0 0; 2 2 2]),  "dravik:startOutsideBox", "element 3 of the start point";
+%!   @() d.maximize (x, "objective", "observed", "box", [0 0 0; 2 2 2]), "dravik:startOutsideBox", "element 3 of the start point";
 %!   @() d.confirm (),                             "Octave:invalid-fun-call", "dravik_confirm";
 %!   @() d.confirm ([1 NaN 3]),                    "dravik:notFinite", "element 2 is NaN";
 %!   @() d.confirm ([1 2 -Inf]),                   "dravik:notFinite", "element 3 is -Inf";
