@@ -337,3 +337,54 @@
 %!     endfor
 %!   endfor
 %! endfor
+
+%!function r = packed_ops (x)
+%!  ## Operations of graph mode's packed fast paths (two recorded operands,
+%!  ## a recorded one with a plain one, broadcasts, negation, abs, sqrt,
+%!  ## indexing, assignment with growth), on doubles or recorded values.
+%!  a = x(1:3);
+%!  b = x(4:6);
+%!  q = a ./ b;
+%!  s = a;
+%!  s(2) = b(3);
+%!  s(5) = b(1);
+%!  r = {a + b, a - b, a .* b, q, q - q, q .* 0, a(1) * b, b / a(3), a' + b, ...
+%!       b - a', -a, 2 .* a, a - 1, 1 ./ b, [a, b](4:5), s};
+%!  r{end + 1} = abs (b);
+%!  r{end + 1} = sqrt (abs (a));
+%!endfunction
+%!function packed_alg (h)
+%!  global PACKED_VALUES
+%!  x = dravik_input (h, 6);
+%!  r = packed_ops (x);
+%!  PACKED_VALUES = cellfun (@double, r, "UniformOutput", false);
+%!  dravik_output (x(1) * x(2));
+%!endfunction
+
+%!test
+%! ## The values the algorithm sees through the packed fast paths (the
+%! ## module computes them) are those of doubles, bit for bit: signed
+%! ## zeros, overflow to Inf, Inf - Inf and Inf * 0 (NaN), subnormal
+%! ## results, broadcasts and growth.
+%! global PACKED_VALUES
+%! points = {[1e308, -0, 3, 1e-308, 5, -2], [-1e308, 0, -0.5, 3e-320, -7, 4], ...
+%!           [2, 3, 4, 5, 6, 7]};
+%! for p = 1:numel (points)
+%!   x = points{p};
+%!   PACKED_VALUES = {};
+%!   d = Dravik (@packed_alg, "classic", "measure", 0);
+%!   try
+%!     d.evaluate (x);
+%!   catch
+%!     ## A point may fail the analysis (an overflow); the values seen
+%!     ## during the run are what is checked.
+%!   end_try_catch
+%!   want = packed_ops (x);
+%!   assert (numel (PACKED_VALUES) == numel (want), "point %d: no run", p);
+%!   for k = 1:numel (want)
+%!     got = PACKED_VALUES{k};
+%!     assert (isequal (size (got), size (want{k})), "point %d, result %d: shape", p, k);
+%!     assert (isequal (typecast (got(:), "uint64"), typecast (want{k}(:), "uint64")),
+%!             "point %d, result %d: %s vs %s", p, k, mat2str (got), mat2str (want{k}));
+%!   endfor
+%! endfor

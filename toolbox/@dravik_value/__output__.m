@@ -14,8 +14,8 @@
 
 function __output__ (y)
   persistent proto = __dravik_codes__ ();
-  if (! isempty (y.n))
-    dravik (y.h, proto.record.output_array, y.n(:), y.v(:));
+  if (! isempty (imag (y.a)))
+    dravik (y.h, proto.record.output_array, imag (y.a)(:), real (y.a)(:));
   endif
 endfunction
 

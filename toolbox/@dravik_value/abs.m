@@ -16,15 +16,14 @@
 ## @end deftypefn
 
 function y = abs (x)
-  persistent array = __dravik_codes__ ().record.unary_array;
+  persistent array = __dravik_codes__ ().record.packed_unary;
   persistent op = __dravik_codes__ ().operator.abs;
-  ## Graph mode: the operand's shape is kept and one call records every
-  ## element, without the general unary path's helpers (a pivot search
-  ## takes abs of a column at each step).
-  if (! x.rc && ! isempty (x.n))
+  ## Graph mode: one call records every element and answers the packed
+  ## result in the operand's shape, without the general unary path's
+  ## helpers (a pivot search takes abs of a column at each step).
+  if (! x.rc && ! isempty (x.a))
     y = x;
-    y.v = abs (x.v);
-    y.n(:) = dravik (x.h, array, x.n, op);
+    y.a = dravik (x.h, array, x.a, op);
     return;
   endif
   y = __unary__ (op, x);

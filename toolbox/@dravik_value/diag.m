@@ -24,15 +24,15 @@ function D = diag (v, k)
     error ("dravik:badIndex", "dravik_value: K must be a whole number");
   endif
   ## The positions the double function picks, found on the element numbers.
-  if (isvector (v.v) || isempty (v.v))
-    n = numel (v.v) + abs (k);
-    pos = find (diag (ones (numel (v.v), 1), k));
+  if (isvector (real (v.a)) || isempty (real (v.a)))
+    n = numel (real (v.a)) + abs (k);
+    pos = find (diag (ones (numel (real (v.a)), 1), k));
     D = __lift__ (zeros (n), v.h, v.t, v.rc);
     if (! isempty (pos))
       D = __put__ (D, reshape (v, [], 1), pos);
     endif
   else
-    pos = diag (reshape (1:numel (v.v), size (v.v)), k);
+    pos = diag (reshape (1:numel (real (v.a)), size (real (v.a))), k);
     D = __at__ (v, pos(:));
   endif
 endfunction

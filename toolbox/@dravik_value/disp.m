@@ -13,7 +13,7 @@
 ## @end deftypefn
 
 function disp (x)
-  disp (x.v);
+  disp (real (x.a));
 endfunction
 
 %!test

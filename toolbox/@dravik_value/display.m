@@ -17,8 +17,8 @@ function display (x)
   if (isempty (name))
     name = "ans";
   endif
-  printf ("%s = recorded %s value\n", name, mat2str (size (x.v)));
-  disp (x.v);
+  printf ("%s = recorded %s value\n", name, mat2str (size (real (x.a))));
+  disp (real (x.a));
 endfunction
 
 %!test

@@ -18,12 +18,12 @@ function s = dot (x, y)
   [h, t, rc] = __context__ (x, y);
   x = __lift__ (x, h, t, rc);
   y = __lift__ (y, h, t, rc);
-  if (numel (x.v) != numel (y.v))
+  if (numel (real (x.a)) != numel (real (y.a)))
     error ("dravik:sizeMismatch", "dravik_value: operands of sizes %s and %s do not conform",
-           mat2str (size (x.v)), mat2str (size (y.v)));
+           mat2str (size (real (x.a))), mat2str (size (real (y.a))));
   endif
   ## The products of all elements, then their sum in order, in one call.
-  [n, v] = dravik (h, proto.record.dot_array, x.n(:), y.n(:), x.v(:), y.v(:));
+  [n, v] = dravik (h, proto.record.dot_array, imag (x.a)(:), imag (y.a)(:), real (x.a)(:), real (y.a)(:));
   s = __wrap__ (h, t, rc, __shape__ (n, [1, 1]), __shape__ (v, [1, 1]));
 endfunction
 

@@ -18,7 +18,7 @@
 
 function v = double (x)
   __mark__ (x);
-  v = x.v;
+  v = real (x.a);
 endfunction
 
 %!test

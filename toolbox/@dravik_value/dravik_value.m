@@ -63,8 +63,11 @@ function x = dravik_value (h, nodes, values, keepers, run, counted)
     print_usage ();
   endif
   s.h = h;
-  s.n = nodes;
-  s.v = values;
+  ## Values and node numbers in one complex array (values real, nodes
+  ## imaginary): an index or an assignment then moves both at once, and the
+  ## module's packed calls take and answer both.  Nodes are >= 1, so Octave
+  ## never narrows the array to real while it holds a recorded value.
+  s.a = complex (values, nodes);
   s.k = keepers;
   s.t = run;
   s.rc = logical (counted);

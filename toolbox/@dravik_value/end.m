@@ -13,7 +13,7 @@
 ## @end deftypefn
 
 function n = end (x, k, nk)
-  sz = size (x.v);
+  sz = size (real (x.a));
   if (k < nk)
     n = sz(k);
   else

@@ -17,8 +17,8 @@ function z = horzcat (varargin)
   [h, t, rc] = __context__ (varargin{:});
   keep = ! cellfun (@(a) ! isa (a, "dravik_value") && isempty (a), varargin);
   args = cellfun (@(a) __lift__ (a, h, t, rc), varargin(keep), "uniformoutput", false);
-  n = cat (2, cellfun (@(a) a.n, args, "uniformoutput", false){:});
-  v = cat (2, cellfun (@(a) a.v, args, "uniformoutput", false){:});
+  n = cat (2, cellfun (@(a) imag (a.a), args, "uniformoutput", false){:});
+  v = cat (2, cellfun (@(a) real (a.a), args, "uniformoutput", false){:});
   z = __share__ (h, t, rc, n, v);
 endfunction
 

@@ -19,9 +19,9 @@
 ## @end deftypefn
 
 function X = inv (A)
-  [n, m] = size (A.v);
-  if (n != m || ndims (A.v) > 2)
-    error ("dravik:sizeMismatch", "dravik_value: inv needs a square matrix, not %s", mat2str (size (A.v)));
+  [n, m] = size (real (A.a));
+  if (n != m || ndims (real (A.a)) > 2)
+    error ("dravik:sizeMismatch", "dravik_value: inv needs a square matrix, not %s", mat2str (size (real (A.a))));
   endif
   X = mldivide (A, eye (n));
 endfunction

@@ -13,7 +13,7 @@
 ## @end deftypefn
 
 function tf = isempty (x)
-  tf = isempty (x.v);
+  tf = isempty (real (x.a));
 endfunction
 
 %!test

@@ -17,11 +17,11 @@ function K = kron (A, B)
   [h, t, rc] = __context__ (A, B);
   A = __lift__ (A, h, t, rc);
   B = __lift__ (B, h, t, rc);
-  if (ndims (A.v) > 2 || ndims (B.v) > 2)
+  if (ndims (real (A.a)) > 2 || ndims (real (B.a)) > 2)
     error ("dravik:sizeMismatch", "dravik_value: kron needs matrices");
   endif
-  [m, n] = size (A.v);
-  [p, q] = size (B.v);
+  [m, n] = size (real (A.a));
+  [p, q] = size (real (B.a));
   ## The blocks in column-major order of A, joined without other nodes.
   cols = cell (1, n);
   for j = 1:n

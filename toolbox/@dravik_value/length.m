@@ -13,7 +13,7 @@
 ## @end deftypefn
 
 function n = length (x)
-  n = length (x.v);
+  n = length (real (x.a));
 endfunction
 
 %!test

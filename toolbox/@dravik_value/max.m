@@ -21,7 +21,7 @@
 
 function [m, i] = max (x, y, dim)
   ## A vector of graph mode (a pivot search) goes straight to its guards.
-  if (nargin == 1 && ! x.rc && isvector (x.v))
+  if (nargin == 1 && ! x.rc && isvector (real (x.a)))
     [m, i] = __vector_choice__ (x, true);
     return;
   endif

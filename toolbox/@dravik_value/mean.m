@@ -14,7 +14,7 @@
 ## @end deftypefn
 
 function m = mean (x)
-  m = sum (reshape (x, [], 1)) / numel (x.v);
+  m = sum (reshape (x, [], 1)) / numel (real (x.a));
 endfunction
 
 %!test

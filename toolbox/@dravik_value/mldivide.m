@@ -40,14 +40,14 @@ function x = mldivide (A, b)
   [h, t, rc] = __context__ (A, b);
   A = __lift__ (A, h, t, rc);
   b = __lift__ (b, h, t, rc);
-  [n, m] = size (A.v);
-  if (n != m || ndims (A.v) > 2)
+  [n, m] = size (real (A.a));
+  if (n != m || ndims (real (A.a)) > 2)
     __unsupported__ (sprintf ("A \\ b with a %dx%d matrix A", n, m),
                      "only square systems are solved; write the least-squares method out (for instance Householder QR) with the supported operations");
   endif
-  if (rows (b.v) != n || ndims (b.v) > 2)
+  if (rows (real (b.a)) != n || ndims (real (b.a)) > 2)
     error ("dravik:sizeMismatch", "dravik_value: operands of sizes %s and %s do not conform",
-           mat2str (size (A.v)), mat2str (size (b.v)));
+           mat2str (size (real (A.a))), mat2str (size (real (b.a))));
   endif
   [~, x, ~, info] = __gepp__ (A, b);
   if (info != 0)

@@ -23,9 +23,9 @@ function z = mpower (x, p)
       __unsupported__ ("A ^ p of a matrix with a p that is not a plain whole number",
                        "raise it to whole powers, or write the algorithm out");
     endif
-    [n, m] = size (x.v);
-    if (n != m || ndims (x.v) > 2)
-      error ("dravik:sizeMismatch", "dravik_value: A ^ p needs a square matrix, not %s", mat2str (size (x.v)));
+    [n, m] = size (real (x.a));
+    if (n != m || ndims (real (x.a)) > 2)
+      error ("dravik:sizeMismatch", "dravik_value: A ^ p needs a square matrix, not %s", mat2str (size (real (x.a))));
     endif
     if (p == 0)
       z = __lift__ (eye (n), x.h, x.t, x.rc);

@@ -21,14 +21,14 @@ function z = mrdivide (x, y)
   ## the divisor a scalar: recorded directly in one host call, as in
   ## rdivide.  A plain scalar divisor is rdivide's, which has a fast path
   ## of its own.
-  persistent code = __dravik_codes__ ().record.broadcast_array;
+  persistent code = __dravik_codes__ ().record.packed_binary;
   persistent op = __dravik_codes__ ().operator.rdivide;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    if (isscalar (y.n))
-      ## The module answers the nodes in x's shape, whatever its dimensions.
+    if (isscalar (y.a))
+      ## The module answers the packed result in x's shape, whatever its
+      ## dimensions.
       z = x;
-      z.v = x.v ./ y.v;
-      z.n = dravik (x.h, code, x.n, op, y.n);
+      z.a = dravik (x.h, code, x.a, op, y.a);
       return;
     endif
   elseif (! isobject (y) && isscalar (y))

@@ -21,26 +21,26 @@ function z = mtimes (x, y)
   ## one of them a scalar: recorded directly in one host call, as in times.
   ## A plain scalar with anything is the elementwise product, which has a
   ## fast path of its own.
-  persistent code = __dravik_codes__ ().record.broadcast_array;
+  persistent code = __dravik_codes__ ().record.packed_binary;
   persistent op = __dravik_codes__ ().operator.times;
   persistent product = __dravik_codes__ ().record.matrix_product;
   if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
     ## A scalar on the left (the multiplier of a row operation) is tested
-    ## first: one test for the common case.  The module answers the nodes in
-    ## the other operand's shape, whatever its dimensions.
-    if (isscalar (x.n) || isscalar (y.n))
+    ## first: one test for the common case.  The module answers the packed
+    ## result in the other operand's shape, whatever its dimensions.
+    if (isscalar (x.a) || isscalar (y.a))
       z = x;
-      z.v = x.v .* y.v;
-      z.n = dravik (x.h, code, x.n, op, y.n);
+      z.a = dravik (x.h, code, x.a, op, y.a);
       return;
     endif
     ## Two matrices whose inner sizes agree: one host call records the
     ## triple loop and computes its values, an m x r array each.
-    sx = size (x.n);
-    sy = size (y.n);
+    sx = size (x.a);
+    sy = size (y.a);
     if (numel (sx) == 2 && numel (sy) == 2 && sx(2) == sy(1) && sx(1) > 0 && sy(2) > 0)
       z = x;
-      [z.n, z.v] = dravik (x.h, product, x.n, y.n, x.v, y.v);
+      [n, v] = dravik (x.h, product, imag (x.a), imag (y.a), real (x.a), real (y.a));
+      z.a = complex (v, n);
       return;
     endif
   elseif ((! isobject (x) && isscalar (x)) || (! isobject (y) && isscalar (y)))
@@ -48,29 +48,29 @@ function z = mtimes (x, y)
     return;
   endif
   if (isa (x, "dravik_value"))
-    scalar = isscalar (x.v);
+    scalar = isscalar (real (x.a));
   else
     scalar = isscalar (x);
   endif
-  if (scalar || (isa (y, "dravik_value") && isscalar (y.v)) || isscalar (y))
+  if (scalar || (isa (y, "dravik_value") && isscalar (real (y.a))) || isscalar (y))
     z = times (x, y);
     return;
   endif
   [h, t, rc] = __context__ (x, y);
   x = __lift__ (x, h, t, rc);
   y = __lift__ (y, h, t, rc);
-  [m, p] = size (x.v);
-  [q, r] = size (y.v);
-  if (p != q || ndims (x.v) > 2 || ndims (y.v) > 2)
+  [m, p] = size (real (x.a));
+  [q, r] = size (real (y.a));
+  if (p != q || ndims (real (x.a)) > 2 || ndims (real (y.a)) > 2)
     error ("dravik:sizeMismatch", "dravik_value: operands of sizes %s and %s do not conform",
-           mat2str (size (x.v)), mat2str (size (y.v)));
+           mat2str (size (real (x.a))), mat2str (size (real (y.a))));
   endif
   if (m == 0 || r == 0)
     n = zeros (m, r);
     v = zeros (m, r);
   else
     ## One host call records the triple loop and computes its values.
-    [n, v] = dravik (h, product, x.n, y.n, x.v, y.v);
+    [n, v] = dravik (h, product, imag (x.a), imag (y.a), real (x.a), real (y.a));
     n = __shape__ (n, [m, r]);
     v = __shape__ (v, [m, r]);
   endif

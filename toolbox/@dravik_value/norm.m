@@ -33,7 +33,7 @@ function r = norm (x, p)
   if (! (isnumeric (p) && isscalar (p)))
     error ("dravik:badNorm", "dravik_value: unknown norm; valid ones: 1, 2, Inf, -Inf, \"fro\"");
   endif
-  if (isvector (x.v) || isempty (x.v))
+  if (isvector (real (x.a)) || isempty (real (x.a)))
     x = reshape (x, [], 1);
     switch (p)
       case 2
@@ -49,7 +49,7 @@ function r = norm (x, p)
     endswitch
     return;
   endif
-  if (ndims (x.v) > 2)
+  if (ndims (real (x.a)) > 2)
     error ("dravik:badNorm", "dravik_value: norm needs a vector or a matrix");
   endif
   switch (p)

@@ -16,7 +16,7 @@ function n = numel (x, varargin)
   if (nargin > 1)
     n = 1;
   else
-    n = numel (x.v);
+    n = numel (real (x.a));
   endif
 endfunction
 

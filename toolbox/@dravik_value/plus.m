@@ -19,67 +19,42 @@
 function z = plus (x, y)
   ## Two recorded operands outside the matrix mode's reference counting are
   ## the common case of an algorithm, and a recorded operand with a plain
-  ## scalar the next: each is recorded here in one or two host calls with as
-  ## few Octave statements as possible, since each costs a microsecond or
-  ## two.  With two objects, Octave computes the values first, which checks
-  ## the shapes and expands singleton dimensions, and fails (taking the
-  ## general path, which names the fault) when an operand is not a recorded
-  ## value or the shapes do not conform; the module then records the
-  ## operations in the expanded shape, element by element in column-major
-  ## order, and answers the nodes in that shape.  A plain scalar or matrix
-  ## (full, real, double) is recorded as constants first, as the general
-  ## path does.
-  persistent code = __dravik_codes__ ().record.broadcast_array;
-  persistent constant = __dravik_codes__ ().record.constant_array;
+  ## double array the next: each is recorded here in one or two host calls
+  ## with as few Octave statements as possible, since each costs a
+  ## microsecond or two.  The module takes the operands packed (values and
+  ## nodes), expands singleton dimensions as Octave does, records the
+  ## operations element by element in the column-major order of the result
+  ## and answers the result packed, its values computed as Octave computes
+  ## them on doubles.  Shapes that do not conform are refused by the module
+  ## (dravik:sizeMismatch); an operand that is an object of another class
+  ## has no packed field and takes the general path, which names it.  A
+  ## plain operand (full, real, double) is recorded as constants first, as
+  ## the general path does.
+  persistent code = __dravik_codes__ ().record.packed_binary;
+  persistent constant = __dravik_codes__ ().record.packed_constant;
   persistent op = __dravik_codes__ ().operator.plus;
   if (isobject (x))
     if (isobject (y))
-      z = x;
-      try
-        z.v = x.v + y.v;
-      catch
-        z = __binary__ (1, x, y);
-        return;
-      end_try_catch
       if (! x.rc)
-        z.n = dravik (x.h, code, x.n, op, y.n);
+        z = x;
+        try
+          z.a = dravik (x.h, code, x.a, op, y.a);
+        catch
+          z = __binary__ (op, x, y);
+        end_try_catch
         return;
       endif
-    elseif (isscalar (y) && isa (y, "double") && isreal (y) && ! issparse (y) && ! x.rc)
+    elseif (isa (y, "double") && isreal (y) && ! issparse (y) && ! x.rc)
       z = x;
-      z.v = x.v + y;
-      z.n = dravik (x.h, code, x.n, op, dravik (x.h, constant, y));
-      return;
-    elseif (isa (y, "double") && ismatrix (y) && isreal (y) && ! issparse (y) && ! x.rc)
-      ## A plain matrix: its constants, then the operations, once the
-      ## values showed that the shapes conform.
-      z = x;
-      try
-        z.v = x.v + y;
-      catch
-        z = __binary__ (1, x, y);
-        return;
-      end_try_catch
-      z.n = dravik (x.h, code, x.n, op, dravik (x.h, constant, y));
+      z.a = dravik (x.h, code, x.a, op, dravik (x.h, constant, y));
       return;
     endif
-  elseif (isscalar (x) && isa (x, "double") && isreal (x) && ! issparse (x) && ! y.rc)
+  elseif (isa (x, "double") && isreal (x) && ! issparse (x) && ! y.rc)
     z = y;
-    z.v = x + y.v;
-    z.n = dravik (y.h, code, dravik (y.h, constant, x), op, y.n);
-    return;
-  elseif (isa (x, "double") && ismatrix (x) && isreal (x) && ! issparse (x) && ! y.rc)
-    z = y;
-    try
-      z.v = x + y.v;
-    catch
-      z = __binary__ (1, x, y);
-      return;
-    end_try_catch
-    z.n = dravik (y.h, code, dravik (y.h, constant, x), op, y.n);
+    z.a = dravik (y.h, code, dravik (y.h, constant, x), op, y.a);
     return;
   endif
-  z = __binary__ (1, x, y);
+  z = __binary__ (op, x, y);
 endfunction
 
 %!test

@@ -38,7 +38,7 @@ function z = power (x, p)
         z = x;
         return;
       case 0
-        z = __lift__ (ones (size (x.v)), x.h, x.t, x.rc);
+        z = __lift__ (ones (size (real (x.a))), x.h, x.t, x.rc);
         return;
       case -1
         z = 1 ./ x;

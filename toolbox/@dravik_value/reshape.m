@@ -14,8 +14,7 @@
 
 function x = reshape (x, varargin)
   ## The same elements: the keeper of their references stays.
-  x.n = reshape (x.n, varargin{:});
-  x.v = reshape (x.v, varargin{:});
+  x.a = reshape (x.a, varargin{:});
 endfunction
 
 %!test

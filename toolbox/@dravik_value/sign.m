@@ -15,10 +15,10 @@
 ## @end deftypefn
 
 function s = sign (x)
-  __guard__ ("gt", x.v > 0, x, 0);
-  __guard__ ("lt", x.v < 0, x, 0);
-  __guard__ ("isnan", isnan (x.v), x);
-  s = sign (x.v);
+  __guard__ ("gt", real (x.a) > 0, x, 0);
+  __guard__ ("lt", real (x.a) < 0, x, 0);
+  __guard__ ("isnan", isnan (real (x.a)), x);
+  s = sign (real (x.a));
 endfunction
 
 %!test

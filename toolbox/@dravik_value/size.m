@@ -14,7 +14,7 @@
 ## @end deftypefn
 
 function varargout = size (x, varargin)
-  [varargout{1:max (nargout, 1)}] = size (x.v, varargin{:});
+  [varargout{1:max (nargout, 1)}] = size (real (x.a), varargin{:});
 endfunction
 
 %!test

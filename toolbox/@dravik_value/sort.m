@@ -26,18 +26,18 @@ function [s, i] = sort (x, varargin)
   for k = 1:numel (varargin)
     if (! ischar (varargin{k}))
       ## As for doubles, sort refuses a dimension the array does not have.
-      dim = __dimension__ (size (x.v), varargin{k});
-      if (dim > ndims (x.v))
+      dim = __dimension__ (size (real (x.a)), varargin{k});
+      if (dim > ndims (real (x.a)))
         error ("dravik:badDimension",
-               "dravik_value: sort: DIM must be at most %d here", ndims (x.v));
+               "dravik_value: sort: DIM must be at most %d here", ndims (real (x.a)));
       endif
     endif
   endfor
-  dim = __dimension__ (size (x.v), dim);
-  [~, i] = sort (x.v, varargin{:});
+  dim = __dimension__ (size (real (x.a)), dim);
+  [~, i] = sort (real (x.a), varargin{:});
   ## The linear indices of the chosen elements: i runs along the sorted
   ## dimension, the other subscripts are those of the place.
-  sz = size (x.v);
+  sz = size (real (x.a));
   sub = cell (1, max (numel (sz), dim));
   [sub{:}] = ind2sub (size (i), (1:numel (i))');
   sub{dim} = i(:);

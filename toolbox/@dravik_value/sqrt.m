@@ -16,14 +16,14 @@
 ## @end deftypefn
 
 function z = sqrt (x)
-  ## Graph mode: the operand's shape is kept and one call records every
-  ## element, without the general unary path's helpers.
-  persistent array = __dravik_codes__ ().record.unary_array;
+  ## Graph mode: one call records every element and answers the packed
+  ## result in the operand's shape, its values computed as Octave computes
+  ## them, without the general unary path's helpers.
+  persistent array = __dravik_codes__ ().record.packed_unary;
   persistent op = __dravik_codes__ ().operator.sqrt;
-  if (! x.rc && ! isempty (x.n))
+  if (! x.rc && ! isempty (x.a))
     z = x;
-    z.v = __value__ (op, x.v, 0);
-    z.n(:) = dravik (x.h, array, x.n, op);
+    z.a = dravik (x.h, array, x.a, op);
     return;
   endif
   z = __unary__ (op, x);

@@ -22,21 +22,20 @@ function x = subsasgn (x, s, y)
   ## statements, since each costs a microsecond or two.  The level's type is
   ## read as s.type, which fails (and is caught) when s has several levels;
   ## an assignment that fails on the arrays themselves is the caller's
-  ## error, raised as such.
+  ## error, raised as such.  Values and nodes move together in the packed
+  ## field.
   try
     if (s.type(1) == "(" && isobject (y) && ! x.rc)
-      x.n(s.subs{:}) = y.n;
-      ## Nodes assigned beyond the bounds grow x.n past x.v.
-      if (size_equal (x.n, x.v))
-        x.v(s.subs{:}) = y.v;
+      count = numel (x.a);
+      x.a(s.subs{:}) = y.a;
+      if (numel (x.a) == count)
         return;
       endif
-      x.v(s.subs{:}) = y.v;
-      ## Elements that growth created without a value hold node 0, which
-      ## names no value; they become recorded zeros.
-      gap = find (x.n == 0);
+      ## Elements that growth created hold 0 + 0i, whose node 0 names no
+      ## value; they become recorded zeros.
+      gap = find (imag (x.a) == 0);
       z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
-      x.n(gap) = z.n;
+      x.a(gap) = z.a;
       return;
     endif
   catch err
@@ -51,27 +50,26 @@ function x = subsasgn (x, s, y)
   endif
   idx = s(1).subs;
   if (isnumeric (y) && isempty (y))
-    x.n(idx{:}) = [];
-    x.v(idx{:}) = [];
+    x.a(idx{:}) = [];
   else
     if (! isa (y, "dravik_value"))
       y = __lift__ (y, x.h, x.t, x.rc);
     endif
-    count = numel (x.v);
-    x.n(idx{:}) = y.n;
-    x.v(idx{:}) = y.v;
-    if (numel (x.v) != count)
-      ## Elements that growth created without a value hold node 0, which
-      ## names no value; they become recorded zeros.
-      gap = find (x.n == 0);
+    count = numel (x.a);
+    x.a(idx{:}) = y.a;
+    if (numel (x.a) != count)
+      ## Elements that growth created hold 0 + 0i, whose node 0 names no
+      ## value; they become recorded zeros (z keeps their references in
+      ## matrix mode until the new array holds its own).
+      gap = find (imag (x.a) == 0);
       z = __lift__ (zeros (numel (gap), 1), x.h, x.t, x.rc);
-      x.n(gap) = z.n;
+      x.a(gap) = z.a;
     endif
   endif
   ## The new array holds its own references (one host call in matrix mode);
   ## the old array's keeper gives its references back when it dies.
   if (x.rc)
-    x = __share__ (x.h, x.t, x.rc, x.n, x.v);
+    x = __share__ (x.h, x.t, x.rc, imag (x.a), real (x.a));
   endif
 endfunction
 

@@ -22,8 +22,7 @@ function y = subsref (x, s)
   try
     if (s.type(1) == "(" && ! x.rc)
       y = x;
-      y.n = x.n(s.subs{:});
-      y.v = x.v(s.subs{:});
+      y.a = x.a(s.subs{:});
       return;
     endif
   catch err
@@ -36,7 +35,8 @@ function y = subsref (x, s)
   endif
   if (isscalar (s))
     ## Matrix mode: the selection holds its own references.
-    y = __share__ (x.h, x.t, x.rc, x.n(s.subs{:}), x.v(s.subs{:}));
+    a = x.a(s.subs{:});
+    y = __share__ (x.h, x.t, x.rc, imag (a), real (a));
     return;
   endif
   y = subsref (subsref (x, s(1)), s(2:end));

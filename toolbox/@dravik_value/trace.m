@@ -14,8 +14,8 @@
 ## @end deftypefn
 
 function t = trace (A)
-  if (ndims (A.v) > 2 || rows (A.v) != columns (A.v))
-    error ("dravik:sizeMismatch", "dravik_value: trace needs a square matrix, not %s", mat2str (size (A.v)));
+  if (ndims (real (A.a)) > 2 || rows (real (A.a)) != columns (real (A.a)))
+    error ("dravik:sizeMismatch", "dravik_value: trace needs a square matrix, not %s", mat2str (size (real (A.a))));
   endif
   t = sum (diag (A));
 endfunction

@@ -13,8 +13,7 @@
 ## @end deftypefn
 
 function x = transpose (x)
-  x.n = x.n.';
-  x.v = x.v.';
+  x.a = x.a.';
 endfunction
 
 %!test

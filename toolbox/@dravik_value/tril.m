@@ -18,7 +18,7 @@ function L = tril (A, k)
   if (nargin < 2)
     k = 0;
   endif
-  L = __put__ (A, 0, find (! tril (true (size (A.v)), k)));
+  L = __put__ (A, 0, find (! tril (true (size (real (A.a))), k)));
 endfunction
 
 %!test

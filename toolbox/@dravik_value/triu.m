@@ -18,7 +18,7 @@ function U = triu (A, k)
   if (nargin < 2)
     k = 0;
   endif
-  U = __put__ (A, 0, find (! triu (true (size (A.v)), k)));
+  U = __put__ (A, 0, find (! triu (true (size (real (A.a))), k)));
 endfunction
 
 %!test

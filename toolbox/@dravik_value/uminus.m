@@ -15,14 +15,14 @@
 ## @end deftypefn
 
 function z = uminus (x)
-  ## Graph mode: the operand's shape is kept and one call records every
-  ## element, without the general unary path's helpers.
-  persistent array = __dravik_codes__ ().record.unary_array;
+  ## Graph mode: one call records every element and answers the packed
+  ## result in the operand's shape, its values computed as Octave computes
+  ## them, without the general unary path's helpers.
+  persistent array = __dravik_codes__ ().record.packed_unary;
   persistent op = __dravik_codes__ ().operator.uminus;
-  if (! x.rc && ! isempty (x.n))
+  if (! x.rc && ! isempty (x.a))
     z = x;
-    z.v = -x.v;
-    z.n(:) = dravik (x.h, array, x.n, op);
+    z.a = dravik (x.h, array, x.a, op);
     return;
   endif
   z = __unary__ (op, x);

@@ -29,10 +29,10 @@ function v = var (x, w, dim)
   if (nargin < 3)
     dim = [];
   endif
-  dim = __dimension__ (size (x.v), dim);
-  n = size (x.v, dim);
+  dim = __dimension__ (size (real (x.a)), dim);
+  n = size (real (x.a), dim);
   if (n == 1)
-    v = zeros (size (x.v));
+    v = zeros (size (real (x.a)));
     return;
   endif
   if (n == 0)

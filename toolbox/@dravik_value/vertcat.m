@@ -17,8 +17,8 @@ function z = vertcat (varargin)
   [h, t, rc] = __context__ (varargin{:});
   keep = ! cellfun (@(a) ! isa (a, "dravik_value") && isempty (a), varargin);
   args = cellfun (@(a) __lift__ (a, h, t, rc), varargin(keep), "uniformoutput", false);
-  n = cat (1, cellfun (@(a) a.n, args, "uniformoutput", false){:});
-  v = cat (1, cellfun (@(a) a.v, args, "uniformoutput", false){:});
+  n = cat (1, cellfun (@(a) imag (a.a), args, "uniformoutput", false){:});
+  v = cat (1, cellfun (@(a) real (a.a), args, "uniformoutput", false){:});
   z = __share__ (h, t, rc, n, v);
 endfunction
 

@@ -7,11 +7,11 @@
 ## a p x m matrix C in the same slice order (a picked shape whose dim has
 ## one entry is expanded to n rows).
 function [L, C] = __along__ (x, dim, picked)
-  sz = size (x.v);
+  sz = size (real (x.a));
   sz(end+1:dim) = 1;
   perm = [dim, setdiff(1:numel (sz), dim)];
   n = sz(dim);
-  L = reshape (permute (reshape (1:numel (x.v), sz), perm), n, []);
+  L = reshape (permute (reshape (1:numel (real (x.a)), sz), perm), n, []);
   C = [];
   if (nargin > 2)
     psz = size (picked);

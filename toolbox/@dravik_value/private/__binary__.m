@@ -12,25 +12,25 @@ function z = __binary__ (op, a, b)
   try
     switch (op)
       case 1
-        v = a.v + b.v;
+        v = real (a.a) + real (b.a);
       case 2
-        v = a.v - b.v;
+        v = real (a.a) - real (b.a);
       case 3
-        v = a.v .* b.v;
+        v = real (a.a) .* real (b.a);
       case 4
-        v = a.v ./ b.v;
+        v = real (a.a) ./ real (b.a);
       otherwise
         ## pow, atan2 and hypot (codes 28-30)
-        v = __value__ (op, a.v, b.v);
+        v = __value__ (op, real (a.a), real (b.a));
     endswitch
   catch
     error ("dravik:sizeMismatch", "dravik_value: operands of sizes %s and %s do not conform",
-           mat2str (size (a.v)), mat2str (size (b.v)));
+           mat2str (size (real (a.a))), mat2str (size (real (b.a))));
   end_try_catch
-  na = a.n;
-  nb = b.n;
-  va = a.v;
-  vb = b.v;
+  na = imag (a.a);
+  nb = imag (b.a);
+  va = real (a.a);
+  vb = real (b.a);
   if (! (isscalar (na) || size_equal (na, v)))
     na = na + zeros (size (v));
     va = va + zeros (size (v));

@@ -3,7 +3,7 @@
 
 ## __bracket__: records as guards that each element of the recorded value x
 ## lies where the piecewise-constant function name ("floor", "ceil", "fix",
-## "round") has the value k = name (x.v) it has now, so that the graph is
+## "round") has the value k = name (real (x.a)) it has now, so that the graph is
 ## reused wherever every element stays between the same two jumps.
 ##
 ## Each element gets the interval of its k: floor [k, k+1), ceil (k-1, k],
@@ -17,13 +17,13 @@
 ## be told from -0 by a comparison, and marks the run data-dependent
 ## instead, as does the matrix analysis, which keeps no graph.
 function __bracket__ (name, x, k)
-  v = x.v(:);
+  v = real (x.a)(:);
   k = k(:);
   if (x.rc || any (v == 0))
     __mark__ (x);
     return;
   endif
-  __guard__ ("isnan", isnan (x.v), x);
+  __guard__ ("isnan", isnan (real (x.a)), x);
   nan = isnan (v);
   exact = ! nan & ! (abs (v) < 2^52);
   rest = ! nan & ! exact;
@@ -71,6 +71,6 @@ function bound (x, mask, rel, b)
     return;
   endif
   c = __lift__ (b(mask), x.h, x.t, x.rc);
-  n = x.n(mask);
-  __guard_nodes__ (x, rel, n(:), c.n(:), true (nnz (mask), 1));
+  n = imag (x.a)(mask);
+  __guard_nodes__ (x, rel, n(:), imag (c.a)(:), true (nnz (mask), 1));
 endfunction

@@ -8,17 +8,17 @@
 ## NaN stays the same, the chosen one is strictly beyond every element
 ## before it and at least as far as every element after it.
 function __choice_guards__ (x, dim, chosen, is_max)
-  __guard__ ("isnan", isnan (x.v), x);
-  n = size (x.v, dim);
-  if (n < 2 || isempty (x.v))
+  __guard__ ("isnan", isnan (real (x.a)), x);
+  n = size (real (x.a), dim);
+  if (n < 2 || isempty (real (x.a)))
     return;
   endif
   [L, C] = __along__ (x, dim, chosen);
   pos = (1:n)' + zeros (1, columns (L));
   [~, chosen_pos] = max (L == C, [], 1);
   ## As columns: a vector indexed by a vector keeps its own orientation.
-  xv = x.v(:);
-  xn = x.n(:);
+  xv = real (x.a)(:);
+  xn = imag (x.a)(:);
   for before = [true false]
     if (before)
       sel = pos < chosen_pos;

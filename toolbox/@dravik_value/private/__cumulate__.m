@@ -5,7 +5,7 @@
 ## dimension dim (default the first non-singleton one): element i is element
 ## i - 1 combined with the i-th element of x, from the first to the last.
 function z = __cumulate__ (x, op, dim)
-  sz = size (x.v);
+  sz = size (real (x.a));
   dim = __dimension__ (sz, dim);
   sz(end+1:dim) = 1;
   z = x;

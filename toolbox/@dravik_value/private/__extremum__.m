@@ -17,32 +17,32 @@ function [m, i] = __extremum__ (f, nargs, x, y, dim)
     [h, t, rc] = __context__ (x, y);
     x = __lift__ (x, h, t, rc);
     y = __lift__ (y, h, t, rc);
-    sz = size (f (x.v, y.v));
-    x = __select__ (x, reshape (1:numel (x.v), size (x.v)) + zeros (sz), sz);
-    y = __select__ (y, reshape (1:numel (y.v), size (y.v)) + zeros (sz), sz);
+    sz = size (f (real (x.a), real (y.a)));
+    x = __select__ (x, reshape (1:numel (real (x.a)), size (real (x.a))) + zeros (sz), sz);
+    y = __select__ (y, reshape (1:numel (real (y.a)), size (real (y.a))) + zeros (sz), sz);
     ## y is taken where it is beyond x or x is NaN: both are guards.
     if (is_max)
-      __guard__ ("gt", y.v > x.v, y, x);
+      __guard__ ("gt", real (y.a) > real (x.a), y, x);
     else
-      __guard__ ("lt", y.v < x.v, y, x);
+      __guard__ ("lt", real (y.a) < real (x.a), y, x);
     endif
-    __guard__ ("isnan", isnan (x.v), x);
-    pick = f (x.v, y.v) != x.v;
+    __guard__ ("isnan", isnan (real (x.a)), x);
+    pick = f (real (x.a), real (y.a)) != real (x.a);
     m = subsasgn (x, substruct ("()", {find(pick)}), __select__ (y, pick, [nnz(pick), 1]));
     return;
   endif
   if (nargs < 3)
-    [~, i] = f (x.v);
-    dim = find (size (x.v) != 1, 1);
+    [~, i] = f (real (x.a));
+    dim = find (size (real (x.a)) != 1, 1);
     if (isempty (dim))
       dim = 1;
     endif
   else
-    dim = __dimension__ (size (x.v), dim);
-    [~, i] = f (x.v, [], dim);
+    dim = __dimension__ (size (real (x.a)), dim);
+    [~, i] = f (real (x.a), [], dim);
   endif
   ## Linear indices of the chosen elements.
-  sz = size (x.v);
+  sz = size (real (x.a));
   sub = cell (1, numel (sz));
   [sub{:}] = ind2sub (size (i), (1:numel (i))');
   sub{dim} = i(:);

@@ -20,7 +20,7 @@
 ## interchanges, and info the first column with a zero pivot (0 when none;
 ## then B is left unsolved).
 function [LU, B, swaps, info] = __gepp__ (A, B)
-  n = rows (A.v);
+  n = rows (real (A.a));
   guarded = ! A.rc;
   if (! guarded)
     __mark__ (A);
@@ -32,9 +32,9 @@ function [LU, B, swaps, info] = __gepp__ (A, B)
     if (guarded)
       [p, pivot, tiny, consts] = __pivot_guards__ (A, k, consts);
     else
-      [~, p] = max (abs (A.v(k:n, k)));
+      [~, p] = max (abs (real (A.a)(k:n, k)));
       p += k - 1;
-      pivot = A.v(p, k);
+      pivot = real (A.a)(p, k);
       tiny = ! (abs (pivot) >= realmin);
     endif
     if (p != k)

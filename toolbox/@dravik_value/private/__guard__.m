@@ -23,7 +23,7 @@ function __guard__ (rel, tf, a, b)
   bn = 0;
   if (! unary)
     b = __lift__ (b, h, t, rc);
-    bn = b.n;
+    bn = imag (b.a);
   endif
-  __guard_nodes__ (a, rel, a.n, bn, tf);
+  __guard_nodes__ (a, rel, imag (a.a), bn, tf);
 endfunction

@@ -9,16 +9,16 @@
 ## at most (at least, descending) when they are in their original order,
 ## strictly so when they were swapped.
 function __order_guards__ (x, dim, order, descending)
-  __guard__ ("isnan", isnan (x.v), x);
-  if (size (x.v, dim) < 2 || isempty (x.v))
+  __guard__ ("isnan", isnan (real (x.a)), x);
+  if (size (real (x.a), dim) < 2 || isempty (real (x.a)))
     return;
   endif
   [~, P] = __along__ (x, dim, order);
   a = P(1:end-1, :);
   b = P(2:end, :);
   ## As columns: a vector indexed by a vector keeps its own orientation.
-  xv = x.v(:);
-  xn = x.n(:);
+  xv = real (x.a)(:);
+  xn = imag (x.a)(:);
   both = ! (isnan (xv(a)) | isnan (xv(b)));
   for swapped = [false true]
     sel = both & ((a > b) == swapped);

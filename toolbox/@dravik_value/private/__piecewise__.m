@@ -6,6 +6,6 @@
 ## rounding error. Where each element lies between the jumps is recorded as
 ## guards (__bracket__), since the value changes where the data crosses one.
 function y = __piecewise__ (f, x)
-  y = f (x.v);
+  y = f (real (x.a));
   __bracket__ (func2str (f), x, y);
 endfunction

@@ -25,13 +25,13 @@
 function [p, pivot, tiny, consts] = __pivot_guards__ (A, k, consts)
   persistent proto = __dravik_codes__ ();
   h = A.h;
-  n = rows (A.v);
-  col = A.v(k:n, k);
+  n = rows (real (A.a));
+  col = real (A.a)(k:n, k);
   tiny = false;
   if (k < n)
     mag = abs (col);
     [~, i] = max (mag);
-    magn = dravik (h, proto.record.unary_array, A.n(k:n, k), proto.operator.abs);
+    magn = dravik (h, proto.record.unary_array, imag (A.a)(k:n, k), proto.operator.abs);
     dravik (h, proto.record.guard, magn, proto.relation.isnan, 0, double (isnan (mag)));
     if (i > 1)
       b = 1:i-1;
@@ -49,7 +49,7 @@ function [p, pivot, tiny, consts] = __pivot_guards__ (A, k, consts)
   if (isempty (consts.zero))
     consts.zero = dravik (h, proto.record.constant_array, 0);
   endif
-  dravik (h, proto.record.guard, A.n(p, k), proto.relation.eq, consts.zero, double (pivot == 0));
+  dravik (h, proto.record.guard, imag (A.a)(p, k), proto.relation.eq, consts.zero, double (pivot == 0));
   if (k < n && pivot != 0)
     if (isempty (consts.tiny))
       consts.tiny = dravik (h, proto.record.constant_array, realmin);

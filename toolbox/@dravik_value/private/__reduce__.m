@@ -7,7 +7,7 @@
 ## 0 or 1.
 function z = __reduce__ (x, op, dim)
   persistent proto = __dravik_codes__ ();
-  sz = size (x.v);
+  sz = size (real (x.a));
   if (nargin < 3)
     dim = [];
   endif
@@ -16,8 +16,8 @@ function z = __reduce__ (x, op, dim)
   perm = [dim, setdiff(1:numel (sz), dim)];
   len = sz(dim);
   ncol = prod (sz([1:dim-1, dim+1:end]));
-  nn = reshape (permute (x.n, perm), len, ncol);
-  vv = reshape (permute (x.v, perm), len, ncol);
+  nn = reshape (permute (imag (x.a), perm), len, ncol);
+  vv = reshape (permute (real (x.a), perm), len, ncol);
   osz = sz;
   osz(dim) = 1;
   if (ncol == 0)

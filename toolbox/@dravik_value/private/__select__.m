@@ -4,7 +4,7 @@
 ## __select__: the elements idx (linear or logical, reshaped to sz) of x,
 ## sharing their nodes.
 function y = __select__ (x, idx, sz)
-  n = reshape (x.n(idx), sz);
-  v = reshape (x.v(idx), sz);
+  n = reshape (imag (x.a)(idx), sz);
+  v = reshape (real (x.a)(idx), sz);
   y = __share__ (x.h, x.t, x.rc, n, v);
 endfunction

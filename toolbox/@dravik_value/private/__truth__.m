@@ -22,9 +22,9 @@ function tf = __truth__ (f, varargin)
     if (isa (x, "dravik_value"))
       for rel = rels
         if (strcmp (rel{1}, "ne"))
-          __guard__ ("ne", x.v != 0, x, 0);
+          __guard__ ("ne", real (x.a) != 0, x, 0);
         else
-          __guard__ (rel{1}, feval (rel{1}, x.v), x);
+          __guard__ (rel{1}, feval (rel{1}, real (x.a)), x);
         endif
       endfor
     endif

@@ -5,13 +5,13 @@
 ## the elementary functions of one operand), recorded in one host call.
 function z = __unary__ (op, a)
   persistent proto = __dravik_codes__ ();
-  v = __value__ (op, a.v, 0);
+  v = __value__ (op, real (a.a), 0);
   if (isempty (v))
     n = zeros (size (v));
   elseif (a.rc)
-    n = __shape__ (dravik (a.h, proto.record.unary_array, a.n, op, a.v, v), size (v));
+    n = __shape__ (dravik (a.h, proto.record.unary_array, imag (a.a), op, real (a.a), v), size (v));
   else
-    n = __shape__ (dravik (a.h, proto.record.unary_array, a.n, op), size (v));
+    n = __shape__ (dravik (a.h, proto.record.unary_array, imag (a.a), op), size (v));
   endif
   z = __wrap__ (a.h, a.t, a.rc, n, v);
 endfunction

@@ -16,14 +16,14 @@
 function [m, i] = __vector_choice__ (x, is_max)
   persistent guard = __dravik_codes__ ().record.guard;
   persistent rel = __dravik_codes__ ().relation;
-  xv = x.v(:);
-  xn = x.n(:);
+  xv = real (x.a)(:);
+  xn = imag (x.a)(:);
   if (is_max)
     [~, i] = max (xv);
   else
     [~, i] = min (xv);
   endif
-  dravik (x.h, guard, x.n, rel.isnan, 0, double (isnan (x.v)));
+  dravik (x.h, guard, imag (x.a), rel.isnan, 0, double (isnan (real (x.a))));
   if (i > 1)
     b = 1:i-1;
     if (is_max)
@@ -41,6 +41,5 @@ function [m, i] = __vector_choice__ (x, is_max)
     endif
   endif
   m = x;
-  m.n = xn(i);
-  m.v = xv(i);
+  m.a = x.a(i);
 endfunction

@@ -48,10 +48,10 @@ function r = __whole_part__ (name, x, y)
     ctx = y;
   endif
   if (xr)
-    xn = x.n + zeros (sz);
+    xn = imag (x.a) + zeros (sz);
   endif
   if (yr)
-    yn = y.n + zeros (sz);
+    yn = imag (y.a) + zeros (sz);
   endif
   if (is_mod)
     s = yv;
@@ -117,7 +117,7 @@ function r = __whole_part__ (name, x, y)
     return;
   endif
   qq = x ./ y;
-  qn = qq.n + zeros (sz);
+  qn = imag (qq.a) + zeros (sz);
   ## Generic elements: strictly between the snapping runs at both ends.
   lo = floor (q);
   hi = lo + 1;
@@ -199,7 +199,7 @@ function r = put (r, mask, v)
   endif
   S = substruct ("()", {mask});
   if (isa (v, "dravik_value"))
-    if (! isscalar (v.v))
+    if (! isscalar (real (v.a)))
       v = subsref (v, S);
     endif
   elseif (! isscalar (v))
@@ -221,7 +221,7 @@ function bound (ctx, an, mask, rel, b)
       b = b(mask);
     endif
     c = __lift__ (b(:) + zeros (nnz (mask), 1), ctx.h, ctx.t, ctx.rc);
-    bn = c.n(:);
+    bn = imag (c.a)(:);
   endif
   __guard_nodes__ (ctx, rel, an(mask)(:), bn, true (nnz (mask), 1));
 endfunction

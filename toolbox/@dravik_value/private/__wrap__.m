@@ -14,8 +14,7 @@ function x = __wrap__ (h, t, rc, n, v)
   endif
   x = blank;
   x.h = h;
-  x.n = n;
-  x.v = v;
+  x.a = complex (v, n);
   x.t = t;
   if (rc)
     x.rc = true;
