@@ -886,10 +886,10 @@ classdef Dravik < handle
           __dravik_state__ ("set", obj.h, s);
           if (strcmp (err.identifier, e.identifier)
               || strcmp (err.identifier, "dravik:unhandledException"))
-            rethrow (e);
+            rethrow (Dravik.with_hint (e));
           endif
         endif
-        rethrow (err);
+        rethrow (Dravik.with_hint (err));
       end_try_catch
     endfunction
 
@@ -990,6 +990,19 @@ classdef Dravik < handle
     function check_name (name)
       if (! any (exist (name) == [2, 3, 6]))
         error ("dravik:algorithmNotFound", "Algorithm: \"%s\" not found!", name);
+      endif
+    endfunction
+
+    ## The commonest slip of a first algorithm, a recorded value assigned
+    ## into a plain double array, fails in Octave with a message that names
+    ## neither; the error keeps its stack and gets an identifier and the
+    ## way out.
+    function e = with_hint (e)
+      if (isempty (e.identifier)
+          && ! isempty (regexp (e.message, "no conversion for assignment of '(class|dravik_value)' to indexed", "once")))
+        e = struct ("message", [e.message "\n(a plain double array cannot receive a recorded value: " ...
+                                "start it with zeros (m, n, \"like\", x) or dravik_constant (h, values))"],
+                    "identifier", "dravik:plainArray", "stack", e.stack);
       endif
     endfunction
 

@@ -216,3 +216,23 @@
 %! ## Plain numbers of other classes stay constants as before.
 %! d = Dravik (@(h) dravik_output (dravik_input (h, 2) .* dravik_constant (h, int8 ([2 3]))), "measure", 0);
 %! assert (d.evaluate ([3 4]), [6; 12]);
+
+%!test
+%! ## A recorded value assigned into a plain double array: Octave's message
+%! ## names neither, so the error gets an identifier and the way out, and
+%! ## keeps the stack that leads to the line; by name and by handle, in
+%! ## every kind.
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   for alg = {"alg_plain_array", @alg_plain_array}
+%!     d = Dravik (alg{1}, kind{1});
+%!     try
+%!       d.evaluate ([1 2 3]);
+%!       error ("no error");
+%!     catch err
+%!       where = sprintf ("%s, %s", kind{1}, class (alg{1}));
+%!       assert (strcmp (err.identifier, "dravik:plainArray"), "%s: %s: %s", where, err.identifier, err.message);
+%!       assert (! isempty (strfind (err.message, "zeros (m, n, \"like\", x)")), "%s: %s", where, err.message);
+%!       assert (any (strcmp ({err.stack.name}, "alg_plain_array")), where);
+%!     end_try_catch
+%!   endfor
+%! endfor
