@@ -213,8 +213,10 @@ classdef Dravik < handle
       ## e = d.accuracy (): the estimated relative error of the last number the
       ## object computed.  The matrix kinds give their estimate (above 1e-6 they
       ## warn "dravik:matrixInaccurate"); the classic kind gives Inf where data or
-      ## values lie outside [2^-460, 2^461] (it then warns
-      ## "dravik:classicInaccurate") and 0 elsewhere.
+      ## values lie outside [2^-460, 2^461], else, for an algorithm with
+      ## elementary functions, a bound on what their rounded partials can do to
+      ## the number (above 1e-6 it warns "dravik:classicInaccurate"), and 0
+      ## elsewhere.
       ## Example:
       ##   d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3))), "graph-matrix");
       ##   d.evaluate ([1 2 3]);

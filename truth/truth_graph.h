@@ -56,6 +56,10 @@ struct Graph {
   int split = 0;             // split node of a composed graph, 0 for none
 };
 
+// The 0-based index of 1-based number `node`: of a node in the
+// node-indexed arrays, of constant c (operand -c) in the constants.
+inline std::size_t At(int node) { return static_cast<std::size_t>(node - 1); }
+
 // Checks the fields of algorithm `algorithm` (1 or 2, for the messages) and
 // builds its graph. With `outputs_are_operations` the outputs are operation
 // numbers (the layout of a compared pair) and become node numbers here.

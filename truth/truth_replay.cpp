@@ -142,8 +142,6 @@ int Apply(mpfr_ptr r, int code, mpfr_srcptr a, mpfr_srcptr b,
   return t;
 }
 
-std::size_t At(int node) { return static_cast<std::size_t>(node - 1); }
-
 // Double value of an operand in the evaluated node values.
 double Operand(const Graph& g, const std::vector<double>& value, int ref) {
   return ref < 0 ? g.constants[At(-ref)] : value[At(ref)];

@@ -13,6 +13,7 @@
 #include "numeric/magnitude_range.h"
 #include "numeric/round1.h"
 #include "numeric/round1_acc.h"
+#include "numeric/round1_bound.h"
 #include "numeric/round1_stream.h"
 #include "numeric/round2.h"
 #include "numeric/round2_stream.h"
@@ -59,6 +60,18 @@ void CopyDoubles(double* to, const double* from, int64_t n) {
 constexpr int32_t kTrustedLowExponent = -460;
 constexpr int32_t kTrustedHighExponent = 460;
 
+// The relative error of the number beyond which the classic evaluation
+// warns: the agreement with its definition it is built to keep.
+constexpr double kClassicAccuracyLimit = 1e-6;
+
+// Whether an evaluation that ended with `error` has its data derivatives:
+// it succeeded, or its measure failed (the failure may be the rounding's,
+// so the bound is told before it).
+bool BoundsAfter(int error) {
+  return error == 0 || error == nerr::kGeter || error == nerr::kOmega ||
+         error == nerr::kDiagon || error == nerr::kCondit;
+}
+
 bool OutsideTrusted(const double* x, int64_t n) {
   return x != nullptr && n > 0 &&
          OutsideMagnitudes(x, n, kTrustedLowExponent, kTrustedHighExponent);
@@ -74,7 +87,9 @@ CRound::CRound(const CRound& other)
     : CRoundBase(other),
       m_Graph(other.m_Graph),
       m_dResult(other.m_dResult),
-      m_dAccuracy(other.m_dAccuracy) {
+      m_dAccuracy(other.m_dAccuracy),
+      m_dBound(other.m_dBound),
+      m_bOutsideRange(other.m_bOutsideRange) {
   const CGraphManager& g = m_Graph;
   int32_t nfind = g.OutputCount();
   int32_t rows;
@@ -290,6 +305,8 @@ double CRound::EvaluateGraph(CAnalysisContext& context) {
   }
   int error = 0;
   m_dAccuracy = 0.0;
+  m_dBound = 0.0;
+  m_bOutsideRange = false;
   if (m_Graph.Algorithms() == 2) {
     EvaluateTwo(context, error);
   } else {
@@ -326,24 +343,59 @@ bool CRound::OutsideTrustedRange() const {
 }
 
 void CRound::CheckRange(CAnalysisContext& context) {
-  if (!OutsideTrustedRange()) return;
-  m_dAccuracy = std::numeric_limits<double>::infinity();
+  m_bOutsideRange = OutsideTrustedRange();
+  m_dAccuracy = m_bOutsideRange ? std::numeric_limits<double>::infinity()
+                                : m_dBound;
   // The context drops it under a search (its objective reads the number at
   // many points); the estimate stays queryable either way.
   WarnWhenUntrusted(context);
 }
 
 void CRound::WarnWhenUntrusted(CAnalysisContext& context) const {
-  if (!(m_dAccuracy > 0.0)) return;
+  if (!(m_dAccuracy > kClassicAccuracyLimit)) return;
   char text[320];
-  std::snprintf(text, sizeof text,
-                "The classic analysis lost its accuracy at this point: data "
-                "or values lie outside [2^%d, 2^%d], where the squares of its "
-                "rounding terms leave the range of doubles: the number "
-                "cannot be trusted; the matrix analysis computes it with "
-                "scaled factors.",
-                kTrustedLowExponent, kTrustedHighExponent + 1);
+  if (m_bOutsideRange) {
+    std::snprintf(text, sizeof text,
+                  "The classic analysis lost its accuracy at this point: data "
+                  "or values lie outside [2^%d, 2^%d], where the squares of "
+                  "its rounding terms leave the range of doubles: the number "
+                  "cannot be trusted; the matrix analysis computes it with "
+                  "scaled factors.",
+                  kTrustedLowExponent, kTrustedHighExponent + 1);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "The classic analysis lost its accuracy at this point: its "
+                  "derivatives cancel through local partials that are only "
+                  "rounded (bound on the relative error of the number %.1e): "
+                  "the number cannot be trusted.",
+                  m_dAccuracy);
+  }
   context.Warn("dravik:classicInaccurate", text);
+}
+
+bool CRound::WantsBound() const {
+  const int32_t npick = m_nMeasure;
+  if (npick == 0 || npick == 5) return false;
+  const int nodes = m_Graph.Operations(1) + m_Graph.InputCount();
+  return Round1HasLibraryPartials(nodes, m_Graph.Oper(), m_Graph.InputCount());
+}
+
+void CRound::BoundOne(const double* B, int mode) {
+  const int nvary = m_Graph.InputCount();
+  const int nfind = m_Graph.OutputCount();
+  const int nodes = m_Graph.Operations(1) + nvary;
+  const int64_t need = Round1BoundWork(nodes, nvary, nfind);
+  if (need > m_nBoundWorkCap) {
+    m_pBoundWork.Reset(Count(need));
+    m_nBoundWorkCap = need;
+  }
+  const int npick = m_nMeasure;
+  const int ntop = m_Graph.Top();
+  const int stage = mode == kStreamPlain ? kBoundPlain : kBoundDoubleDouble;
+  m_dBound = ROUND1_BOUND(m_pValue, m_Graph.Cons(), nodes, m_Graph.Left(),
+                          m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
+                          nvary, nfind, npick, ntop, m_dResult, B, m_pWgtLft,
+                          m_pWgtRgt, stage, m_pBoundWork);
 }
 
 void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
@@ -363,6 +415,19 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
     if (A != nullptr) B = context.NextOutput(nfind, extra);
   }
   const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
+  // The bound reads the data derivatives: the host's B when it asked for
+  // the matrices, else a buffer of its own (A then stays unwritten).
+  const bool bound = WantsBound();
+  double* bound_b = B;
+  if (bound && to_copy == 0) {
+    const int64_t need = static_cast<int64_t>(nvary) * nfind;
+    if (need > m_nBoundBCap) {
+      m_pBoundB.Reset(Count(need));
+      m_nBoundBCap = need;
+    }
+    bound_b = m_pBoundB;
+  }
+  const int copy = bound ? 1 : to_copy;
 
   const int32_t nodes = ops + nvary;
   const int32_t ldd = static_cast<int32_t>(Round1StreamRows(nvary, nfind));
@@ -381,26 +446,27 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
     const int64_t acc_work =
         mode == kStreamPlain ? 0 : Round1AccWork(m_nDerivRows, nfind);
     EnsureStreamBuffers(nodes, Max(m_nSlots, nvary + 1), acc_work);
-    double* A_or = to_copy ? A : &scratch;
-    double* B_or = to_copy ? B : &scratch;
+    double* A_or = to_copy ? A : (bound ? nullptr : &scratch);
+    double* B_or = bound ? bound_b : (to_copy ? B : &scratch);
     if (mode == kStreamExactData) {
       ROUND1_EXACT(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                    m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                    m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                   m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or, m_pStreamWork);
+                   m_pWgtRgt, m_pNdcol, copy, A_or, B_or, m_pStreamWork);
     } else if (mode == kStreamPlain) {
       ROUND1_FOR(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                  m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                  m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                 m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or);
+                 m_pWgtRgt, m_pNdcol, copy, A_or, B_or);
     } else {
       ROUND1_ACC(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                  m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                  m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                 m_pWgtRgt, m_pNdcol, to_copy, A_or, B_or, m_pStreamWork);
+                 m_pWgtRgt, m_pNdcol, copy, A_or, B_or, m_pStreamWork);
     }
     m_nStreamUsed = acc_work;
     m_nDenseUsed = static_cast<int64_t>(nodes) * nfind;
+    if (bound && BoundsAfter(error)) BoundOne(bound_b, mode);
     if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
     return;
   }
@@ -417,8 +483,9 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                         Round1StreamWork(nodes, nslot, nfind, mode));
     ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
                   m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
-                  npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, to_copy,
-                  to_copy ? A : &scratch, to_copy ? B : &scratch, nslot,
+                  npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, copy,
+                  to_copy ? A : (bound ? nullptr : &scratch),
+                  bound ? bound_b : (to_copy ? B : &scratch), nslot,
                   m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, poll.Get());
     m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, mode);
     m_nSlots = nslot;
@@ -427,6 +494,7 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                          m_Graph.Out(), nvary, nfind, m_pSlotWork);
   }
   Require(error != kStreamSlots, "EvaluateOne: slot count too small");
+  if (bound && BoundsAfter(error)) BoundOne(bound_b, mode);
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
 }
 

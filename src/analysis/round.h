@@ -39,7 +39,9 @@ class CRound final : public CRoundBase {
   double GetResult() const override { return m_dResult; }
   // Inf after an evaluation at a point whose data, constants or values lie
   // outside the range where the sweep's terms and their squares are exact
-  // enough (TrustedExponent below), 0 elsewhere.
+  // enough (TrustedExponent below); else, for a graph with library partials
+  // (elementary functions), ROUND1_BOUND's bound on the relative error of
+  // the number; 0 elsewhere.
   double GetAccuracyEstimate() const override { return m_dAccuracy; }
   void WarnWhenUntrusted(CAnalysisContext& context) const override;
   int32_t GetInputCount() const override;
@@ -69,6 +71,13 @@ class CRound final : public CRoundBase {
   // Sets the accuracy estimate of the evaluation just run and warns
   // ("dravik:classicInaccurate") where it is not trusted.
   void CheckRange(CAnalysisContext& context);
+  // Whether the evaluation of one algorithm bounds its number's error
+  // (ROUND1_BOUND): a measure with a bound, on a graph with library
+  // partials.
+  bool WantsBound() const;
+  // The bound of the evaluation just run from its data derivatives B
+  // (NFIND x NVARY), into m_dBound.
+  void BoundOne(const double* B, int mode);
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
 
@@ -92,8 +101,17 @@ class CRound final : public CRoundBase {
   // (nodes x outputs doubles; 0 after a streamed one).
   int64_t m_nDenseUsed = 0;
   CGraphManager m_Graph;
+  // The bound's data derivatives (when the host asked for none) and work.
+  HostArray<double> m_pBoundB;
+  int64_t m_nBoundBCap = 0;
+  HostArray<double> m_pBoundWork;
+  int64_t m_nBoundWorkCap = 0;
   double m_dResult = 0.0;
   double m_dAccuracy = 0.0;
+  // ROUND1_BOUND's bound of the last evaluation (0 when none was formed),
+  // and whether its data or values left the trusted range.
+  double m_dBound = 0.0;
+  bool m_bOutsideRange = false;
 };
 
 }  // namespace dravik

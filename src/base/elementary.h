@@ -25,6 +25,16 @@ ElementaryStatus EvaluateElementary(long long magnitude, double x, double y,
 void ElementaryPartials(long long magnitude, double x, double y, double z,
                         double& dx, double& dy);
 
+// A bound on the relative error of the partials ElementaryPartials forms in
+// double, against the same expressions evaluated exactly at the same
+// operands and value (the derivative the number is defined with): the
+// library calls within their multiples and one u per rounding. The partial
+// of pow by its base, y x^(y - 1), also carries the rounding of y - 1, which
+// moves the power by |y - 1| |log x| u relative; +Inf where that is no small
+// number. 0 for exp (its partial is its value) and abs, and for a code
+// without a rule.
+double ElementaryPartialError(long long magnitude, double x, double y);
+
 // Whether the operands lie in the domain and the result does not overflow.
 ElementaryStatus CheckElementary(long long magnitude, double x, double y,
                                  double z);

@@ -50,7 +50,8 @@ inline constexpr int kSquareMaxColumns = 1000;
 //   WGTLFT, WGTRGT       out     local derivatives, node-indexed
 //   NDCOL(NFIND)         work    column profiles of the measures
 //   ToCopy               in      nonzero: fill A and B
-//   A(NFIND,*)           out     rounding-error sensitivities (NPICK < 6)
+//   A(NFIND,*)           out     rounding-error sensitivities (NPICK < 6);
+//                                null: B alone is filled
 //   B(NFIND,NVARY)       out     data derivatives
 void ROUND1_FOR(double* VALUE, double* DERIVS, const double* CONS,
                 double& RESULT, const int* NOP, const int* NLOP,

@@ -180,7 +180,7 @@ void Round1Finish(double* VALUE, double* DERIVS, double& RESULT,
     for (int i = 1; i <= nfind; ++i) {
       for (int j = 1; j <= nvary; ++j) b(i, j) = derivs(j, i);
     }
-    if (NPICK < kFirstConditionCode) {
+    if (NPICK < kFirstConditionCode && A != nullptr) {
       const Matrix1<double> a(A, nfind);
       for (int i = 1; i <= nfind; ++i) {
         const int k = ndxout(i);

@@ -1033,7 +1033,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   // The reference fails these before its measure; the reduction is skipped.
   const bool omega_fails =
       omega && (nops < nfind || (nfind < nops && nfind > kSquareMaxColumns));
-  const bool copy_a = ToCopy != 0 && npick < kFirstConditionCode;
+  const bool copy_a = ToCopy != 0 && A != nullptr && npick < kFirstConditionCode;
   const Matrix1<double> d(D, LDD);
   for (int j = 1; j <= nfind; ++j) {
     for (int i = nvary + 1; i <= nvary + nfind; ++i) d(i, j) = 0.0;

@@ -197,7 +197,8 @@ inline constexpr long long Round1StreamRows(long long nvary, long long nfind) {
 //                              the e-th one; NODES - NVARY entries always
 //                              suffice)
 //   NDCOL(NFIND)       work
-//   ToCopy             in      nonzero: fill A and B as ROUND1_FOR does
+//   ToCopy             in      nonzero: fill A and B as ROUND1_FOR does (A
+//                              null: B alone)
 //   A(NFIND, NODES-NVARY), B(NFIND, NVARY)  out  as ROUND1_FOR
 //   NSLOT              in      slots WORK holds: ROUND1_SLOTS's count, or
 //                              any capacity; when the sweep needs more it

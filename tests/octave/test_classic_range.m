@@ -9,14 +9,15 @@
 %!test
 %! ## tanh (x1 * x2) at x2 = 4.9e-324: the number would be 0 (its definition
 %! ## is about 4.8 for JWE); the evaluation warns and estimates Inf. At an
-%! ## ordinary point it is silent and estimates nothing.
+%! ## ordinary point it is silent.
 %! for measure = {"JWE", "WKE", "JWL", "WKL"}
 %!   d = Dravik ("alg_tanh_product", "measure", measure{1});
 %!   lastwarn ("");
 %!   d.evaluate ([1.5 0.25]);
 %!   [~, id] = lastwarn ();
 %!   assert (isempty (id), "%s: warned %s at an ordinary point", measure{1}, id);
-%!   assert (d.accuracy () == 0);
+%!   ## The bound on what tanh's rounded partial can do to the number.
+%!   assert (d.accuracy () < 1e-12);
 %!   lastwarn ("");
 %!   d.evaluate ([1.5 4.9e-324]);
 %!   [~, id] = lastwarn ();

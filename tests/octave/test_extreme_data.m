@@ -141,6 +141,8 @@
 %!   "ex_horner",            [1 -3 3 -1 1.00001],               "agree";
 %!   "ex_lse_naive",         [-740 -741],                       "honest";
 %!   "ex_log1p_naive",       1e-10,                             "agree";
+%!   "ex_cosine_stable",     1e-10,                             "honest";
+%!   "ex_cosine_stable",     1e-15,                             "honest";
 %!   "ex_hypot_naive",       [3e150 4e150],                     "honest";
 %!   "alg_solve3",           [H(:)' 1 1 1],                     "agree";
 %!   "alg_solve3",           [1e-10 1 0 1 1 1 0 1 1 1 2 3],     "agree";

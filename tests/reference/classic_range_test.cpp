@@ -172,9 +172,14 @@ TEST_F(ClassicRange, AgreesWithTheDefinitionOrWarns) {
                   p.name.c_str(), measure, o.got, want, rel,
                   o.failed ? " (failure)" : "", o.warned ? " warned" : "");
       EXPECT_EQ(o.warned, p.outside) << p.name << " code " << measure;
-      EXPECT_EQ(o.estimate,
-                p.outside ? std::numeric_limits<double>::infinity() : 0.0)
-          << p.name << " code " << measure;
+      // Inside, the estimate is the bound on what the rounded partials do
+      // (0 without elementary functions), far below the warning's limit.
+      if (p.outside) {
+        EXPECT_EQ(o.estimate, std::numeric_limits<double>::infinity())
+            << p.name << " code " << measure;
+      } else {
+        EXPECT_LT(o.estimate, 1e-12) << p.name << " code " << measure;
+      }
       if (!o.warned) {
         ASSERT_TRUE(std::isfinite(want)) << p.name;
         EXPECT_FALSE(o.failed) << p.name << " code " << measure;

@@ -1,0 +1,393 @@
+// Copyright (C) 2026 The dravik developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// ROUND1_BOUND: the argument and the sweep are described in round1_bound.h.
+#include "numeric/round1_bound.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "base/elementary.h"
+#include "base/operator_table.h"
+#include "numeric/round1_stages.h"
+
+namespace dravik {
+namespace {
+
+constexpr double kUnit = 0x1p-53;
+
+#if defined(__GNUC__) || defined(__clang__)
+#define DRAVIK_BOUND_INLINE inline __attribute__((always_inline))
+#else
+#define DRAVIK_BOUND_INLINE inline
+#endif
+
+// The relative errors of one derivative stage: a rounded quotient partial
+// (1 / y, -(z / y), 0.5 / z), a product of a sensitivity by a partial, and
+// one addition into a sum. In double each is one rounding. In double-double
+// a quotient's pair is within 2 u^2 (QuotientLow), an accumulating pair's
+// product within 20 u^2 and an addition within a few u^2 of the sum of the
+// magnitudes (double_double.h); taken here with room.
+struct StageErrors {
+  double quotient;
+  double product;
+  double addition;
+};
+
+StageErrors ErrorsOf(int stage) {
+  if (stage == kBoundPlain) return {kUnit, kUnit, kUnit};
+  return {4.0 * kUnit * kUnit, 24.0 * kUnit * kUnit, 4.0 * kUnit * kUnit};
+}
+
+// Whether each partial of an arithmetic row is a rounded quotient, read
+// from the row's low-part columns.
+void RoundedQuotients(long long magnitude, bool& left, bool& right) {
+  left = false;
+  right = false;
+#define DRAVIK_PARTIAL_QUOTIENT(n, d) true
+#define DRAVIK_PARTIAL_PLAIN false
+#define DRAVIK_BOUND_CASE(e, c, name, arity, rounding, multiple, domain, v,   \
+                          d_dx, d_dy, zero_left, one_left, zero_right,        \
+                          one_right, lo_dx, lo_dy)                            \
+  case c:                                                                     \
+    left = lo_dx;                                                             \
+    right = lo_dy;                                                            \
+    return;
+  switch (magnitude) {
+    DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_BOUND_CASE)
+    default:
+      return;
+  }
+#undef DRAVIK_BOUND_CASE
+#undef DRAVIK_PARTIAL_PLAIN
+#undef DRAVIK_PARTIAL_QUOTIENT
+}
+
+double Operand(const double* value, const double* cons, int ref) {
+  return ref < 0 ? cons[-ref - 1] : value[ref - 1];
+}
+
+// The graph, its values and the local partials the evaluation kept.
+struct Graph {
+  const double* value;
+  const double* cons;
+  const double* wgtlft;
+  const double* wgtrgt;
+  const int* nlop;
+  const int* noper;
+  const int* nrop;
+};
+
+// One node's partials (absolute values) and their relative errors.
+struct NodePartials {
+  int left;   // operand nodes (0: a constant or none)
+  int right;
+  double pl, pr;
+  double el, er;
+};
+
+DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
+                                            const StageErrors& stage) {
+  const double* value = g.value;
+  const double* cons = g.cons;
+  const double* wgtlft = g.wgtlft;
+  const double* wgtrgt = g.wgtrgt;
+  const int* nlop = g.nlop;
+  const int* noper = g.noper;
+  const int* nrop = g.nrop;
+  NodePartials n{0, 0, 1.0, 0.0, 0.0, 0.0};
+  const int code = noper[i - 1];
+  const long long magnitude = OperatorMagnitude(code);
+  const bool binary = ReadsRightOperand(code);
+  const int lref = nlop[i - 1];
+  const int rref = binary ? nrop[i - 1] : 0;
+  n.left = lref > 0 && lref < i ? lref : 0;
+  n.right = rref > 0 && rref < i ? rref : 0;
+  if (OperatorRow(magnitude) == nullptr) {
+    return n;  // the evaluators add 0 to the left operand
+  }
+  const double x = Operand(value, cons, lref);
+  const double y = binary ? Operand(value, cons, rref) : 0.0;
+  const double dl = wgtlft[i - 1];
+  const double dr = binary ? wgtrgt[i - 1] : 0.0;
+  n.pl = std::fabs(dl);
+  n.pr = binary ? std::fabs(dr) : 0.0;
+  if (IsElementary(magnitude)) {
+    n.el = ElementaryPartialError(magnitude, x, y);
+    n.er = n.el;
+  } else {
+    bool ql = false;
+    bool qr = false;
+    RoundedQuotients(magnitude, ql, qr);
+    n.el = ql ? stage.quotient : 0.0;
+    n.er = qr ? stage.quotient : 0.0;
+  }
+  return n;
+}
+
+// The contribution of node i (bounds si, ei) to operand l.
+DRAVIK_BOUND_INLINE void PassOn(double* S, double* E, int l, double p, double e, double si,
+                   double ei, const StageErrors& stage) {
+  S[l - 1] += p * si;
+  E[l - 1] += p * (ei + (e + stage.product) * si) + stage.addition * S[l - 1];
+}
+
+// The bound of a rounding row: node i's sensitivity bounds times its
+// rounded value (its own rounding to double included).
+inline double RowError(int code, double value, double si, double ei) {
+  if (IsExactOperation(code)) return 0.0;
+  return (ei + 2.0 * kUnit * si) * std::fabs(RoundedValue(code, value));
+}
+
+struct RowBounds {
+  double sum = 0.0;     // sum of the rows' bounds
+  double squares = 0.0; // sum of their squares
+  void Add(double r) {
+    sum += r;
+    squares += r * r;
+  }
+};
+
+// Both passes of the bound with output weights w; fills E(1..NVARY) with
+// the data derivatives' bounds (S and E are the first 2 NODES doubles of
+// work) and returns the bounds of the rounding rows.
+RowBounds Sweep(const Graph& g, int nodes, const int* ndxout, int nvary,
+                int nfind, int ntop, const double* w,
+                const StageErrors& stage, double* S, double* E) {
+  const double* value = g.value;
+  const int* noper = g.noper;
+  for (int i = 0; i < nodes; ++i) {
+    S[i] = 0.0;
+    E[i] = 0.0;
+  }
+  for (int j = 0; j < nfind; ++j) S[ndxout[j] - 1] += w[j];
+  RowBounds rows;
+  for (int i = nodes; i > nvary; --i) {
+    const double si = S[i - 1];
+    const double ei = E[i - 1];
+    if (si == 0.0 && ei == 0.0) continue;
+    const NodePartials n = PartialsOf(g, i, stage);
+    if (n.left > 0) PassOn(S, E, n.left, n.pl, n.el, si, ei, stage);
+    if (n.right > 0) PassOn(S, E, n.right, n.pr, n.er, si, ei, stage);
+    if (ntop == kNoSplit) rows.Add(RowError(noper[i - 1], value[i - 1], si, ei));
+  }
+  // The data derivatives rounded to double once.
+  for (int i = 0; i < nvary; ++i) E[i] += kUnit * S[i];
+  if (ntop == kNoSplit || ntop == kNoRoundedOperation) return rows;
+  // The second pass of a composed graph: sensitivities through error-free
+  // operations only, from the outputs down to NTOP; a rounded operation
+  // keeps its row and passes nothing on.
+  for (int i = ntop; i <= nodes; ++i) {
+    S[i - 1] = 0.0;
+    E[i - 1] = 0.0;
+  }
+  for (int j = 0; j < nfind; ++j) {
+    if (ndxout[j] >= ntop) S[ndxout[j] - 1] += w[j];
+  }
+  for (int i = nodes; i >= ntop && i > nvary; --i) {
+    const double si = S[i - 1];
+    const double ei = E[i - 1];
+    if (si == 0.0 && ei == 0.0) continue;
+    const int code = noper[i - 1];
+    if (code > 0) {
+      rows.Add(RowError(code, value[i - 1], si, ei));
+      continue;
+    }
+    const NodePartials n = PartialsOf(g, i, stage);
+    if (n.left >= ntop) PassOn(S, E, n.left, n.pl, n.el, si, ei, stage);
+    if (n.right >= ntop) PassOn(S, E, n.right, n.pr, n.er, si, ei, stage);
+  }
+  return rows;
+}
+
+// The smallest singular value of the NR x N matrix M (column-major, leading
+// dimension NR) by one-sided Jacobi rotations, which orthogonalise its
+// columns; M is overwritten. Accurate to a few units of u times ||M||.
+double SmallestSingularValue(double* M, int nr, int n) {
+  auto col = [&](int j) { return M + static_cast<std::ptrdiff_t>(j) * nr; };
+  for (int sweep = 0; sweep < 40; ++sweep) {
+    bool rotated = false;
+    for (int p = 0; p < n; ++p) {
+      for (int q = p + 1; q < n; ++q) {
+        double a = 0.0;
+        double b = 0.0;
+        double g = 0.0;
+        const double* mp = col(p);
+        const double* mq = col(q);
+        for (int k = 0; k < nr; ++k) {
+          a += mp[k] * mp[k];
+          b += mq[k] * mq[k];
+          g += mp[k] * mq[k];
+        }
+        if (g == 0.0 || std::fabs(g) <= 4.0 * kUnit * std::sqrt(a * b)) {
+          continue;
+        }
+        rotated = true;
+        const double zeta = (b - a) / (2.0 * g);
+        const double t = std::copysign(1.0, zeta) /
+                         (std::fabs(zeta) + std::sqrt(1.0 + zeta * zeta));
+        const double c = 1.0 / std::sqrt(1.0 + t * t);
+        const double s = c * t;
+        double* up = col(p);
+        double* uq = col(q);
+        for (int k = 0; k < nr; ++k) {
+          const double u = up[k];
+          const double v = uq[k];
+          up[k] = c * u - s * v;
+          uq[k] = s * u + c * v;
+        }
+      }
+    }
+    if (!rotated) break;
+  }
+  double smallest = HUGE_VAL;
+  for (int j = 0; j < n; ++j) {
+    double s = 0.0;
+    for (int k = 0; k < nr; ++k) s += col(j)[k] * col(j)[k];
+    smallest = std::fmin(smallest, std::sqrt(s));
+  }
+  return smallest;
+}
+
+// a / b for nonnegative bounds, 0 / 0 being 0.
+double Ratio(double a, double b) {
+  if (a == 0.0) return 0.0;
+  return b > 0.0 ? a / b : HUGE_VAL;
+}
+
+}  // namespace
+
+bool Round1HasLibraryPartials(const int& NODES, const int* NOPER,
+                              const int& NVARY) {
+  for (int i = NVARY; i < NODES; ++i) {
+    const long long magnitude = OperatorMagnitude(NOPER[i]);
+    if (IsElementary(magnitude) && magnitude != kOpAbs) return true;
+  }
+  return false;
+}
+
+double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
+                    const int* NLOP, const int* NOPER, const int* NROP,
+                    const int* NDXOUT, const int& NVARY, const int& NFIND,
+                    const int& NPICK, const int& NTOP, const double& RESULT,
+                    const double* B, const double* WGTLFT,
+                    const double* WGTRGT, const int& STAGE, double* WORK) {
+  const Graph graph{VALUE, CONS, WGTLFT, WGTRGT, NLOP, NOPER, NROP};
+  const int nodes = NODES;
+  const int nvary = NVARY;
+  const int nfind = NFIND;
+  const int npick = NPICK;
+  if (npick == 0 || npick == 5) return 0.0;
+  const StageErrors stage = ErrorsOf(STAGE);
+  double* S = WORK;
+  double* E = WORK + nodes;
+  double* M = WORK + 2 * static_cast<std::ptrdiff_t>(nodes);
+  const int nr = (npick == 2 || npick == 4) ? nvary + nfind : nvary;
+  double* w = M + static_cast<std::ptrdiff_t>(nvary + nfind) * nfind;
+  auto deriv = [&](int i, int j) {  // dy_j / dx_i, both 0-based
+    return B[static_cast<std::ptrdiff_t>(i) * nfind + j];
+  };
+  double xmax = 0.0;
+  double ymax = 0.0;
+  for (int i = 0; i < nvary; ++i) xmax = std::fmax(xmax, std::fabs(VALUE[i]));
+  for (int j = 0; j < nfind; ++j) {
+    ymax = std::fmax(ymax, std::fabs(VALUE[NDXOUT[j] - 1]));
+  }
+  // The factor of data item i in the measure's data block.
+  const bool by_largest = npick == 3 || npick == 4 || npick == 7 ||
+                          npick == -3 || npick == -4;
+  auto scale = [&](int i) {
+    return by_largest ? xmax : std::fabs(VALUE[i]);
+  };
+  // sum_i (scale_i E_i)^2 and sum_i scale_i E_i, doubled for the bound's
+  // own rounding.
+  auto data_norm = [&]() {
+    double s = 0.0;
+    for (int i = 0; i < nvary; ++i) s += (scale(i) * E[i]) * (scale(i) * E[i]);
+    return 2.0 * std::sqrt(s);
+  };
+
+  if (npick >= 6) {
+    for (int j = 0; j < nfind; ++j) {
+      const double y = std::fabs(VALUE[NDXOUT[j] - 1]);
+      if (npick == 7) {
+        w[j] = 1.0;
+      } else {
+        if (y == 0.0) return 0.0;  // the measure fails on the value itself
+        w[j] = 1.0 / y;
+      }
+    }
+    Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+    double dj = data_norm();
+    if (npick == 7) {
+      if (ymax == 0.0) return 0.0;
+      dj = dj / ymax;
+    }
+    return Ratio(dj, std::fabs(RESULT));
+  }
+
+  if (npick >= 1) {
+    // The scaled data block with its output perturbations, columns scaled
+    // to unit length.
+    for (int j = 0; j < nfind; ++j) {
+      double* m = M + static_cast<std::ptrdiff_t>(j) * nr;
+      for (int i = 0; i < nvary; ++i) m[i] = scale(i) * deriv(i, j);
+      for (int i = nvary; i < nr; ++i) m[i] = 0.0;
+      if (nr > nvary) {
+        m[nvary + j] =
+            npick == 4 ? ymax : std::fabs(VALUE[NDXOUT[j] - 1]);
+      }
+      double amax = 0.0;
+      for (int i = 0; i < nr; ++i) amax = std::fmax(amax, std::fabs(m[i]));
+      double s = 0.0;
+      for (int i = 0; i < nr; ++i) s += (m[i] / amax) * (m[i] / amax);
+      const double norm = amax * std::sqrt(s);
+      w[j] = norm > 0.0 && std::isfinite(norm) ? 1.0 / norm : 0.0;
+      for (int i = 0; i < nr; ++i) m[i] *= w[j];
+    }
+    bool zero_column = false;
+    for (int j = 0; j < nfind; ++j) zero_column = zero_column || w[j] == 0.0;
+    // A zero column: weigh it as the others, the data block is singular.
+    for (int j = 0; j < nfind; ++j) {
+      if (w[j] == 0.0) w[j] = 1.0;
+    }
+    double smin = 0.0;
+    if (!zero_column && nr >= nfind) {
+      const double s = SmallestSingularValue(M, nr, nfind);
+      smin = s - 16.0 * nfind * kUnit * std::sqrt(static_cast<double>(nfind));
+    }
+    const RowBounds rows =
+        Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+    const double dd = data_norm();
+    const double dr = 2.0 * std::sqrt(rows.squares);
+    if (dd == 0.0 && dr == 0.0) return 0.0;
+    if (!(smin > 0.0)) return HUGE_VAL;
+    const double d = dd / smin;
+    if (!(d < 1.0)) return HUGE_VAL;
+    return (d + Ratio(dr, std::fabs(RESULT) * smin)) / (1.0 - d);
+  }
+
+  // Sums of absolute values (GETER1): NUM = RESULT * DEN.
+  const long long m = -static_cast<long long>(npick);
+  double den = 0.0;
+  for (int j = 0; j < nfind; ++j) {
+    double s = 0.0;
+    for (int i = 0; i < nvary; ++i) s += std::fabs(deriv(i, j)) * scale(i);
+    if (m == 2) s += std::fabs(VALUE[NDXOUT[j] - 1]);
+    den = std::fmax(den, s);
+    w[j] = 1.0;
+  }
+  if (m == 4) den += ymax;
+  const RowBounds rows =
+      Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+  double dden = 0.0;
+  for (int i = 0; i < nvary; ++i) dden += scale(i) * E[i];
+  dden *= 2.0;
+  const double dnum = 2.0 * rows.sum;
+  const double q = Ratio(dden, den);
+  if (q == 0.0 && dnum == 0.0) return 0.0;
+  if (!(q < 1.0)) return HUGE_VAL;
+  return (Ratio(dnum, std::fabs(RESULT) * den) + q) / (1.0 - q);
+}
+
+}  // namespace dravik
