@@ -79,9 +79,9 @@ DRAVIK_DD_INLINE DoubleDouble Product(DoubleDouble a, double b) {
 // 1e-4 relative instead of 1e-8). So a node's complete sum is made ready
 // before it is multiplied on (PairReady): normalised where |lo| exceeds
 // kPairSlack |hi| (PairDue), left as it is otherwise. A product of a ready
-// pair then has an error of at most about (2 kPairSlack u + 4 u^2) |d w| =
-// 20 u^2 |d w|, against about 4 u^2 |d w| for Product of a normalised pair:
-// under three bits of the 106. Most sums are ready (their low part holds a
+// pair then has an error of at most about 28 u^2 |d w| (PairProduct),
+// against about 4 u^2 |d w| for Product of a normalised pair: under five
+// bits of the 106. Most sums are ready (their low part holds a
 // few rounding errors of the high parts' operations, within a few u of hi
 // unless they cancel), so the renormalisation, and a FastTwoSum after every
 // product and sum, leave the chain from one node's sensitivity to the next:
@@ -89,11 +89,20 @@ DRAVIK_DD_INLINE DoubleDouble Product(DoubleDouble a, double b) {
 inline constexpr double kPairSlack = 0x1p-50;  // 8 u
 
 // d * w, the product's rounding error and d.lo * w.hi + d.hi * w.lo in the
-// low part (d.lo * w.lo, of order u^2 |d w|, is dropped).
+// low part (d.lo * w.lo, of order u^2 |d w|, is dropped). The low part is
+// e + (d.lo w.hi + d.hi w.lo), the exact error e added last: of the two
+// multiply-adds on the way from d to the low part, only one waits for e
+// (which waits for p), so the chain from one node's sensitivity to the
+// next is a multiply-add shorter than with e innermost (measured: 3 to
+// 14 % off the double-double sweep at 10 outputs on graphs without dead
+// operations, in alternating runs). Its error for a ready d (|d.lo| <= kPairSlack |d.hi| =
+// 8u |d.hi|, |w.lo| <= u |w.hi|), relative to |d w|: 8 u^2 for the dropped
+// d.lo w.lo, u^2 for rounding d.hi w.lo, 9 u^2 for the multiply-add of
+// terms up to 9u, 10 u^2 for the sum with e (up to u): 28 u^2 in all.
 DRAVIK_DD_INLINE DoubleDouble PairProduct(DoubleDouble d, DoubleDouble w) {
   const double p = d.hi * w.hi;
   const double e = std::fma(d.hi, w.hi, -p);
-  return {p, std::fma(d.lo, w.hi, std::fma(d.hi, w.lo, e))};
+  return {p, e + std::fma(d.lo, w.hi, d.hi * w.lo)};
 }
 
 // a + b: the rounding error of the high parts' sum goes into the low part

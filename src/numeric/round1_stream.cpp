@@ -19,6 +19,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
 #include "numeric/elementary_pairs.h"
@@ -378,6 +382,65 @@ enum PartialStore : int { kStoreNone = 0, kStorePlain = 1 };
     break;                                                                    \
   }
 
+#if defined(__SSE2__)
+// The forward pass blends a node's value together with its left partial in
+// one vector register (SSE2, which every x86-64 processor has): the value
+// stays in the floating-point registers on its way to the nodes that use
+// it. Blended by masks on its bits in integer registers, it crossed
+// between the two register files twice per node, on the chain from one
+// node's value to the next; and written as selections of doubles, the
+// compiler turned the masks back into branches on the code.
+DRAVIK_DD_INLINE __m128d LaneMask(bool on) {
+  return _mm_castsi128_pd(_mm_set1_epi64x(-static_cast<long long>(on)));
+}
+
+#define DRAVIK_STREAM_LANES(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, ...)                                        \
+  if (arity == 2) {                                                           \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    /* A left partial is formed before z (no two-operand row reads it). */  \
+    const double z = 0.0;                                                     \
+    (void)z;                                                                  \
+    const bool mine = magnitude == c;                                         \
+    lanes = _mm_or_pd(lanes, _mm_and_pd(_mm_set_pd(d_dx, v), LaneMask(mine))); \
+    outside |= mine & (CheckDomain(Domain::domain, x, y) !=                   \
+                       OperandCheck::kInDomain);                              \
+  }
+#define DRAVIK_STREAM_RIGHT(e, c, name, arity, rounding, multiple, domain, v, \
+                            d_dx, d_dy, ...)                                  \
+  if (arity == 2) {                                                           \
+    const double x = xl;                                                      \
+    const double y = xr;                                                      \
+    (void)x;                                                                  \
+    (void)y;                                                                  \
+    right = _mm_or_pd(right,                                                  \
+                      _mm_and_pd(_mm_set_sd(d_dy), LaneMask(magnitude == c))); \
+  }
+
+// The value z and the local partials of a two-operand arithmetic node by
+// the row of its magnitude, every such row's expressions formed and the
+// node's own kept by masks (the numbers of ArithmeticPartials). Returns
+// false where the operands are outside the row's domain (nothing written).
+DRAVIK_DD_INLINE bool BinaryForward(long long magnitude, double xl, double xr,
+                                    double& zv, double& wl, double& wr) {
+  __m128d lanes = _mm_setzero_pd();
+  bool outside = false;
+  DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_LANES)
+  if (outside) return false;
+  const double z = _mm_cvtsd_f64(lanes);
+  __m128d right = _mm_setzero_pd();
+  DRAVIK_ARITHMETIC_OPERATORS(DRAVIK_STREAM_RIGHT)
+  zv = z;
+  wl = _mm_cvtsd_f64(_mm_unpackhi_pd(lanes, lanes));
+  wr = _mm_cvtsd_f64(right);
+  return true;
+}
+#undef DRAVIK_STREAM_LANES
+#undef DRAVIK_STREAM_RIGHT
+#define DRAVIK_STREAM_HAS_LANES 1
+#endif
+
 template <int kStore>
 int StreamForward(double* value, const double* cons, const int* nlop,
                   const int* noper, const int* nrop, int nvary, int nodes,
@@ -391,6 +454,13 @@ int StreamForward(double* value, const double* cons, const int* nlop,
     const double xr = binary ? Operand(value, cons, nrop[i - 1]) : 0.0;
     double z = 0.0;
     bool done = false;
+#ifdef DRAVIK_STREAM_HAS_LANES
+    if (kStore == kStorePlain && IsBinaryArithmetic(magnitude) &&
+        BinaryForward(magnitude, xl, xr, z, wl[i - 1], wr[i - 1])) {
+      value[i - 1] = z;
+      continue;
+    }
+#endif
     if (IsBinaryArithmetic(magnitude)) {
       std::uint64_t bits = 0;
       bool outside = false;

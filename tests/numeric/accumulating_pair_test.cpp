@@ -5,7 +5,7 @@
 // PairProduct, PairReady, PairValue) against GNU MPFR: a pair made ready is
 // the same number, normalised where it is due; sums of products of ready
 // pairs, with cancellation, stay within the bound stated in
-// double_double.h (about 20 u^2 per product and k u^2 for k terms, relative
+// double_double.h (about 28 u^2 per product and k u^2 for k terms, relative
 // to the sum of the terms' magnitudes).
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -158,7 +158,7 @@ TEST(AccumulatingPair, SumsOfProductsWithCancellationMeetTheBound) {
       magnitude.AddAbs(term);
     }
     const Big got(acc);
-    const double bound = (20.0 + c.terms) * c.terms * kU * kU * magnitude.Get();
+    const double bound = (28.0 + c.terms) * c.terms * kU * kU * magnitude.Get();
     EXPECT_LE(got.Distance(exact), bound)
         << c.terms << " terms of " << c.scale << ": " << got.Get() << " vs "
         << exact.Get();
