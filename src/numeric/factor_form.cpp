@@ -66,6 +66,83 @@ DRAVIK_FMA_CLONES void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, cons
   SQUARES = squares;
 }
 
+namespace {
+
+// The exact rounding a x + b y - z of one entry of a combination made in
+// double-double (all operands pairs), to within a unit of itself plus
+// 2^-150 (|a| |x| + |b| |y|): the products of the high parts and their
+// errors (error-free), the four cross products (error-free), the low
+// parts' product rounded (a unit of a term of order u^2); the terms of
+// order 1 and of order u are added by error-free sums, whose errors (of
+// order u^2) and the rest are added in double. Every identity is exact
+// without underflow; the callers' entries are of order 1.
+DRAVIK_DD_INLINE double EntryRounding(DoubleDouble a, DoubleDouble x,
+                                      DoubleDouble b, DoubleDouble y,
+                                      DoubleDouble z) {
+  const DoubleDouble p = TwoProduct(a.hi, x.hi);
+  const DoubleDouble q = TwoProduct(b.hi, y.hi);
+  const DoubleDouble s = TwoSum(p.hi, q.hi);
+  const DoubleDouble t = TwoSum(s.hi, -z.hi);
+  const DoubleDouble c1 = TwoProduct(a.hi, x.lo);
+  const DoubleDouble c2 = TwoProduct(a.lo, x.hi);
+  const DoubleDouble c3 = TwoProduct(b.hi, y.lo);
+  const DoubleDouble c4 = TwoProduct(b.lo, y.hi);
+  double low = t.lo + (a.lo * x.lo + b.lo * y.lo) +
+               ((c1.lo + c2.lo) + (c3.lo + c4.lo));
+  double acc = t.hi;
+  const double terms[8] = {s.lo, p.lo, q.lo, c1.hi, c2.hi, c3.hi, c4.hi, -z.lo};
+  for (double v : terms) {
+    const DoubleDouble e = TwoSum(acc, v);
+    acc = e.hi;
+    low += e.lo;
+  }
+  return acc + low;
+}
+
+// Squares of roundings are summed times 2^500: roundings from 2^-1000 to
+// 2^-30 (the entries are of order 1, at most 2^65 after cancellation)
+// keep normal squares.
+constexpr double kRoundingUp = 0x1p500;
+constexpr double kRoundingDown = 0x1p-500;
+
+}  // namespace
+
+DRAVIK_FMA_CLONES void FACTOR_COMBINE_RESIDUAL(
+    const int& N, const DoubleDouble& CI, const double* XH, const double* XL,
+    const DoubleDouble& CJ, const double* YH, const double* YL, double* ZH,
+    double* ZL, double& SQUARES, double& RESIDUAL) {
+  double squares = 0.0;
+  double rounding = 0.0;
+  const DoubleDouble none{0.0, 0.0};
+  if (CJ.hi == 0.0 && CJ.lo == 0.0) {
+    for (int r = 0; r < N; ++r) {
+      const DoubleDouble x{XH[r], XL[r]};
+      const DoubleDouble z = Product(CI, x);
+      const double e = EntryRounding(CI, x, none, none, z) * kRoundingUp;
+      ZH[r] = z.hi;
+      ZL[r] = z.lo;
+      squares += z.hi * z.hi;
+      rounding += e * e;
+    }
+  } else {
+    for (int r = 0; r < N; ++r) {
+      const DoubleDouble x{XH[r], XL[r]};
+      const DoubleDouble y{YH[r], YL[r]};
+      const DoubleDouble z = Sum(Product(CI, x), Product(CJ, y));
+      const double e = EntryRounding(CI, x, CJ, y, z) * kRoundingUp;
+      ZH[r] = z.hi;
+      ZL[r] = z.lo;
+      squares += z.hi * z.hi;
+      rounding += e * e;
+    }
+  }
+  SQUARES = squares;
+  // Each computed rounding within a unit of itself (the sum of squares and
+  // its root add a few more), roundings below 2^-1000 lost to the squares.
+  RESIDUAL = std::sqrt(rounding) * kRoundingDown * (1.0 + 0x1p-48) +
+             0x1p-1000 * static_cast<double>(N);
+}
+
 DRAVIK_FMA_CLONES void FACTOR_QR(const int& M, const int& NCOL, const int* LIST, double* FH,
                double* FL, const int& LDF, int& RANK) {
   RANK = 0;

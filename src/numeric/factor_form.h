@@ -29,6 +29,18 @@ void FACTOR_COMBINE(const int& N, const DoubleDouble& CI, const double* XH,
                     const double* YH, const double* YL, double* ZH,
                     double* ZL, double& SQUARES);
 
+// FACTOR_COMBINE, and RESIDUAL: a bound on the Euclidean norm of the
+// rounding of z, the exact CI x + CJ y minus the z stored, up to
+// 2^-150 (|CI| |x| + |CJ| |y|) (with x and y the Euclidean norms of the
+// columns, which the caller adds). It follows the roundings actually made
+// (an exact product of doubles, a sum whose terms occupy disjoint rows,
+// is no rounding at all) instead of their worst case.
+void FACTOR_COMBINE_RESIDUAL(const int& N, const DoubleDouble& CI,
+                             const double* XH, const double* XL,
+                             const DoubleDouble& CJ, const double* YH,
+                             const double* YL, double* ZH, double* ZL,
+                             double& SQUARES, double& RESIDUAL);
+
 // Householder QR, in double-double, of the columns LIST(1..NCOL) of the
 // M-row array F (LIST null: columns 1..NCOL). Afterwards the columns hold
 // the triangular factor in rows 1..RANK and zeros below it, and the inner

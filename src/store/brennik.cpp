@@ -139,6 +139,19 @@ ScaledDD ScaledExp(double t) {
   return s;
 }
 
+// The relative error of the double-double quotient q of n / d (n, d of
+// order 1, the pairs Quotient makes): the remainder n - d q_hi is a
+// double, formed exactly by an FMA, as q_hi is a faithful quotient; the
+// product d q_lo lies within 2u of it, so their difference is exact too
+// and only the last step rounds. So |n - d q| / |n| within a unit of
+// itself, which the factor and the floor cover.
+double QuotientError(double n, double d, DoubleDouble q) {
+  const double r1 = std::fma(-d, q.hi, n);
+  const DoubleDouble c = TwoProduct(d, q.lo);
+  const double r = (r1 - c.hi) - c.lo;
+  return std::fabs(r) / std::fabs(n) * (1.0 + 0x1p-50) + 0x1p-150;
+}
+
 bool NormalDouble(double c) {
   return std::isfinite(c) && std::fabs(c) >= 0x1p-1022;
 }
@@ -180,17 +193,28 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
   if (op == kDivide && y != 0.0 && std::isfinite(y) && std::isfinite(z)) {
     const ScaledDD ys = ToScaled(y);
     const ScaledDD zs = ToScaled(z);
+    // Each with the error its quotient actually has (at most
+    // kQuotientPartial), so that exact and nearly exact partials do not
+    // count as worst-case ones.
     if (!left_constant) {
-      m_LeftPartial = {Quotient(1.0, ys.m.hi), -ys.e, kQuotientPartial};
+      const DoubleDouble q = Quotient(1.0, ys.m.hi);
+      m_LeftPartial = {q, -ys.e,
+                       std::fmin(QuotientError(1.0, ys.m.hi, q),
+                                 kQuotientPartial)};
     }
     if (!right_constant) {
-      m_RightPartial = {Quotient(-zs.m.hi, ys.m.hi), zs.e - ys.e,
-                        kQuotientPartial};
+      const DoubleDouble q = Quotient(-zs.m.hi, ys.m.hi);
+      m_RightPartial = {q, zs.e - ys.e,
+                        std::fmin(QuotientError(-zs.m.hi, ys.m.hi, q),
+                                  kQuotientPartial)};
     }
   } else if (op == kSquareRoot && z != 0.0 && std::isfinite(z) &&
              !left_constant) {
     const ScaledDD zs = ToScaled(z);
-    m_LeftPartial = {Quotient(0.5, zs.m.hi), -zs.e, kQuotientPartial};
+    const DoubleDouble q = Quotient(0.5, zs.m.hi);
+    m_LeftPartial = {
+        q, -zs.e,
+        std::fmin(QuotientError(0.5, zs.m.hi, q), kQuotientPartial)};
   } else if (op == kOpPow && z != 0.0 && std::isfinite(x) &&
              std::isfinite(y) && std::isfinite(z)) {
     // y x^(y-1) as y z / x and log(x) z from the scaled operands: in double

@@ -384,14 +384,17 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
                                          : DoubleDouble{0.0, 0.0};
   const bool with_y = b.hi != 0.0 || b.lo != 0.0;
   double squares = 0.0;
+  // The rounding this combination actually made (its Euclidean norm).
+  double rounded = 0.0;
   if (a.hi == 0.0 && !with_y) {
     std::fill(zh, zh + rows, 0.0);
     std::fill(zl, zl + rows, 0.0);
   } else if (a.hi == 0.0) {
-    FACTOR_COMBINE(rows, b, yh, yl, a, nullptr, nullptr, zh, zl, squares);
+    FACTOR_COMBINE_RESIDUAL(rows, b, yh, yl, a, nullptr, nullptr, zh, zl,
+                            squares, rounded);
   } else {
-    FACTOR_COMBINE(rows, a, xh, xl, b, with_y ? yh : nullptr,
-                   with_y ? yl : nullptr, zh, zl, squares);
+    FACTOR_COMBINE_RESIDUAL(rows, a, xh, xl, b, with_y ? yh : nullptr,
+                            with_y ? yl : nullptr, zh, zl, squares, rounded);
   }
   const double fa = std::fabs(a.hi);
   const double fb = std::fabs(b.hi);
@@ -410,8 +413,15 @@ double CFactorStore::CombineSide(int32_t rows, ScaledDD ci, const double* xh,
   // there are no terms).
   // The error made here (the local part) is also what this step adds to
   // the error columns, in a row of its own.
-  const double local = 2.0 * kUnitDD * (fa * lx + fb * ly) +
-                       fa * ci.err * (lx + rx) + fb * cj.err * (ly + ry);
+  // The rounding is the one measured entry by entry (an exact product or
+  // a sum of disjoint rows adds nothing), within 2^-148 of the terms; its
+  // worst case 2 u_dd (|a| |x| + |b| |y|) is the bound where that is
+  // smaller.
+  const double terms_size = fa * lx + fb * ly;
+  const double rounding =
+      std::fmin(rounded + 0x1p-148 * terms_size, 2.0 * kUnitDD * terms_size);
+  const double local =
+      rounding + fa * ci.err * (lx + rx) + fb * cj.err * (ly + ry);
   double error = std::hypot(std::hypot(ga * rx, gb * ry), local);
   double step = local;
   if (lx > 0.0 || ly > 0.0) {

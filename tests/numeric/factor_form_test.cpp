@@ -231,6 +231,105 @@ TEST(FactorCombine, CancellingCombinationKeepsDoubleDoubleAccuracy) {
   }
 }
 
+// The rounding FACTOR_COMBINE_RESIDUAL reports is the one made: against
+// the exact a x + b y - z in MPFR, never below it (up to the 2^-150 of the
+// terms the caller adds) and not above it by more than a unit of itself;
+// for general coefficients, for cancelling ones (to 1e-12, 1e-30 and
+// exactly of the terms), and zero where the combination is exact (a power
+// of two times a column; columns of disjoint rows summed).
+TEST(FactorCombine, ResidualIsTheRoundingMade) {
+  std::mt19937_64 rng(29);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  constexpr int kRows = 7;
+  auto length = [](DDColumns& f, int c) {
+    double s = 0.0;
+    for (int i = 1; i <= f.m; ++i) s = std::hypot(s, f.H(i, c));
+    return s;
+  };
+  mpfr_t x, y, t, z, e, sum;
+  mpfr_inits2(kBits, x, y, t, z, e, sum, static_cast<mpfr_ptr>(nullptr));
+  auto set = [](mpfr_t v, DoubleDouble d) {
+    mpfr_set_d(v, d.hi, MPFR_RNDN);
+    mpfr_add_d(v, v, d.lo, MPFR_RNDN);
+  };
+  // The Euclidean norm of a x + b y - z over the rows, exactly.
+  auto actual = [&](DDColumns& f, DoubleDouble a, DoubleDouble b) {
+    mpfr_set_d(sum, 0.0, MPFR_RNDN);
+    for (int i = 1; i <= f.m; ++i) {
+      set(x, {f.H(i, 1), f.L(i, 1)});
+      set(t, a);
+      mpfr_mul(x, x, t, MPFR_RNDN);
+      set(y, {f.H(i, 2), f.L(i, 2)});
+      set(t, b);
+      mpfr_mul(y, y, t, MPFR_RNDN);
+      set(z, {f.H(i, 3), f.L(i, 3)});
+      mpfr_add(e, x, y, MPFR_RNDN);
+      mpfr_sub(e, e, z, MPFR_RNDN);
+      mpfr_mul(e, e, e, MPFR_RNDN);
+      mpfr_add(sum, sum, e, MPFR_RNDN);
+    }
+    mpfr_sqrt(sum, sum, MPFR_RNDN);
+    return mpfr_get_d(sum, MPFR_RNDN);
+  };
+  int cases = 0;
+  int nonzero = 0;
+  for (double cancel : {1.0, 1e-12, 1e-30, 0.0}) {
+    for (int trial = 0; trial < 50; ++trial) {
+      DDColumns f = RandomColumns(kRows, 3, rng);
+      const DoubleDouble a = Quotient(unit(rng), 3.0 + unit(rng));
+      DoubleDouble b = Quotient(unit(rng) * 7.0, 5.0 + unit(rng));
+      if (cancel != 1.0) {
+        // y close to -a x / b, so that the sum cancels.
+        for (int i = 1; i <= kRows; ++i) {
+          const DoubleDouble ax = Product(a, DoubleDouble{f.H(i, 1), f.L(i, 1)});
+          const DoubleDouble q = Divide({-ax.hi, -ax.lo}, b);
+          const DoubleDouble w = Sum(q, {cancel * unit(rng) * q.hi, 0.0});
+          f.H(i, 2) = w.hi;
+          f.L(i, 2) = w.lo;
+        }
+      }
+      double squares = 0.0;
+      double residual = 0.0;
+      FACTOR_COMBINE_RESIDUAL(kRows, a, &f.H(1, 1), &f.L(1, 1), b, &f.H(1, 2),
+                              &f.L(1, 2), &f.H(1, 3), &f.L(1, 3), squares,
+                              residual);
+      const double want = actual(f, a, b);
+      const double terms =
+          std::fabs(a.hi) * length(f, 1) + std::fabs(b.hi) * length(f, 2);
+      EXPECT_LE(want, residual + 0x1p-150 * terms) << cancel << " " << trial;
+      EXPECT_LE(residual, want * (1.0 + 0x1p-40) + 0x1p-150 * terms +
+                              kRows * 0x1p-1000)
+          << cancel << " " << trial;
+      // The worst case the running bound assumed is far above it.
+      EXPECT_LE(residual, 2.0 * kUnitDD * terms);
+      ++cases;
+      nonzero += want > 0.0 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(cases, 200);
+  EXPECT_GT(nonzero, 150);
+  // Exact combinations: 2^-3 x; x + y with x and y in disjoint rows.
+  DDColumns f = RandomColumns(kRows, 3, rng);
+  double squares = 0.0;
+  double residual = 1.0;
+  FACTOR_COMBINE_RESIDUAL(kRows, DoubleDouble{0.125, 0.0}, &f.H(1, 1),
+                          &f.L(1, 1), DoubleDouble{0.0, 0.0}, nullptr, nullptr,
+                          &f.H(1, 3), &f.L(1, 3), squares, residual);
+  EXPECT_LE(residual, kRows * 0x1p-1000);
+  for (int i = 1; i <= kRows; ++i) {
+    f.H(i, i % 2 == 0 ? 1 : 2) = 0.0;
+    f.L(i, i % 2 == 0 ? 1 : 2) = 0.0;
+  }
+  residual = 1.0;
+  FACTOR_COMBINE_RESIDUAL(kRows, DoubleDouble{1.0, 0.0}, &f.H(1, 1),
+                          &f.L(1, 1), DoubleDouble{-1.0, 0.0}, &f.H(1, 2),
+                          &f.L(1, 2), &f.H(1, 3), &f.L(1, 3), squares,
+                          residual);
+  EXPECT_LE(residual, kRows * 0x1p-1000);
+  EXPECT_EQ(actual(f, {1.0, 0.0}, {-1.0, 0.0}), 0.0);
+  mpfr_clears(x, y, t, z, e, sum, static_cast<mpfr_ptr>(nullptr));
+}
+
 Dense GramOf(DDColumns& f, int rows) {
   Dense g(f.n, f.n);
   for (int p = 1; p <= f.n; ++p)

@@ -373,14 +373,6 @@ std::vector<ExtremeCase> MorePoints() {
   return more;
 }
 
-// The points where the estimate still warns although the number is right:
-// at the 5x5 pivot 1e-14 the estimate of codes 3 and 4 is about 0.1 (it
-// bounds the error over every combination of the outputs, not only the
-// maximizing one) while the number is right to 1e-15.
-bool StillPessimistic(const std::string& name) {
-  return name == "5x5 a11=1e-14 code 3" || name == "5x5 a11=1e-14 code 4";
-}
-
 // A sharp estimate: where the number is right to 1e-10 it does not warn
 // (the 5x5 point warned with 1.9e-2 while right to 1.1e-15: an estimate
 // that added the errors of every path with absolute values), and it is
@@ -412,7 +404,7 @@ TEST_F(MatrixAccuracy, RightNumbersDoNotWarn) {
             << c.name << " code " << code << " kind " << kind;
         EXPECT_EQ(o.warned, o.estimate > kAccuracyLimit)
             << c.name << " code " << code << " kind " << kind;
-        if (rel <= 1e-10 && !(StillPessimistic(c.name) && code <= 5)) {
+        if (rel <= 1e-10) {
           ++right;
           EXPECT_FALSE(o.warned)
               << c.name << " code " << code << " kind " << kind
@@ -422,6 +414,37 @@ TEST_F(MatrixAccuracy, RightNumbersDoNotWarn) {
     }
   }
   EXPECT_GE(right, 100);
+}
+
+// The estimate follows the roundings made, not their worst case: at the
+// 2x2 elimination, whose data derivatives are terms of order 1/a11^2 that
+// cancel, it lies within 100 times the actual error (an estimate from the
+// worst-case rounding of every step was 650-3400 times it at a11 = 1e-12).
+TEST_F(MatrixAccuracy, EstimateFollowsTheRoundingsMade) {
+  for (double a11 : {1e-9, 1e-12, 1e-14}) {
+    const ExtremeCase base{"elimination", EliminationNoPivot,
+                           {a11, 4, 3, -3, 3, -3}, 4};
+    const Graph g = base.build();
+    const std::vector<double> value = testing::EvaluateReference(g, base.x);
+    for (int code : {4, 7}) {
+      const double want = code >= 6 ? ConditionReference(g, value, code)
+                                    : Measure(g, value, code);
+      ExtremeCase c = base;
+      c.npick = code;
+      for (int kind : {1, 2}) {
+        const Outcome o = RunCase(c, g, kind, false);
+        const double rel = std::fabs(o.got - want) / want;
+        std::printf("[ follows %d ] a11 %g code %d rel %.2e estimate %.2e "
+                    "ratio %.0f\n",
+                    kind, a11, code, rel, o.estimate, o.estimate / rel);
+        SCOPED_TRACE("a11 " + std::to_string(a11) + " code " +
+                     std::to_string(code) + " kind " + std::to_string(kind));
+        EXPECT_GT(rel, 0.0);
+        EXPECT_LE(rel, o.estimate);
+        EXPECT_LE(o.estimate, 100.0 * rel);
+      }
+    }
+  }
 }
 
 // Where the number comes from the factors, so do the extra results A and B:

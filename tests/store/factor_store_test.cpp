@@ -205,9 +205,12 @@ TEST(FactorErrorColumns, BoundTheActualErrorThroughCompressions) {
     double cj = unit(rng);
     if (step % 3 == 0) cj = -ci * (1.0 + 1e-9 * unit(rng));  // cancelling
     if (!f.HasErrorRow(k)) {
+      // Every live column but the one about to be written, unless that is
+      // an operand too (then its old value is still live and its error
+      // rows must move with the others').
       std::vector<int> live;
       for (int c = 1; c <= kSlots; ++c) {
-        if (holds[c] && c != k) live.push_back(c);
+        if (holds[c] && (c != k || c == i || c == j)) live.push_back(c);
       }
       const double weight = f.ErrorBlockWeight();
       f.CompressErrors(live.data(), static_cast<int>(live.size()));
