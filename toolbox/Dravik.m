@@ -127,6 +127,11 @@ classdef Dravik < handle
       isproperty = @(o) ischar (o) && any (strcmpi (o, props));
       if (! isempty (opts) && mod (numel (opts), 2) == 1)
         if (isproperty (opts{1}) && ! iskind (opts{1}))
+          if (iskind (opts{end}))
+            error ("dravik:badProperty",
+                   "Dravik: the analysis kind ('%s') comes right after the algorithm, before the properties",
+                   opts{end});
+          endif
           error ("dravik:badProperty", "Dravik: property '%s' has no value", opts{end});
         endif
         kindname = opts{1};
@@ -318,6 +323,13 @@ classdef Dravik < handle
       code = proto.method.(lower (label));
       start = Dravik.point (x0, "start point");
       o = obj.search_options (numel (start), args);
+      if (! isempty (o.lower))
+        ## A multi-start would otherwise take an outside start as a candidate.
+        out = find (start < o.lower | start > o.upper, 1);
+        if (! isempty (out))
+          error ("dravik:startOutsideBox", "Dravik: element %d of the start point lies outside the box", out);
+        endif
+      endif
       if (strcmp (o.objective, "observed"))
         [value, xs, info] = obj.maximize_observed (start, code, label, o);
         x = reshape (xs, size (x0));
@@ -876,10 +888,10 @@ classdef Dravik < handle
           __dravik_state__ ("set", obj.h, s);
           if (strcmp (err.identifier, e.identifier)
               || strcmp (err.identifier, "dravik:unhandledException"))
-            rethrow (e);
+            rethrow (Dravik.with_hint (e));
           endif
         endif
-        rethrow (err);
+        rethrow (Dravik.with_hint (err));
       end_try_catch
     endfunction
 
@@ -980,6 +992,19 @@ classdef Dravik < handle
     function check_name (name)
       if (! any (exist (name) == [2, 3, 6]))
         error ("dravik:algorithmNotFound", "Algorithm: \"%s\" not found!", name);
+      endif
+    endfunction
+
+    ## The commonest slip of a first algorithm, a recorded value assigned
+    ## into a plain double array, fails in Octave with a message that names
+    ## neither; the error keeps its stack and gets an identifier and the
+    ## way out.
+    function e = with_hint (e)
+      if (isempty (e.identifier)
+          && ! isempty (regexp (e.message, "no conversion for assignment of '(class|dravik_value)' to indexed", "once")))
+        e = struct ("message", [e.message "\n(a plain double array cannot receive a recorded value: " ...
+                                "start it with zeros (m, n, \"like\", x) or dravik_constant (h, values))"],
+                    "identifier", "dravik:plainArray", "stack", e.stack);
       endif
     endfunction
 

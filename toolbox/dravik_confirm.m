@@ -15,7 +15,9 @@
 ## algorithm is evaluated at @var{x}, so that its graph is the one recorded
 ## there, and the graph is replayed by @code{dravik_truth} with @var{bits}
 ## bits (default 256).  With a raw handle, @var{p} is the parameter vector
-## the algorithm reads (a @code{Dravik} object passes its own).
+## the algorithm reads (a @code{Dravik} object passes its own).  A point
+## with a NaN or an infinite element has no error to observe and is refused
+## with @qcode{"dravik:notFinite"}.
 ##
 ## @var{r} has one column vector per field and a row per output (the rows
 ## of both algorithms of a pair one after the other): @code{algorithm},

@@ -13,8 +13,10 @@
 
 namespace dravik::truth {
 
-// [r, m] = dravik_truth (g, x [, bits [, measure]]). `results` has room for
-// max(result_count, 1) arrays; `error` is filled when the call must end in a host error.
+// [r, m] = dravik_truth (g, x [, bits [, measure [, kind]]]) or
+// [v, x, s] = dravik_truth ("maximize", ...). `results` has room for
+// max(result_count, 1) arrays; `error` is filled when the call must end in
+// a host error.
 void Entry(int result_count, host::Array** results, int arg_count,
            const host::Array** args, HostError& error);
 

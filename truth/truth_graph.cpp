@@ -16,11 +16,6 @@ namespace {
 // needs room for two extra rows per output.
 constexpr long long kMaxNodes = INT_MAX / 4;
 
-[[noreturn]] void Refuse(const char* id, const std::string& message) {
-  throw Failure{std::string("dravik_truth:") + id,
-                message};
-}
-
 std::string Num(long long v) { return std::to_string(v); }
 
 std::string Where(const char* field, std::size_t k, int algorithm) {
@@ -31,8 +26,8 @@ std::string Where(const char* field, std::size_t k, int algorithm) {
 // Entry k (0-based) of a field as an integer. A value that is not a finite
 // integer is refused; magnitudes beyond 2^53 are clamped (every range check
 // that follows refuses them anyway).
-long long IntegerEntry(const FieldView& field, std::size_t k,
-                       const char* name, int algorithm) {
+long long IntegerEntry(const FieldView& field, std::size_t k, const char* name,
+                       int algorithm) {
   const double v = field.data[k];
   if (!std::isfinite(v) || v != std::trunc(v)) {
     Refuse("notInteger", Where(name, k, algorithm) + " is not an integer");
@@ -50,6 +45,10 @@ bool OperandInGraph(long long ref, long long node, long long constants) {
 }
 
 }  // namespace
+
+void Refuse(const char* id, const std::string& message) {
+  throw Failure{std::string("dravik_truth:") + id, message};
+}
 
 Graph CheckGraph(const GraphFields& f, int algorithm,
                  bool outputs_are_operations) {
@@ -74,8 +73,8 @@ Graph CheckGraph(const GraphFields& f, int algorithm,
   const long long nodes = nvary + static_cast<long long>(m);
   const long long outputs = static_cast<long long>(f.output.count);
   if (nodes + 2 * outputs > kMaxNodes) {
-    Refuse("graphSize", "the graph of algorithm " + Num(algorithm) +
-                            " is too large");
+    Refuse("graphSize",
+           "the graph of algorithm " + Num(algorithm) + " is too large");
   }
   const long long constants = static_cast<long long>(f.constant.count);
 
@@ -103,19 +102,18 @@ Graph CheckGraph(const GraphFields& f, int algorithm,
     }
     const long long left = IntegerEntry(f.left, i, "left", algorithm);
     const long long right = IntegerEntry(f.right, i, "right", algorithm);
-    std::string range = "; operation " + Num(static_cast<long long>(i) + 1) +
-                        " may use ";
+    std::string range =
+        "; operation " + Num(static_cast<long long>(i) + 1) + " may use ";
     if (constants > 0) range += "constants -" + Num(constants) + "..-1 and ";
     range += node > 1 ? "nodes 1.." + Num(node - 1) : "no node";
     if (!OperandInGraph(left, node, constants)) {
-      Refuse("operandRange", Where("left", i, algorithm) + " is " +
-                                 Num(left) + ", outside the graph" + range);
+      Refuse("operandRange", Where("left", i, algorithm) + " is " + Num(left) +
+                                 ", outside the graph" + range);
     }
     if (ReadsRightOperand(static_cast<int>(magnitude))) {
       if (!OperandInGraph(right, node, constants)) {
         Refuse("operandRange", Where("right", i, algorithm) + " is " +
-                                   Num(right) + ", outside the graph" +
-                                   range);
+                                   Num(right) + ", outside the graph" + range);
       }
     } else if (right != 0) {
       Refuse("operandRange", Where("right", i, algorithm) + " is " +
@@ -128,8 +126,8 @@ Graph CheckGraph(const GraphFields& f, int algorithm,
   }
 
   const long long first = outputs_are_operations ? 1 : nvary + 1;
-  const long long last = outputs_are_operations ? static_cast<long long>(m)
-                                                : nodes;
+  const long long last =
+      outputs_are_operations ? static_cast<long long>(m) : nodes;
   g.outputs.reserve(f.output.count);
   for (std::size_t j = 0; j < f.output.count; ++j) {
     const long long out = IntegerEntry(f.output, j, "output", algorithm);

@@ -26,6 +26,9 @@ struct Failure {
   std::string message;
 };
 
+// Throws the refusal "dravik_truth:<id>" with `message`.
+[[noreturn]] void Refuse(const char* id, const std::string& message);
+
 // A field as the host holds it: `count` doubles from `data` (may be null when
 // count is 0).
 struct FieldView {

@@ -219,28 +219,33 @@ double Relative(double numerator, mpfr_srcptr truth, double truth_double) {
   return numerator / std::fabs(truth_double);
 }
 
-}  // namespace
+// The double evaluation and reverse sweep of a graph by the module's own
+// routine (ROUND1_FOR): the node values (node n at index n - 1) and the
+// derivatives of output j (1-based) in column j - 1 of `derivs`, `rowcap`
+// rows each.
+struct DoubleSweep {
+  std::vector<double> value;
+  std::vector<double> derivs;
+  std::size_t rowcap = 0;
+  // False at a square root of 0, which has a value but no finite
+  // derivative: the replay goes on with the double values, and the
+  // first-order figures, which do not exist there, are NaN.
+  bool first_order = true;
+};
 
-long MinPrecision() { return MPFR_PREC_MIN; }
-long MaxPrecision() { return 1L << 16; }
-
-void Replay(const Graph& g, int algorithm, const double* x, long precision,
-            std::vector<Row>& rows, int npick,
-            std::vector<MeasureRow>* measures, NodeValues* values,
-            Definition definition) {
+DoubleSweep EvaluateInDouble(const Graph& g, int algorithm, const double* x) {
   const int n = g.nvary;
   const int nodes = n + g.operations;
   const int nfind = static_cast<int>(g.outputs.size());
   const int capacity = std::max({nodes, n + 2 * nfind, 1});
   const std::size_t columns = static_cast<std::size_t>(std::max(nfind, 1));
-  const std::size_t rowcap = static_cast<std::size_t>(capacity);
-
-  // Double evaluation and reverse sweep by the module's own routine.
-  std::vector<double> value(rowcap, 0.0);
-  std::copy(x, x + n, value.begin());
-  std::vector<double> derivs(rowcap * columns, 0.0);
-  std::vector<double> wgtlft(rowcap, 0.0);
-  std::vector<double> wgtrgt(rowcap, 0.0);
+  DoubleSweep d;
+  d.rowcap = static_cast<std::size_t>(capacity);
+  d.value.assign(d.rowcap, 0.0);
+  std::copy(x, x + n, d.value.begin());
+  d.derivs.assign(d.rowcap * columns, 0.0);
+  std::vector<double> wgtlft(d.rowcap, 0.0);
+  std::vector<double> wgtrgt(d.rowcap, 0.0);
   std::vector<int> ndcol(columns, 0);
   const double no_constant = 0.0;
   const double* cons = g.constants.empty() ? &no_constant : g.constants.data();
@@ -255,104 +260,129 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
   double unused_a = 0.0;
   double unused_b = 0.0;
   int nerr = 0;
-  ROUND1_FOR(value.data(), derivs.data(), cons, result, nop, left, oper, right,
-             outputs, n, nfind, 0, g.split, nerr, wgtlft.data(), wgtrgt.data(),
-             ndcol.data(), 0, &unused_a, &unused_b);
-  // A square root of 0 has a value but no finite derivative: the replay
-  // goes on with the double values, and the first-order figures, which do
-  // not exist there, are NaN.
-  bool first_order = true;
+  ROUND1_FOR(d.value.data(), d.derivs.data(), cons, result, nop, left, oper,
+             right, outputs, n, nfind, 0, g.split, nerr, wgtlft.data(),
+             wgtrgt.data(), ndcol.data(), 0, &unused_a, &unused_b);
   if (nerr == nerr::kSquareRootOfZero) {
-    std::copy(x, x + n, value.begin());
+    std::copy(x, x + n, d.value.begin());
     const int again = Round1Forward(
-        Vector1<double>(value.data()), Vector1<const double>(cons),
+        Vector1<double>(d.value.data()), Vector1<const double>(cons),
         Vector1<const int>(left), Vector1<const int>(oper),
         Vector1<const int>(right), Vector1<double>(wgtlft.data()),
         Vector1<double>(wgtrgt.data()), n, nodes, nullptr, true);
-    if (again != 0) RefuseEvaluation(g, algorithm, value);
-    first_order = false;
+    if (again != 0) RefuseEvaluation(g, algorithm, d.value);
+    d.first_order = false;
   } else if (nerr != 0) {
-    RefuseEvaluation(g, algorithm, value);
+    RefuseEvaluation(g, algorithm, d.value);
   }
+  return d;
+}
 
-  const std::vector<char> inexact = InexactOperations(g, value);
+// The multiple-precision replay of g at `precision` bits from the same
+// double inputs x and constants, in the recorded order, into `node`, and
+// the outputs' values into `truth`.
+void ReplayInPrecision(const Graph& g, const double* x, long precision,
+                       MpArray& node, MpArray& truth) {
+  const int n = g.nvary;
+  const int nodes = n + g.operations;
+  std::optional<DoubleRange> range;
+  const bool as_double = precision == kDoubleBits;
+  if (as_double) range.emplace();
+  MpArray cmp(g.constants.size(), precision);
+  for (std::size_t c = 0; c < g.constants.size(); ++c) {
+    const int t = mpfr_set_d(cmp[c], g.constants[c], MPFR_RNDN);
+    if (as_double) mpfr_subnormalize(cmp[c], t, MPFR_RNDN);
+  }
+  for (int i = 1; i <= n; ++i) {
+    const int t = mpfr_set_d(node[At(i)], x[At(i)], MPFR_RNDN);
+    if (as_double) mpfr_subnormalize(node[At(i)], t, MPFR_RNDN);
+  }
+  auto operand = [&](int ref) -> mpfr_srcptr {
+    return ref < 0 ? cmp[At(-ref)] : node[At(ref)];
+  };
+  for (int i = n + 1; i <= nodes; ++i) {
+    const std::size_t at = At(i);
+    const bool binary = ReadsRightOperand(g.oper[at]);
+    mpfr_srcptr a = operand(g.left[at]);
+    mpfr_srcptr b = binary ? operand(g.right[at]) : a;
+    Apply(node[at], g.oper[at], a, b, as_double);
+  }
+  for (std::size_t j = 0; j < g.outputs.size(); ++j) {
+    mpfr_set(truth[j], node[At(g.outputs[j])], MPFR_RNDN);
+  }
+}
 
-  // Multiple-precision replay from the same double inputs and constants.
+// |value - t| / |t| in `work` (two numbers), with the conventions of Row.
+double Observed(double value, mpfr_srcptr t, MpArray& work) {
+  if (!mpfr_number_p(t)) return std::numeric_limits<double>::quiet_NaN();
+  if (mpfr_zero_p(t)) {
+    return value == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
+  }
+  mpfr_set_d(work[0], value, MPFR_RNDN);
+  mpfr_sub(work[0], work[0], t, MPFR_RNDN);
+  mpfr_abs(work[0], work[0], MPFR_RNDN);
+  mpfr_abs(work[1], t, MPFR_RNDN);
+  mpfr_div(work[0], work[0], work[1], MPFR_RNDN);
+  return mpfr_get_d(work[0], MPFR_RNDN);
+}
+
+// The figures of output j (1-based) of algorithm `algorithm` at x, whose
+// replayed value is t.
+Row OutputRow(const Graph& g, int algorithm, int j, const double* x,
+              const DoubleSweep& d, const std::vector<char>& inexact,
+              mpfr_srcptr t, MpArray& work) {
+  const int n = g.nvary;
+  const int k = g.outputs[At(j)];
+  Row row;
+  row.algorithm = algorithm;
+  row.output = j;
+  row.value = d.value[At(k)];
+  row.truth = mpfr_get_d(t, MPFR_RNDN);
+  row.observed = Observed(row.value, t, work);
+  const std::size_t col = static_cast<std::size_t>(j - 1) * d.rowcap;
+  double rounding = 0.0;
+  for (int i = n + 1; i <= k; ++i) {
+    if (inexact[At(i)] != 0) rounding += std::fabs(d.derivs[col + At(i)]);
+  }
+  double data = 0.0;
+  for (int i = 1; i <= n; ++i) {
+    data += std::fabs(d.derivs[col + At(i)] * x[At(i)]);
+  }
+  row.rounding_bound = Relative(kUnit * rounding, t, row.truth);
+  row.data_scale = Relative(kUnit * data, t, row.truth);
+  if (!d.first_order) {
+    row.rounding_bound = std::numeric_limits<double>::quiet_NaN();
+    row.data_scale = std::numeric_limits<double>::quiet_NaN();
+  }
+  return row;
+}
+
+}  // namespace
+
+long MinPrecision() { return MPFR_PREC_MIN; }
+long MaxPrecision() { return 1L << 16; }
+
+void Replay(const Graph& g, int algorithm, const double* x, long precision,
+            std::vector<Row>& rows, int npick,
+            std::vector<MeasureRow>* measures, NodeValues* values,
+            Definition definition) {
+  const int nodes = g.nvary + g.operations;
+  const int nfind = static_cast<int>(g.outputs.size());
+  const DoubleSweep d = EvaluateInDouble(g, algorithm, x);
+  const std::vector<char> inexact = InexactOperations(g, d.value);
+
   MpArray truth(static_cast<std::size_t>(nfind), precision);
   MpArray node(static_cast<std::size_t>(nodes), precision);
-  {
-    std::optional<DoubleRange> range;
-    const bool as_double = precision == kDoubleBits;
-    if (as_double) range.emplace();
-    MpArray cmp(g.constants.size(), precision);
-    for (std::size_t c = 0; c < g.constants.size(); ++c) {
-      const int t = mpfr_set_d(cmp[c], g.constants[c], MPFR_RNDN);
-      if (as_double) mpfr_subnormalize(cmp[c], t, MPFR_RNDN);
-    }
-    for (int i = 1; i <= n; ++i) {
-      const int t = mpfr_set_d(node[At(i)], x[At(i)], MPFR_RNDN);
-      if (as_double) mpfr_subnormalize(node[At(i)], t, MPFR_RNDN);
-    }
-    auto operand = [&](int ref) -> mpfr_srcptr {
-      return ref < 0 ? cmp[At(-ref)] : node[At(ref)];
-    };
-    for (int i = n + 1; i <= nodes; ++i) {
-      const std::size_t at = At(i);
-      const bool binary = ReadsRightOperand(g.oper[at]);
-      mpfr_srcptr a = operand(g.left[at]);
-      mpfr_srcptr b = binary ? operand(g.right[at]) : a;
-      Apply(node[at], g.oper[at], a, b, as_double);
-    }
-    for (int j = 0; j < nfind; ++j) {
-      mpfr_set(truth[static_cast<std::size_t>(j)],
-               node[At(g.outputs[static_cast<std::size_t>(j)])], MPFR_RNDN);
-    }
-  }
+  ReplayInPrecision(g, x, precision, node, truth);
 
   MpArray work(2, std::max(precision, kObservedBits));
   for (int j = 1; j <= nfind; ++j) {
-    const int k = g.outputs[At(j)];
-    mpfr_ptr t = truth[At(j)];
-    Row row;
-    row.algorithm = algorithm;
-    row.output = j;
-    row.value = value[At(k)];
-    row.truth = mpfr_get_d(t, MPFR_RNDN);
-
-    if (!mpfr_number_p(t)) {
-      row.observed = std::numeric_limits<double>::quiet_NaN();
-    } else if (mpfr_zero_p(t)) {
-      row.observed =
-          row.value == 0.0 ? 0.0 : std::numeric_limits<double>::infinity();
-    } else {
-      mpfr_set_d(work[0], row.value, MPFR_RNDN);
-      mpfr_sub(work[0], work[0], t, MPFR_RNDN);
-      mpfr_abs(work[0], work[0], MPFR_RNDN);
-      mpfr_abs(work[1], t, MPFR_RNDN);
-      mpfr_div(work[0], work[0], work[1], MPFR_RNDN);
-      row.observed = mpfr_get_d(work[0], MPFR_RNDN);
-    }
-
-    const std::size_t col = static_cast<std::size_t>(j - 1) * rowcap;
-    double rounding = 0.0;
-    for (int i = n + 1; i <= k; ++i) {
-      if (inexact[At(i)] != 0) rounding += std::fabs(derivs[col + At(i)]);
-    }
-    double data = 0.0;
-    for (int i = 1; i <= n; ++i) {
-      data += std::fabs(derivs[col + At(i)] * x[At(i)]);
-    }
-    row.rounding_bound = Relative(kUnit * rounding, t, row.truth);
-    row.data_scale = Relative(kUnit * data, t, row.truth);
-    if (!first_order) {
-      row.rounding_bound = std::numeric_limits<double>::quiet_NaN();
-      row.data_scale = std::numeric_limits<double>::quiet_NaN();
-    }
-    rows.push_back(row);
+    rows.push_back(
+        OutputRow(g, algorithm, j, x, d, inexact, truth[At(j)], work));
   }
 
   if (values != nullptr) {
-    values->computed.assign(value.begin(), value.begin() + nodes);
+    values->computed.assign(d.value.begin(), d.value.begin() + nodes);
     values->replayed =
         std::make_unique<MpArray>(static_cast<std::size_t>(nodes), precision);
     for (std::size_t i = 0; i < static_cast<std::size_t>(nodes); ++i) {
@@ -365,7 +395,7 @@ void Replay(const Graph& g, int algorithm, const double* x, long precision,
     const long bits = std::max(precision, kMeasureBits);
     MpArray computed(static_cast<std::size_t>(nodes), bits);
     for (int i = 1; i <= nodes; ++i) {
-      mpfr_set_d(computed[At(i)], value[At(i)], MPFR_RNDN);
+      mpfr_set_d(computed[At(i)], d.value[At(i)], MPFR_RNDN);
     }
     MeasureRow m;
     m.algorithm = algorithm;
@@ -388,13 +418,12 @@ MeasureRow PairMeasure(const Graph& first, const NodeValues& first_values,
   };
   MeasureRow m;
   m.algorithm = 1;
-  m.computed =
-      RecomputePairMeasure(first, *as_mp(first_values.computed), second,
-                           *as_mp(second_values.computed), npick, bits,
-                           definition);
-  m.exact = RecomputePairMeasure(first, *first_values.replayed, second,
-                                 *second_values.replayed, npick, bits,
-                                 definition);
+  m.computed = RecomputePairMeasure(first, *as_mp(first_values.computed),
+                                    second, *as_mp(second_values.computed),
+                                    npick, bits, definition);
+  m.exact =
+      RecomputePairMeasure(first, *first_values.replayed, second,
+                           *second_values.replayed, npick, bits, definition);
   return m;
 }
 

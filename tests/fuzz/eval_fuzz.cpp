@@ -393,40 +393,54 @@ bool SameInAllKinds(int32_t measure) {
 // an arithmetic operation with the constant 0 or 1 as an operand is one of
 // its operands or a negation (base/operator_table.h's shortcuts), which
 // parts from the algorithm's doubles where the other operand is 0, NaN or
-// infinite (0 / y is 0 at y = 0, where the division gives NaN).
+// infinite (0 / y is 0 at y = 0, where the division gives NaN). A shortcut
+// that comes to a constant operand makes its node that constant in both
+// recorders (the graph recorder returns the constant's reference, the
+// matrix mode yields the constant's column), so a later operation on that
+// node takes the shortcuts too: 0 / y, then (0 / y) / 0.
 std::vector<double> NodeValues(const Graph& g, const std::vector<double>& x,
                                bool recorded = false) {
   std::vector<double> node(1);
   node.insert(node.end(), x.begin(), x.end());
+  // Whether the recorders hold node n as a constant.
+  std::vector<bool> constant(node.size(), false);
   auto value = [&](int ref) {
     return ref < 0 ? g.constants[static_cast<size_t>(-ref - 1)]
                    : node[static_cast<size_t>(ref)];
+  };
+  auto is_constant = [&](int ref) {
+    return ref < 0 || constant[static_cast<size_t>(ref)];
   };
   for (const Operation& op : g.operations) {
     const bool binary = dravik::ReadsRightOperand(op.code);
     const double a = value(op.left);
     const double b = binary ? value(op.right) : 0.0;
     double z = ValueOf(op.code, a, b);
-    const bool left = recorded && op.left < 0;
-    const bool right = recorded && binary && op.right < 0;
+    bool z_constant = false;
+    const bool left = recorded && is_constant(op.left);
+    const bool right = recorded && binary && is_constant(op.right);
     if (!dravik::IsElementary(op.code) && (left || right)) {
       switch (dravik::ConstantShortcut(*dravik::OperatorRow(op.code),
                                        left && a == 0.0, left && a == 1.0,
                                        right && b == 0.0, right && b == 1.0)) {
         case dravik::ConstantOperand::kLeft:
           z = a;
+          z_constant = left;
           break;
         case dravik::ConstantOperand::kRight:
           z = b;
+          z_constant = right;
           break;
         case dravik::ConstantOperand::kNegatedRight:
-          z = right && b == 0.0 ? b : -b;
+          z_constant = right && b == 0.0;
+          z = z_constant ? b : -b;
           break;
         default:
           break;
       }
     }
     node.push_back(z);
+    constant.push_back(z_constant);
   }
   return node;
 }

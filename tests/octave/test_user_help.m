@@ -53,6 +53,7 @@
 %!   @() Dravik (alg, "matrix", "threshold"),      "dravik:badProperty", "property 'threshold' has no value";
 %!   @() Dravik (alg, "measure", "WKL", "box"),    "dravik:badProperty", "property 'box' has no value";
 %!   @() Dravik (alg, "mesure", "WKL"),            "dravik:badProperty", "unknown property 'mesure'";
+%!   @() Dravik (alg, "measure", "JWE", "matrix"), "dravik:badProperty", "kind ('matrix') comes right after the algorithm";
 %!   @() Dravik (alg, 3, 4),                       "dravik:badProperty", "unknown property of class double";
 %!   @() d.evaluate (),                            "Octave:invalid-fun-call", "needs the data point";
 %!   @() d.maximize (),                            "Octave:invalid-fun-call", "needs the start point";
@@ -65,6 +66,8 @@
 %!   @() d.maximize (x, "ROS", "report", NaN),     "dravik:badOption", "report must be true or false";
 %!   @() d.maximize (x, "ROS", "seed", "abc"),     "dravik:badOption", "seed must be finite";
 %!   @() d.maximize (x, "ROS", "seed", NaN),       "dravik:badOption", "seed must be finite";
+%!   @() d.maximize (x, "starts", 2, "box", [0 0 0; 2 2 2]),  "dravik:startOutsideBox", "element 3 of the start point";
+%!   @() d.maximize (x, "objective", "observed", "box", [0 0 0; 2 2 2]), "dravik:startOutsideBox", "element 3 of the start point";
 %!   @() d.confirm (),                             "Octave:invalid-fun-call", "dravik_confirm";
 %!   @() d.confirm ([1 NaN 3]),                    "dravik:notFinite", "element 2 is NaN";
 %!   @() d.confirm ([1 2 -Inf]),                   "dravik:notFinite", "element 3 is -Inf";
@@ -213,3 +216,23 @@
 %! ## Plain numbers of other classes stay constants as before.
 %! d = Dravik (@(h) dravik_output (dravik_input (h, 2) .* dravik_constant (h, int8 ([2 3]))), "measure", 0);
 %! assert (d.evaluate ([3 4]), [6; 12]);
+
+%!test
+%! ## A recorded value assigned into a plain double array: Octave's message
+%! ## names neither, so the error gets an identifier and the way out, and
+%! ## keeps the stack that leads to the line; by name and by handle, in
+%! ## every kind.
+%! for kind = {"classic", "matrix", "graph-matrix"}
+%!   for alg = {"alg_plain_array", @alg_plain_array}
+%!     d = Dravik (alg{1}, kind{1});
+%!     try
+%!       d.evaluate ([1 2 3]);
+%!       error ("no error");
+%!     catch err
+%!       where = sprintf ("%s, %s", kind{1}, class (alg{1}));
+%!       assert (strcmp (err.identifier, "dravik:plainArray"), "%s: %s: %s", where, err.identifier, err.message);
+%!       assert (! isempty (strfind (err.message, "zeros (m, n, \"like\", x)")), "%s: %s", where, err.message);
+%!       assert (any (strcmp ({err.stack.name}, "alg_plain_array")), where);
+%!     end_try_catch
+%!   endfor
+%! endfor

@@ -15,8 +15,12 @@
 ## the token of the run that made the value.  Every array operation is one
 ## host call (or a fixed few), whatever the number of elements.
 ##
-## Supported: @code{+ - .* ./ * /} (scalar divisor), @code{.^} and @code{^}
-## with whole or one-half exponents, unary minus, @code{sqrt}, indexing and
+## Supported: @code{+ - .* ./ * /}, @code{.^} with any real exponent (one
+## @code{pow} operation an element; @code{x .^ 2} one product, @code{x .^ 0.5}
+## the square root), unary minus, @code{sqrt}, the elementary functions
+## (@code{exp}, @code{expm1}, @code{log}, @code{log1p}, @code{log2},
+## @code{log10}, the trigonometric and hyperbolic functions and their
+## inverses, @code{cbrt}, @code{atan2}, @code{hypot}), indexing and
 ## indexed assignment, concatenation, transposition, @code{reshape},
 ## @code{sum}, @code{prod}, @code{mean}, @code{dot}, @code{norm} of vectors,
 ## @code{abs} (one recorded operation), and, with the outcomes they take
