@@ -13,7 +13,8 @@
 // evaluator can be led outside the storage, and that nothing leaks. The
 // graphs kept from earlier runs are checked the same way. The expanded
 // binary call (28) must refuse shapes that do not conform and answer nodes
-// of the run in the expanded shape otherwise.
+// of the run in the expanded shape otherwise; the packed calls (29-31) must
+// answer nodes of the run with the values of their operations.
 //
 // An input beginning with 'G' is a guard program instead: well-formed
 // algorithms record operations and guards (mostly with the outcome they have
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -326,6 +328,163 @@ void BroadcastCall(Bytes& b, const host::Array* handle, CDravik* context) {
   }
 }
 
+// A packed array (values in the real parts, nodes in the imaginary parts)
+// of rows x cols operands with values at the edges; now and then a real
+// array (what the host makes of one whose nodes are all 0) or a node handed
+// out in an earlier run.
+testhost::Value PackedOperand(Bytes& b, const CGraphRecorder* r, size_t rows,
+                              size_t cols) {
+  std::vector<double> values, nodes;
+  for (size_t k = 0; k < rows * cols; ++k) {
+    values.push_back(Interesting(b));
+    nodes.push_back(Operand(b, r));
+  }
+  if (!nodes.empty() && !g_handed.empty() && b.Below(8) == 0) {
+    nodes[b.Below(static_cast<int>(nodes.size()))] =
+        g_handed[b.Below(static_cast<int>(g_handed.size()))];
+  }
+  if (b.Below(16) == 0) {
+    testhost::Value real(host::CreateMatrix(rows, cols));
+    for (size_t k = 0; k < values.size(); ++k) {
+      host::MutableData(real.get())[k] = values[k];
+    }
+    return real;
+  }
+  return testhost::Value(testhost::Packed(rows, cols, values, nodes));
+}
+
+bool SameNumber(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Checks a packed answer of `dims`: nodes of the run, and values as
+// value(k) gives them; traps otherwise.
+template <class Value>
+void CheckPacked(const host::Array* answer, const size_t* dims,
+                 CDravik* context, Value value) {
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  if (r == nullptr || !host::IsComplex(answer) ||
+      host::DimensionCount(answer) != 2 || host::Dimension(answer, 0) != dims[0] ||
+      host::Dimension(answer, 1) != dims[1]) {
+    __builtin_trap();
+  }
+  const size_t count = host::ElementCount(answer);
+  if (count == 0) return;
+  const double* values = host::RealPart(answer);
+  const double* nodes = host::ImagPart(answer);
+  g_handed.assign(nodes, nodes + std::min<size_t>(count, 4));
+  for (size_t k = 0; k < count; ++k) {
+    const double untagged = std::fmod(std::fabs(nodes[k]), 2147483648.0);
+    const int32_t node = static_cast<int32_t>(nodes[k] < 0 ? -untagged : untagged);
+    if (untagged != std::floor(untagged) ||
+        !Precedes(node, r->Operations(), r->Constants(), r->DataSize()) ||
+        !SameNumber(values[k], value(k))) {
+      __builtin_trap();
+    }
+  }
+}
+
+// The packed calls 29-31: constants, the elementwise arithmetic with
+// expansion of singleton dimensions, and negation, abs and sqrt, on random
+// shapes up to 3 x 3 (mostly ones that conform) and packed operands. A
+// call that returns answers either the refusal (a scalar 0) or a packed
+// array of the expected shape whose nodes are of the run and whose values
+// are the operation on the operands' values.
+void PackedCall(Bytes& b, const host::Array* handle, CDravik* context,
+                int code) {
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  size_t left[2] = {static_cast<size_t>(b.Below(4)),
+                    static_cast<size_t>(b.Below(4))};
+  size_t right[2] = {left[0], left[1]};
+  if (code == 30) {
+    for (int d = 0; d < 2; ++d) {
+      switch (b.Below(4)) {
+        case 0:
+          right[d] = 1;
+          break;
+        case 1:
+          right[d] = static_cast<size_t>(b.Below(4));
+          break;
+        default:
+          break;
+      }
+    }
+    if (b.Below(2) == 0) std::swap(left, right);
+  }
+  std::vector<testhost::Value> owned;
+  owned.emplace_back(testhost::Row({static_cast<double>(code)}));
+  std::vector<double> constants;
+  if (code == 29) {
+    testhost::Value values(host::CreateMatrix(left[0], left[1]));
+    for (size_t k = 0; k < left[0] * left[1]; ++k) {
+      constants.push_back(Interesting(b));
+      host::MutableData(values.get())[k] = constants.back();
+    }
+    owned.push_back(std::move(values));
+  } else {
+    owned.push_back(PackedOperand(b, r, left[0], left[1]));
+    owned.emplace_back(testhost::Row({Operator(b)}));
+    if (code == 30) owned.push_back(PackedOperand(b, r, right[0], right[1]));
+  }
+  if (b.Below(16) == 0) owned.pop_back();
+  std::vector<const host::Array*> args{handle};
+  for (const testhost::Value& v : owned) args.push_back(v.get());
+  std::vector<testhost::Value> results;
+  try {
+    results = testhost::Call(1 + b.Below(2), args);
+  } catch (const testhost::HostError&) {
+    return;
+  }
+  if (results.empty() || !results[0]) return;
+  const host::Array* answer = results[0].get();
+  if (!host::IsComplex(answer) && host::ElementCount(answer) == 1 &&
+      host::Scalar(answer) == 0.0) {
+    return;  // refused
+  }
+  const size_t expected = code == 29 ? 2 : code == 30 ? 4 : 3;
+  if (owned.size() < expected) __builtin_trap();
+  if (code == 29) {
+    CheckPacked(answer, left, context, [&](size_t k) { return constants[k]; });
+    return;
+  }
+  const double op = host::Scalar(owned[2].get());
+  const double* x = host::RealPart(owned[1].get());
+  if (code == 31) {
+    CheckPacked(answer, left, context, [&](size_t k) {
+      const double v = x[k];
+      if (op == dravik::kOpNegate) return -v;
+      if (op == dravik::kOpAbs) return std::fabs(v);
+      if (op != dravik::kOpSqrt) __builtin_trap();
+      if (v < 0.0) return std::numeric_limits<double>::quiet_NaN();
+      return v >= 0.0 ? std::sqrt(v) : 0.0;
+    });
+    return;
+  }
+  size_t dims[2];
+  for (int d = 0; d < 2; ++d) {
+    if (left[d] != right[d] && left[d] != 1 && right[d] != 1) __builtin_trap();
+    dims[d] = left[d] == 1 ? right[d] : left[d];
+  }
+  const double* y = host::RealPart(owned[3].get());
+  CheckPacked(answer, dims, context, [&](size_t k) {
+    const size_t i = k % dims[0], j = k / dims[0];
+    const double u = x[(left[0] == 1 ? 0 : i) + left[0] * (left[1] == 1 ? 0 : j)];
+    const double v = y[(right[0] == 1 ? 0 : i) + right[0] * (right[1] == 1 ? 0 : j)];
+    switch (static_cast<int>(op)) {
+      case dravik::kOpAdd:
+        return u + v;
+      case dravik::kOpSubtract:
+        return u - v;
+      case dravik::kOpMultiply:
+        return u * v;
+      case dravik::kOpDivide:
+        return u / v;
+      default:
+        __builtin_trap();
+    }
+  });
+}
+
 // A number as the host may send it: mostly a double scalar, sometimes
 // sparse, complex, logical, int32, empty or of two elements.
 host::Array* OperandArray(Bytes& b, double n) {
@@ -343,13 +502,24 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
                                3,  1,  1,  1,  1,  5, 5, 6,  8,  9, 10,
                                11, 12, 13, 16, 14, 2, 7, 15, 27, 0,
                                17, 18, 19, 20, 21, 21, 22, 23, 24, 25, 26};
-  // Code 28 came after the corpus: it takes three byte values (two that
-  // chose code 4 before, one code 3) that no input of the corpus then read
-  // here, so those inputs decode as before.
-  int code = dravik::fuzz::ChooseWithLate(
-      b, kCodes, sizeof kCodes / sizeof kCodes[0], {43, 93, 96}, 28);
+  // The codes that came after the corpus take byte values of their own:
+  // code 28 three (two that chose code 4 before, one code 3) that no input
+  // of the corpus then read here, so those inputs decode as before; the
+  // packed calls 29-31 four more of the common codes 3 and 4.
+  static const std::pair<int, int> kLate[] = {{43, 28}, {93, 28}, {96, 28},
+                                              {44, 29}, {45, 30}, {94, 30},
+                                              {95, 31}};
+  const int byte = b.Next();
+  int code = kCodes[byte % (sizeof kCodes / sizeof kCodes[0])];
+  for (const auto& late : kLate) {
+    if (byte == late.first) code = late.second;
+  }
   if (code == 28) {
     BroadcastCall(b, handle, context);
+    return;
+  }
+  if (code >= 29 && code <= 31) {
+    PackedCall(b, handle, context, code);
     return;
   }
   if ((code >= 17 && code <= 26) || code == 27) {

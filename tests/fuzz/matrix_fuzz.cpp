@@ -14,8 +14,9 @@
 // that name a released column, column 0, INT_MIN, a column past the run's
 // or the wrong sign, the array calls 17-26, guards, compositions,
 // failures, constraints, parameters and commands sent from inside the run.
-// The expanded binary call 28 belongs to graph mode: sent here it must be
-// refused, and the evaluation whose algorithm sent it must fail.
+// The expanded binary call 28 and the packed calls 29-31 belong to graph
+// mode: sent here they must be refused, and the evaluation whose algorithm
+// sent one must fail.
 //
 // Besides the sanitizers it checks that every call ends in a result or in a
 // host error with an identifier of the module (an internal error is a
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/elementary.h"
@@ -95,7 +97,8 @@ struct Held {
 constexpr size_t kSeen = 32;
 std::vector<Held> g_seen;
 
-// Expanded binary calls (28) the algorithms sent to their own context, as
+// Expanded binary or packed calls (28-31) the algorithms sent to their own
+// context, as
 // the first failure of its run, since the count was last cleared.
 int g_nBroadcasts = 0;
 
@@ -420,7 +423,7 @@ class Run {
   // is refused whatever its arguments, and the evaluation that sent it
   // fails, or warns in the search mode (see Command), unless an earlier
   // failure of the run is reported.
-  void Broadcast() {
+  void Broadcast(int code) {
     const size_t count = static_cast<size_t>(m_b.Below(4));
     std::vector<double> idx;
     std::vector<double> val;
@@ -428,8 +431,8 @@ class Run {
     std::vector<double> ridx;
     std::vector<double> rval;
     Operands(static_cast<size_t>(m_b.Below(4)), ridx, rval);
-    std::vector<std::vector<double>> rows = {{28}, idx, {double(Operator())},
-                                             ridx};
+    std::vector<std::vector<double>> rows = {{double(code)}, idx,
+                                             {double(Operator())}, ridx};
     if (m_b.Below(2) == 0) {
       std::vector<double> z(idx.size() * ridx.size(), 1.0);
       rows.insert(rows.end(), {val, rval, z});
@@ -455,13 +458,19 @@ class Run {
                                  3,  1,  1,  10, 11, 11, 12, 5,  2,  6,  27,
                                  7,  8,  9,  13, 14, 0,  99, 15, 16, 17, 18,
                                  19, 20, 21, 21, 22, 23, 24, 25, 26, 1003, 1006};
-    // Code 28 came after the corpus: it takes three byte values (each one
-    // that chose code 4 before) that no input of the corpus then read here,
-    // so those inputs decode as before.
-    const int code = dravik::fuzz::ChooseWithLate(
-        m_b, kCodes, sizeof kCodes / sizeof kCodes[0], {44, 88, 176}, 28);
-    if (code == 28) {
-      Broadcast();
+    // The codes that came after the corpus take byte values of their own:
+    // code 28 three (each one that chose code 4 before) that no input of
+    // the corpus then read here, so those inputs decode as before; the
+    // packed calls 29-31 three more that chose code 4.
+    static const std::pair<int, int> kLate[] = {{44, 28}, {88, 28}, {176, 28},
+                                                {132, 29}, {220, 30}, {45, 31}};
+    const int byte = m_b.Next();
+    int code = kCodes[byte % (sizeof kCodes / sizeof kCodes[0])];
+    for (const auto& late : kLate) {
+      if (byte == late.first) code = late.second;
+    }
+    if (code >= 28 && code <= 31) {
+      Broadcast(code);
       return;
     }
     if (code >= 18 && code <= 26) {
@@ -646,7 +655,7 @@ void Command(Bytes& b, Slot& s) {
         refusal_warned = refusal_warned || warnings[k].id == "dravik:invalidCode";
       }
       if (g_nBroadcasts > 0 && !o.failed() && !refusal_warned) {
-        std::fprintf(stderr, "an evaluation that sent code 28 succeeded\n");
+        std::fprintf(stderr, "an evaluation that sent code 28-31 succeeded\n");
         __builtin_trap();
       }
       break;

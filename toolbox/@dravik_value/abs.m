@@ -15,18 +15,17 @@
 ## @seealso{dravik_input, dravik_output, Dravik}
 ## @end deftypefn
 
-function y = abs (x)
+function x = abs (x)
   persistent array = __dravik_codes__ ().record.packed_unary;
   persistent op = __dravik_codes__ ().operator.abs;
   ## Graph mode: one call records every element and answers the packed
   ## result in the operand's shape, without the general unary path's
   ## helpers (a pivot search takes abs of a column at each step).
   if (! x.rc && ! isempty (x.a))
-    y = x;
-    y.a = dravik (x.h, array, x.a, op);
+    x.a = dravik (x.h, array, x.a, op);
     return;
   endif
-  y = __unary__ (op, x);
+  x = __unary__ (op, x);
 endfunction
 
 %!test

@@ -15,7 +15,7 @@
 ## @seealso{dravik_input, dravik_output, Dravik}
 ## @end deftypefn
 
-function z = minus (x, y)
+function x = minus (x, y)
   ## Two recorded operands outside the matrix mode's reference counting are
   ## the common case of an algorithm, and a recorded operand with a plain
   ## double array the next: each is recorded here in one or two host calls
@@ -35,25 +35,23 @@ function z = minus (x, y)
   if (isobject (x))
     if (isobject (y))
       if (! x.rc)
-        z = x;
         try
-          z.a = dravik (x.h, code, x.a, op, y.a);
+          x.a = dravik (x.h, code, x.a, op, y.a);
         catch
-          z = __binary__ (op, x, y);
+          x = __binary__ (op, x, y);
         end_try_catch
         return;
       endif
     elseif (isa (y, "double") && isreal (y) && ! issparse (y) && ! x.rc)
-      z = x;
-      z.a = dravik (x.h, code, x.a, op, dravik (x.h, constant, y));
+      x.a = dravik (x.h, code, x.a, op, dravik (x.h, constant, y));
       return;
     endif
   elseif (isa (x, "double") && isreal (x) && ! issparse (x) && ! y.rc)
-    z = y;
-    z.a = dravik (y.h, code, dravik (y.h, constant, x), op, y.a);
+    y.a = dravik (y.h, code, dravik (y.h, constant, x), op, y.a);
+    x = y;
     return;
   endif
-  z = __binary__ (op, x, y);
+  x = __binary__ (op, x, y);
 endfunction
 
 %!test

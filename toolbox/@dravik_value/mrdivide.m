@@ -23,14 +23,17 @@ function z = mrdivide (x, y)
   ## of its own.
   persistent code = __dravik_codes__ ().record.packed_binary;
   persistent op = __dravik_codes__ ().operator.rdivide;
-  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
-    if (isscalar (y.a))
-      ## The module answers the packed result in x's shape, whatever its
-      ## dimensions.
-      z = x;
-      z.a = dravik (x.h, code, x.a, op, y.a);
-      return;
-    endif
+  if (isobject (x) && isobject (y))
+    ## The module answers the packed result in x's shape, whatever its
+    ## dimensions.  The fields are read inside try: an object of another
+    ## class has none and takes the general path, which names it.
+    try
+      if (! x.rc && isscalar (y.a))
+        z = x;
+        z.a = dravik (x.h, code, x.a, op, y.a);
+        return;
+      endif
+    end_try_catch
   elseif (! isobject (y) && isscalar (y))
     z = rdivide (x, y);
     return;

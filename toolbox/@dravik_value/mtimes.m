@@ -24,15 +24,21 @@ function z = mtimes (x, y)
   persistent code = __dravik_codes__ ().record.packed_binary;
   persistent op = __dravik_codes__ ().operator.times;
   persistent product = __dravik_codes__ ().record.matrix_product;
-  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
+  if (isobject (x) && isobject (y))
     ## A scalar on the left (the multiplier of a row operation) is tested
     ## first: one test for the common case.  The module answers the packed
-    ## result in the other operand's shape, whatever its dimensions.
-    if (isscalar (x.a) || isscalar (y.a))
-      z = x;
-      z.a = dravik (x.h, code, x.a, op, y.a);
-      return;
-    endif
+    ## result in the other operand's shape, whatever its dimensions.  The
+    ## fields are read inside try: an object of another class has none and
+    ## takes the general path, which names it.
+    try
+      if (! x.rc && (isscalar (x.a) || isscalar (y.a)))
+        z = x;
+        z.a = dravik (x.h, code, x.a, op, y.a);
+        return;
+      endif
+    end_try_catch
+  endif
+  if (isa (x, "dravik_value") && isa (y, "dravik_value") && ! x.rc)
     ## Two matrices whose inner sizes agree: one host call records the
     ## triple loop and computes its values, an m x r array each.
     sx = size (x.a);

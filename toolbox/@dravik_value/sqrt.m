@@ -15,18 +15,17 @@
 ## @seealso{dravik_input, dravik_output, Dravik}
 ## @end deftypefn
 
-function z = sqrt (x)
+function x = sqrt (x)
   ## Graph mode: one call records every element and answers the packed
   ## result in the operand's shape, its values computed as Octave computes
   ## them, without the general unary path's helpers.
   persistent array = __dravik_codes__ ().record.packed_unary;
   persistent op = __dravik_codes__ ().operator.sqrt;
   if (! x.rc && ! isempty (x.a))
-    z = x;
-    z.a = dravik (x.h, array, x.a, op);
+    x.a = dravik (x.h, array, x.a, op);
     return;
   endif
-  z = __unary__ (op, x);
+  x = __unary__ (op, x);
 endfunction
 
 %!test

@@ -13,7 +13,7 @@
 ## @seealso{dravik_input, dravik_output, Dravik}
 ## @end deftypefn
 
-function y = subsref (x, s)
+function x = subsref (x, s)
   ## One level of () indexing in graph mode, which counts no references, is
   ## what an algorithm does most, and each statement here costs a
   ## microsecond or more: it is tested by reading the one level's type,
@@ -21,8 +21,7 @@ function y = subsref (x, s)
   ## fails on the arrays themselves is the caller's error, raised as such.
   try
     if (s.type(1) == "(" && ! x.rc)
-      y = x;
-      y.a = x.a(s.subs{:});
+      x.a = x.a(s.subs{:});
       return;
     endif
   catch err
@@ -36,10 +35,10 @@ function y = subsref (x, s)
   if (isscalar (s))
     ## Matrix mode: the selection holds its own references.
     a = x.a(s.subs{:});
-    y = __share__ (x.h, x.t, x.rc, imag (a), real (a));
+    x = __share__ (x.h, x.t, x.rc, imag (a), real (a));
     return;
   endif
-  y = subsref (subsref (x, s(1)), s(2:end));
+  x = subsref (subsref (x, s(1)), s(2:end));
 endfunction
 
 %!test
