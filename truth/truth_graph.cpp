@@ -44,6 +44,73 @@ bool OperandInGraph(long long ref, long long node, long long constants) {
   return ref >= 1 && ref < node;
 }
 
+// Checks operation i (0-based) of the fields f, whose node is nvary + i +
+// 1, and enters it into g: an integer operator code of a recordable
+// magnitude, operands that name a constant or an earlier node, and a right
+// operand of 0 for a unary operator.
+void CheckOperation(const GraphFields& f, std::size_t i, long long nvary,
+                    long long constants, int algorithm, Graph& g) {
+  const long long node = nvary + static_cast<long long>(i) + 1;
+  const std::size_t at = static_cast<std::size_t>(node - 1);
+  const long long code = IntegerEntry(f.oper, i, "operator", algorithm);
+  const long long magnitude = code < 0 ? -code : code;
+  if (magnitude > 2147483647LL ||
+      !IsRecordableOperator(static_cast<int>(magnitude))) {
+    Refuse("operatorRange",
+           Where("operator", i, algorithm) + " is " + Num(code) +
+               "; operator codes are " +
+               OperatorCodeList(IsRecordableOperator, "and", "..") +
+               ", negative for error-free operations");
+  }
+  const long long left = IntegerEntry(f.left, i, "left", algorithm);
+  const long long right = IntegerEntry(f.right, i, "right", algorithm);
+  std::string range =
+      "; operation " + Num(static_cast<long long>(i) + 1) + " may use ";
+  if (constants > 0) range += "constants -" + Num(constants) + "..-1 and ";
+  range += node > 1 ? "nodes 1.." + Num(node - 1) : "no node";
+  if (!OperandInGraph(left, node, constants)) {
+    Refuse("operandRange", Where("left", i, algorithm) + " is " + Num(left) +
+                               ", outside the graph" + range);
+  }
+  if (ReadsRightOperand(static_cast<int>(magnitude))) {
+    if (!OperandInGraph(right, node, constants)) {
+      Refuse("operandRange", Where("right", i, algorithm) + " is " +
+                                 Num(right) + ", outside the graph" + range);
+    }
+  } else if (right != 0) {
+    Refuse("operandRange", Where("right", i, algorithm) + " is " + Num(right) +
+                               "; a unary operation has right operand 0");
+  }
+  g.left[at] = static_cast<int>(left);
+  g.oper[at] = static_cast<int>(code);
+  g.right[at] = static_cast<int>(right);
+}
+
+// Checks the output field and enters the outputs into g as node numbers:
+// operation nodes nvary+1..nvary+m, or, with `outputs_are_operations` (a
+// compared pair), operation numbers 1..m.
+void CheckOutputs(const FieldView& output, long long nvary, std::size_t m,
+                  bool outputs_are_operations, int algorithm, Graph& g) {
+  const long long nodes = nvary + static_cast<long long>(m);
+  const long long first = outputs_are_operations ? 1 : nvary + 1;
+  const long long last =
+      outputs_are_operations ? static_cast<long long>(m) : nodes;
+  g.outputs.reserve(output.count);
+  for (std::size_t j = 0; j < output.count; ++j) {
+    const long long out = IntegerEntry(output, j, "output", algorithm);
+    if (out < first || out > last) {
+      Refuse("outputRange",
+             Where("output", j, algorithm) + " is " + Num(out) + "; outputs" +
+                 (outputs_are_operations ? " of a compared pair are operation"
+                                           " numbers "
+                                         : " are operation nodes ") +
+                 Num(first) + ".." + Num(last));
+    }
+    g.outputs.push_back(
+        static_cast<int>(outputs_are_operations ? out + nvary : out));
+  }
+}
+
 }  // namespace
 
 void Refuse(const char* id, const std::string& message) {
@@ -88,60 +155,10 @@ Graph CheckGraph(const GraphFields& f, int algorithm,
   g.right.assign(size, 0);
 
   for (std::size_t i = 0; i < m; ++i) {
-    const long long node = nvary + static_cast<long long>(i) + 1;
-    const std::size_t at = static_cast<std::size_t>(node - 1);
-    const long long code = IntegerEntry(f.oper, i, "operator", algorithm);
-    const long long magnitude = code < 0 ? -code : code;
-    if (magnitude > 2147483647LL ||
-        !IsRecordableOperator(static_cast<int>(magnitude))) {
-      Refuse("operatorRange",
-             Where("operator", i, algorithm) + " is " + Num(code) +
-                 "; operator codes are " +
-                 OperatorCodeList(IsRecordableOperator, "and", "..") +
-                 ", negative for error-free operations");
-    }
-    const long long left = IntegerEntry(f.left, i, "left", algorithm);
-    const long long right = IntegerEntry(f.right, i, "right", algorithm);
-    std::string range =
-        "; operation " + Num(static_cast<long long>(i) + 1) + " may use ";
-    if (constants > 0) range += "constants -" + Num(constants) + "..-1 and ";
-    range += node > 1 ? "nodes 1.." + Num(node - 1) : "no node";
-    if (!OperandInGraph(left, node, constants)) {
-      Refuse("operandRange", Where("left", i, algorithm) + " is " + Num(left) +
-                                 ", outside the graph" + range);
-    }
-    if (ReadsRightOperand(static_cast<int>(magnitude))) {
-      if (!OperandInGraph(right, node, constants)) {
-        Refuse("operandRange", Where("right", i, algorithm) + " is " +
-                                   Num(right) + ", outside the graph" + range);
-      }
-    } else if (right != 0) {
-      Refuse("operandRange", Where("right", i, algorithm) + " is " +
-                                 Num(right) +
-                                 "; a unary operation has right operand 0");
-    }
-    g.left[at] = static_cast<int>(left);
-    g.oper[at] = static_cast<int>(code);
-    g.right[at] = static_cast<int>(right);
+    CheckOperation(f, i, nvary, constants, algorithm, g);
   }
 
-  const long long first = outputs_are_operations ? 1 : nvary + 1;
-  const long long last =
-      outputs_are_operations ? static_cast<long long>(m) : nodes;
-  g.outputs.reserve(f.output.count);
-  for (std::size_t j = 0; j < f.output.count; ++j) {
-    const long long out = IntegerEntry(f.output, j, "output", algorithm);
-    if (out < first || out > last) {
-      Refuse("outputRange",
-             Where("output", j, algorithm) + " is " + Num(out) + "; outputs" +
-                 (outputs_are_operations ? " of a compared pair are operation"
-                                           " numbers "
-                                         : " are operation nodes ") +
-                 Num(first) + ".." + Num(last));
-    }
-    g.outputs.push_back(
-        static_cast<int>(outputs_are_operations ? out + nvary : out));
-  }
+  CheckOutputs(f.output, nvary, m, outputs_are_operations, algorithm, g);
   g.split = SplitNode(g.oper, g.nvary, g.operations);
   return g;
 }

@@ -391,7 +391,12 @@ void CRound::BoundOne(const double* B, int mode) {
   }
   const int npick = m_nMeasure;
   const int ntop = m_Graph.Top();
-  const int stage = mode == kStreamPlain ? kBoundPlain : kBoundDoubleDouble;
+  const int run = Round1StreamStage(mode);
+  const int stage = run == kStreamPlain ? kBoundPlain
+                    : run == kStreamExactData ||
+                            (mode & kStreamElementaryPairs) != 0
+                        ? kBoundPairs
+                        : kBoundDoubleDouble;
   m_dBound = ROUND1_BOUND(m_pValue, m_Graph.Cons(), nodes, m_Graph.Left(),
                           m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
                           nvary, nfind, npick, ntop, m_dResult, B, m_pWgtLft,
@@ -436,7 +441,8 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                                                 : kStreamAccurate;
   const int ntop = m_Graph.Top();
   double scratch = 0.0;
-  if (Round1DenseChosen(nodes, nfind, mode)) {
+  const bool dense = Round1DenseChosen(nodes, nfind, mode);
+  if (dense) {
     // Small enough for the node x output matrix to stay in cache: the dense
     // kernel is the faster evaluation (same numbers, round1_stream.h).
     const int32_t ld = Max(nodes, ldd);
@@ -467,35 +473,57 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
     m_nStreamUsed = acc_work;
     m_nDenseUsed = static_cast<int64_t>(nodes) * nfind;
     if (bound && BoundsAfter(error)) BoundOne(bound_b, mode);
-    if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
-    return;
+    if (!NeedsPairs(bound, error, mode)) {
+      if (error == 0 && to_copy == 1 && npick != 0) {
+        PostScale(A, B, nvary, nfind);
+      }
+      return;
+    }
   }
-  m_nDenseUsed = 0;
-  EnsureBuffers(nodes, nfind, ldd);
-  CopyDoubles(m_pValue, m_Graph.Data(), nvary);
+  // The streamed sweep: the evaluation itself, or (after either kernel)
+  // its repetition with the elementary partials in double-double where the
+  // bound said those in double could not be trusted (the same numbers as
+  // the dense kernel otherwise, round1_stream.h).
   const CSweepPoll poll(context);
-  // The sweep hands out slots as it goes; the work space keeps the number
-  // the last graph needed. When a graph needs more, the sweep says so at
-  // once and the slots are counted before it runs again.
-  int nslot = Max(m_nSlots, nvary + 1);
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    EnsureStreamBuffers(nodes, nslot,
-                        Round1StreamWork(nodes, nslot, nfind, mode));
-    ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes, m_Graph.Left(),
-                  m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(), nvary, nfind,
-                  npick, ntop, error, m_pWgtLft, m_pWgtRgt, m_pNdcol, copy,
-                  to_copy ? A : (bound ? nullptr : &scratch),
-                  bound ? bound_b : (to_copy ? B : &scratch), nslot,
-                  m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, mode, poll.Get());
-    m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, mode);
-    m_nSlots = nslot;
-    if (error != kStreamSlots) break;
-    nslot = ROUND1_SLOTS(nodes, m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
-                         m_Graph.Out(), nvary, nfind, m_pSlotWork);
-  }
-  Require(error != kStreamSlots, "EvaluateOne: slot count too small");
-  if (bound && BoundsAfter(error)) BoundOne(bound_b, mode);
+  auto stream = [&](int run_mode) {
+    m_nDenseUsed = 0;
+    EnsureBuffers(nodes, nfind, ldd);
+    CopyDoubles(m_pValue, m_Graph.Data(), nvary);
+    // The sweep hands out slots as it goes; the work space keeps the number
+    // the last graph needed. When a graph needs more, the sweep says so at
+    // once and the slots are counted before it runs again.
+    int nslot = Max(m_nSlots, nvary + 1);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      EnsureStreamBuffers(nodes, nslot,
+                          Round1StreamWork(nodes, nslot, nfind, run_mode));
+      ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes,
+                    m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
+                    m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
+                    m_pWgtRgt, m_pNdcol, copy,
+                    to_copy ? A : (bound ? nullptr : &scratch),
+                    bound ? bound_b : (to_copy ? B : &scratch), nslot,
+                    m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, run_mode,
+                    poll.Get());
+      m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, run_mode);
+      m_nSlots = nslot;
+      if (error != kStreamSlots) break;
+      nslot = ROUND1_SLOTS(nodes, m_Graph.Left(), m_Graph.Oper(),
+                           m_Graph.Right(), m_Graph.Out(), nvary, nfind,
+                           m_pSlotWork);
+    }
+    Require(error != kStreamSlots, "EvaluateOne: slot count too small");
+    if (bound && BoundsAfter(error)) BoundOne(bound_b, run_mode);
+  };
+  if (!dense) stream(mode);
+  if (NeedsPairs(bound, error, mode)) stream(mode | kStreamElementaryPairs);
   if (error == 0 && to_copy == 1 && npick != 0) PostScale(A, B, nvary, nfind);
+}
+
+bool CRound::NeedsPairs(bool bound, int error, int mode) const {
+  // Outside the trusted range the number is not trusted anyway (the range
+  // check tells it), and a repetition would change nothing of that.
+  return bound && mode == kStreamAccurate && BoundsAfter(error) &&
+         m_dBound > kClassicAccuracyLimit && !OutsideTrustedRange();
 }
 
 void CRound::PostScale(double* A, double* B, int32_t nvary,

@@ -78,6 +78,10 @@ class CRound final : public CRoundBase {
   // The bound of the evaluation just run from its data derivatives B
   // (NFIND x NVARY), into m_dBound.
   void BoundOne(const double* B, int mode);
+  // Whether the evaluation just run in `mode` is to be repeated with the
+  // elementary partials in double-double: its bound exceeds the warning's
+  // limit with them in double, inside the trusted range.
+  bool NeedsPairs(bool bound, int error, int mode) const;
   // Scales the host matrices of one algorithm as the measure shows them.
   void PostScale(double* A, double* B, int32_t nvary, int32_t nfind) const;
 

@@ -99,6 +99,36 @@ DRAVIK_DD_INLINE double EntryRounding(DoubleDouble a, DoubleDouble x,
   return acc + low;
 }
 
+// The same for one term, a x - z.
+DRAVIK_DD_INLINE double ProductRounding(DoubleDouble a, DoubleDouble x,
+                                        DoubleDouble z) {
+  const DoubleDouble p = TwoProduct(a.hi, x.hi);
+  const DoubleDouble t = TwoSum(p.hi, -z.hi);
+  const DoubleDouble c1 = TwoProduct(a.hi, x.lo);
+  const DoubleDouble c2 = TwoProduct(a.lo, x.hi);
+  double low = t.lo + a.lo * x.lo + (c1.lo + c2.lo);
+  double acc = t.hi;
+  const double terms[4] = {p.lo, c1.hi, c2.hi, -z.lo};
+  for (double v : terms) {
+    const DoubleDouble e = TwoSum(acc, v);
+    acc = e.hi;
+    low += e.lo;
+  }
+  return acc + low;
+}
+
+// The rounding of one entry of CI x + CJ y: nothing where both entries
+// are zero, one product's where one is.
+DRAVIK_DD_INLINE double CombinedRounding(DoubleDouble a, DoubleDouble x,
+                                         DoubleDouble b, DoubleDouble y,
+                                         DoubleDouble z) {
+  if (y.hi == 0.0 && y.lo == 0.0) {
+    return x.hi == 0.0 && x.lo == 0.0 ? 0.0 : ProductRounding(a, x, z);
+  }
+  if (x.hi == 0.0 && x.lo == 0.0) return ProductRounding(b, y, z);
+  return EntryRounding(a, x, b, y, z);
+}
+
 // Squares of roundings are summed times 2^500: roundings from 2^-1000 to
 // 2^-30 (the entries are of order 1, at most 2^65 after cancellation)
 // keep normal squares.
@@ -113,12 +143,13 @@ DRAVIK_FMA_CLONES void FACTOR_COMBINE_RESIDUAL(
     double* ZL, double& SQUARES, double& RESIDUAL) {
   double squares = 0.0;
   double rounding = 0.0;
-  const DoubleDouble none{0.0, 0.0};
   if (CJ.hi == 0.0 && CJ.lo == 0.0) {
     for (int r = 0; r < N; ++r) {
       const DoubleDouble x{XH[r], XL[r]};
       const DoubleDouble z = Product(CI, x);
-      const double e = EntryRounding(CI, x, none, none, z) * kRoundingUp;
+      const double e =
+          (x.hi == 0.0 && x.lo == 0.0 ? 0.0 : ProductRounding(CI, x, z)) *
+          kRoundingUp;
       ZH[r] = z.hi;
       ZL[r] = z.lo;
       squares += z.hi * z.hi;
@@ -129,7 +160,7 @@ DRAVIK_FMA_CLONES void FACTOR_COMBINE_RESIDUAL(
       const DoubleDouble x{XH[r], XL[r]};
       const DoubleDouble y{YH[r], YL[r]};
       const DoubleDouble z = Sum(Product(CI, x), Product(CJ, y));
-      const double e = EntryRounding(CI, x, CJ, y, z) * kRoundingUp;
+      const double e = CombinedRounding(CI, x, CJ, y, z) * kRoundingUp;
       ZH[r] = z.hi;
       ZL[r] = z.lo;
       squares += z.hi * z.hi;

@@ -83,6 +83,32 @@ double RelativeSize(double* V, int n, const int* PTR) {
   return size / scale;
 }
 
+// FCUR(J) = the objective at column J of V; true when it raised the stop
+// flag.
+bool EvaluateColumn(SearchObjective& objective, double* V, int n, int J,
+                    double* FCUR) {
+  int stop = 0;
+  FCUR[J - 1] = objective.Evaluate(Column(V, n, J), stop);
+  return stop == kStop;
+}
+
+// VBAR = the centroid of the vertices PTR(1..n), all but the worst.
+void Centroid(double* V, int n, const int* PTR, double* VBAR) {
+  for (int I = 1; I <= n; ++I) {
+    double sum = 0.0;
+    for (int J = 1; J <= n; ++J) sum += Elem(V, n, I, PTR[J - 1]);
+    VBAR[I - 1] = sum / n;
+  }
+}
+
+// Column `to` of V = a * column `from` of V + b * VBAR.
+void Combine(double* V, int n, int to, double a, int from, double b,
+             const double* VBAR) {
+  for (int I = 1; I <= n; ++I) {
+    Elem(V, n, I, to) = a * Elem(V, n, I, from) + b * VBAR[I - 1];
+  }
+}
+
 }  // namespace
 
 void NMS_FOR(double* D, const int& N, double* FCUR, double* V, double* VBAR,
@@ -97,8 +123,7 @@ void NMS_FOR(double* D, const int& N, double* FCUR, double* V, double* VBAR,
   FCUR[0] = objective.Evaluate(D, stop);
   if (stop == kStop) return;
   for (int J = 2; J <= n + 1; ++J) {
-    FCUR[J - 1] = objective.Evaluate(Column(V, n, J), stop);
-    if (stop == kStop) return;
+    if (EvaluateColumn(objective, V, n, J, FCUR)) return;
   }
 
   bool full_sort = true;
@@ -110,29 +135,20 @@ void NMS_FOR(double* D, const int& N, double* FCUR, double* V, double* VBAR,
       return;
     }
 
-    for (int I = 1; I <= n; ++I) {
-      double sum = 0.0;
-      for (int J = 1; J <= n; ++J) sum += Elem(V, n, I, PTR[J - 1]);
-      VBAR[I - 1] = sum / n;
-    }
+    Centroid(V, n, PTR, VBAR);
 
     const int worst = PTR[n];
     for (int I = 1; I <= n; ++I) {
       Elem(V, n, I, reflected) = (1.0 + kReflection) * VBAR[I - 1] -
                                  kReflection * Elem(V, n, I, worst);
     }
-    FCUR[reflected - 1] = objective.Evaluate(Column(V, n, reflected), stop);
-    if (stop == kStop) return;
+    if (EvaluateColumn(objective, V, n, reflected, FCUR)) return;
     int new_vertex = reflected;
 
     if (FCUR[reflected - 1] > FCUR[PTR[n - 1] - 1]) {
       if (FCUR[reflected - 1] > FCUR[PTR[0] - 1]) {
-        for (int I = 1; I <= n; ++I) {
-          Elem(V, n, I, trial) = kExpansion * Elem(V, n, I, reflected) +
-                                 (1.0 - kExpansion) * VBAR[I - 1];
-        }
-        FCUR[trial - 1] = objective.Evaluate(Column(V, n, trial), stop);
-        if (stop == kStop) return;
+        Combine(V, n, trial, kExpansion, reflected, 1.0 - kExpansion, VBAR);
+        if (EvaluateColumn(objective, V, n, trial, FCUR)) return;
         if (FCUR[trial - 1] > FCUR[reflected - 1]) new_vertex = trial;
       }
     } else {
@@ -140,12 +156,8 @@ void NMS_FOR(double* D, const int& N, double* FCUR, double* V, double* VBAR,
       // reflection.
       const int base =
           FCUR[reflected - 1] > FCUR[worst - 1] ? reflected : worst;
-      for (int I = 1; I <= n; ++I) {
-        Elem(V, n, I, trial) = kContraction * Elem(V, n, I, base) +
-                               (1.0 - kContraction) * VBAR[I - 1];
-      }
-      FCUR[trial - 1] = objective.Evaluate(Column(V, n, trial), stop);
-      if (stop == kStop) return;
+      Combine(V, n, trial, kContraction, base, 1.0 - kContraction, VBAR);
+      if (EvaluateColumn(objective, V, n, trial, FCUR)) return;
       if (FCUR[trial - 1] > FCUR[base - 1]) {
         new_vertex = trial;
       } else {
@@ -156,8 +168,7 @@ void NMS_FOR(double* D, const int& N, double* FCUR, double* V, double* VBAR,
             Elem(V, n, I, vertex) =
                 kShrink * (Elem(V, n, I, best) + Elem(V, n, I, vertex));
           }
-          FCUR[vertex - 1] = objective.Evaluate(Column(V, n, vertex), stop);
-          if (stop == kStop) return;
+          if (EvaluateColumn(objective, V, n, vertex, FCUR)) return;
         }
         full_sort = true;
         continue;

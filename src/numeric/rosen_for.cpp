@@ -67,6 +67,51 @@ void RotateDirections(double* P, int n, const double* BIGDEL) {
   }
 }
 
+// One sweep of a stage: a trial step along each direction I in turn
+// (column I of P, signed length DEL(I)). A step that raises the value is
+// kept, added to BIGDEL(I) and tripled; any other is undone, reversed and
+// halved. `value` is the value at D. True when the objective raised the
+// stop flag (D is then the point of that evaluation).
+bool ProbeDirections(double* D, int n, double* P, double* DEL, double* DSAVE,
+                     double* BIGDEL, double& value,
+                     SearchObjective& objective) {
+  int stop = 0;
+  for (int I = 1; I <= n; ++I) {
+    const double step = DEL[I - 1];
+    const double old_value = value;
+    CopyVector(D, n, DSAVE);
+    for (int J = 1; J <= n; ++J) D[J - 1] += step * Elem(P, n, J, I);
+    value = objective.Evaluate(D, stop);
+    if (stop == kStop) return true;
+    // Only a strict rise is a success: an equal value, and a NaN, are
+    // failures, so the value never decreases and never becomes NaN.
+    if (value > old_value) {
+      BIGDEL[I - 1] += step;
+      DEL[I - 1] = kExpansion * step;
+    } else {
+      DEL[I - 1] = kFailureFactor * step;
+      CopyVector(DSAVE, n, D);
+      value = old_value;
+    }
+  }
+  return false;
+}
+
+// Whether some direction progressed more than `threshold` in the stage. A
+// direction whose progress is at most the threshold counts as none; its
+// weight is raised to the threshold so that the rotation keeps it.
+bool Progressed(double* BIGDEL, int n, double threshold) {
+  bool progressed = false;
+  for (int I = 1; I <= n; ++I) {
+    if (std::fabs(BIGDEL[I - 1]) > threshold) {
+      progressed = true;
+    } else {
+      BIGDEL[I - 1] = threshold;
+    }
+  }
+  return progressed;
+}
+
 }  // namespace
 
 int ROSEN_FOR(double* D, const int& N, double* P, double* DEL, double* DOLD,
@@ -95,23 +140,8 @@ int ROSEN_FOR(double* D, const int& N, double* P, double* DEL, double* DOLD,
     }
 
     for (int sweep = 1; sweep <= kNiter[precision - 1]; ++sweep) {
-      for (int I = 1; I <= n; ++I) {
-        const double step = DEL[I - 1];
-        const double old_value = value;
-        CopyVector(D, n, DSAVE);
-        for (int J = 1; J <= n; ++J) D[J - 1] += step * Elem(P, n, J, I);
-        value = objective.Evaluate(D, stop);
-        if (stop == kStop) return kRosenStopped;
-        // Only a strict rise is a success: an equal value, and a NaN, are
-        // failures, so the value never decreases and never becomes NaN.
-        if (value > old_value) {
-          BIGDEL[I - 1] += step;
-          DEL[I - 1] = kExpansion * step;
-        } else {
-          DEL[I - 1] = kFailureFactor * step;
-          CopyVector(DSAVE, n, D);
-          value = old_value;
-        }
+      if (ProbeDirections(D, n, P, DEL, DSAVE, BIGDEL, value, objective)) {
+        return kRosenStopped;
       }
     }
 
@@ -123,18 +153,8 @@ int ROSEN_FOR(double* D, const int& N, double* P, double* DEL, double* DOLD,
     }
     if (n == 1) continue;
 
-    // A direction whose progress is at most the threshold counts as none;
-    // its weight is raised to the threshold so that the rotation keeps it.
     const double threshold = kEps[precision - 1] * base_step;
-    bool progressed = false;
-    for (int I = 1; I <= n; ++I) {
-      if (std::fabs(BIGDEL[I - 1]) > threshold) {
-        progressed = true;
-      } else {
-        BIGDEL[I - 1] = threshold;
-      }
-    }
-    if (!progressed) {
+    if (!Progressed(BIGDEL, n, threshold)) {
       PrintSearchMessage(kInsufficientProgressMessage, sink);
       return kRosenNoProgress;
     }

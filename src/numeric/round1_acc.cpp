@@ -12,7 +12,9 @@
 //
 // The node values are those of ROUND1_FOR, in double: the number is that of
 // the computed values. What differs is the derivative stage: the local
-// partial derivatives of division and square root, both backward passes
+// partial derivatives of division and square root (at the exact data also
+// those of the elementary functions, elementary_pairs.h), both backward
+// passes
 // and the scaling by the node values are carried out in double-double (the
 // sums of a node's contributions as accumulating pairs, double_double.h)
 // and rounded to double once, at the end. In plain double, a derivative made of
@@ -28,6 +30,7 @@
 #include "base/elementary.h"
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
+#include "numeric/elementary_pairs.h"
 #include "numeric/round1_stages.h"
 #include "numeric/round_failure.h"
 
@@ -187,7 +190,8 @@ void SweepPlain(const SweepGraph& g, double* derivs, double* pairs,
 // parts in VALUE, WGTLFT and WGTRGT, the low parts of the values in
 // value_lo and the partials in `partials`. An elementary code is evaluated
 // in double at the high parts of its operands (its rule has no
-// double-double form). Returns 0 or the failure number of ROUND1_FOR.
+// double-double form), its partials in double-double there
+// (elementary_pairs.h). Returns 0 or the failure number of ROUND1_FOR.
 int Round1ExactForward(const Vector1<double>& value, double* value_lo,
                  const Vector1<const double>& cons,
                  const Vector1<const int>& nlop,
@@ -211,6 +215,8 @@ int Round1ExactForward(const Vector1<double>& value, double* value_lo,
       const int failure = nerr::ElementaryFailure(
           EvaluateElementary(magnitude, xl.hi, xr.hi, v.hi, wl.hi, wr.hi));
       if (failure != 0) return failure;
+      ElementaryPartialLows(magnitude, xl.hi, xr.hi, v.hi, wl.hi,
+                            binary ? wr.hi : 0.0, wl.lo, wr.lo);
     } else {
       switch (magnitude) {
         case kOpSubtract:

@@ -9,6 +9,7 @@
 
 #include "base/elementary.h"
 #include "base/operator_table.h"
+#include "numeric/elementary_pairs.h"
 #include "numeric/round1_stages.h"
 
 namespace dravik {
@@ -32,11 +33,13 @@ struct StageErrors {
   double quotient;
   double product;
   double addition;
+  bool pairs;  // the elementary partials in double-double
 };
 
 StageErrors ErrorsOf(int stage) {
-  if (stage == kBoundPlain) return {kUnit, kUnit, kUnit};
-  return {4.0 * kUnit * kUnit, 24.0 * kUnit * kUnit, 4.0 * kUnit * kUnit};
+  if (stage == kBoundPlain) return {kUnit, kUnit, kUnit, false};
+  return {4.0 * kUnit * kUnit, 24.0 * kUnit * kUnit, 4.0 * kUnit * kUnit,
+          stage == kBoundPairs};
 }
 
 // Whether each partial of an arithmetic row is a rounded quotient, read
@@ -113,7 +116,9 @@ DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
   n.pl = std::fabs(dl);
   n.pr = binary ? std::fabs(dr) : 0.0;
   if (IsElementary(magnitude)) {
-    n.el = ElementaryPartialError(magnitude, x, y);
+    n.el = stage.pairs ? ElementaryPairError(magnitude, x, y, value[i - 1],
+                                             dl, dr)
+                       : ElementaryPartialError(magnitude, x, y);
     n.er = n.el;
   } else {
     bool ql = false;
@@ -171,8 +176,6 @@ RowBounds Sweep(const Graph& g, int nodes, const int* ndxout, int nvary,
     if (n.right > 0) PassOn(S, E, n.right, n.pr, n.er, si, ei, stage);
     if (ntop == kNoSplit) rows.Add(RowError(noper[i - 1], value[i - 1], si, ei));
   }
-  // The data derivatives rounded to double once.
-  for (int i = 0; i < nvary; ++i) E[i] += kUnit * S[i];
   if (ntop == kNoSplit || ntop == kNoRoundedOperation) return rows;
   // The second pass of a composed graph: sensitivities through error-free
   // operations only, from the outputs down to NTOP; a rounded operation
@@ -299,8 +302,16 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
   auto scale = [&](int i) {
     return by_largest ? xmax : std::fabs(VALUE[i]);
   };
-  // sum_i (scale_i E_i)^2 and sum_i scale_i E_i, doubled for the bound's
-  // own rounding.
+  // The data derivatives' bounds, E(i) after the sweep, with their
+  // rounding to double once (u |B(J, I)| weighted); then sum_i (scale_i
+  // E_i)^2, doubled for the bound's own rounding.
+  auto rounded = [&]() {
+    for (int i = 0; i < nvary; ++i) {
+      double r = 0.0;
+      for (int j = 0; j < nfind; ++j) r += w[j] * std::fabs(deriv(i, j));
+      E[i] += kUnit * r;
+    }
+  };
   auto data_norm = [&]() {
     double s = 0.0;
     for (int i = 0; i < nvary; ++i) s += (scale(i) * E[i]) * (scale(i) * E[i]);
@@ -318,6 +329,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
       }
     }
     Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+    rounded();
     double dj = data_norm();
     if (npick == 7) {
       if (ymax == 0.0) return 0.0;
@@ -358,6 +370,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
     }
     const RowBounds rows =
         Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+    rounded();
     const double dd = data_norm();
     const double dr = 2.0 * std::sqrt(rows.squares);
     if (dd == 0.0 && dr == 0.0) return 0.0;
@@ -380,6 +393,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
   if (m == 4) den += ymax;
   const RowBounds rows =
       Sweep(graph, nodes, NDXOUT, nvary, nfind, NTOP, w, stage, S, E);
+  rounded();
   double dden = 0.0;
   for (int i = 0; i < nvary; ++i) dden += scale(i) * E[i];
   dden *= 2.0;

@@ -43,9 +43,12 @@
 
 namespace dravik {
 
-// The derivative stages, as Round1StreamMode numbers them.
+// The derivative stages: plain double; double-double with the elementary
+// partials in double; double-double with them in double-double too
+// (kStreamElementaryPairs, and the exact-data stage).
 inline constexpr int kBoundPlain = 0;
 inline constexpr int kBoundDoubleDouble = 1;
+inline constexpr int kBoundPairs = 2;
 
 // Doubles of WORK ROUND1_BOUND needs.
 inline constexpr long long Round1BoundWork(long long nodes, long long nvary,
@@ -73,7 +76,7 @@ bool Round1HasLibraryPartials(const int& NODES, const int* NOPER,
 //   WGTLFT, WGTRGT     in   the local partials in double, node-indexed, as
 //                           the evaluation left them (not with
 //                           kStreamFormPartials)
-//   STAGE              in   kBoundPlain or kBoundDoubleDouble
+//   STAGE              in   kBoundPlain, kBoundDoubleDouble or kBoundPairs
 //   WORK(Round1BoundWork(NODES, NVARY, NFIND))  work
 // Returns the bound on the relative error of RESULT (0 where nothing is
 // rounded on the way, +Inf where no bound holds).

@@ -138,7 +138,8 @@ int Round1Forward(const Vector1<double>& value,
     const double xr = binary ? operand(nrop(i)) : 0.0;
     const long long magnitude = OperatorMagnitude(noper(i));
     // Low parts of the partials in double-double: zero unless a quotient
-    // (the elementary functions' partials come in double only).
+    // (the elementary functions' partials come in double here; the
+    // streamed sweep forms theirs in double-double on request).
     double left_lo = 0.0;
     double right_lo = 0.0;
     if (IsElementary(magnitude)) {

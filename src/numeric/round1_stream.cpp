@@ -25,6 +25,7 @@
 
 #include "base/operator_table.h"
 #include "numeric/double_double.h"
+#include "numeric/elementary_pairs.h"
 #include "numeric/fold_factor.h"
 #include "numeric/index.h"
 #include "numeric/round1.h"
@@ -75,6 +76,7 @@ struct Sweep {
   const double* wgtlft;
   const double* wgtrgt;
   bool stored;
+  bool elementary_pairs;  // the elementary partials' low parts formed too
   int elem;  // kept elementary partials above the node being swept
   int nelem;
   // The partials in double-double, four per node, node 1 first, or null
@@ -535,12 +537,15 @@ DRAVIK_DD_INLINE void PairPartials(const Sweep& s, int i, int code,
     p[2] = s.wgtrgt[i - 1];
     p[1] = 0.0;
     p[3] = 0.0;
+    const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+    const double xr =
+        ReadsRightOperand(code) ? Operand(s.value, s.cons, s.nrop[i - 1]) : 0.0;
     if (!IsElementary(magnitude)) {
-      const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
-      const double xr = ReadsRightOperand(code)
-                            ? Operand(s.value, s.cons, s.nrop[i - 1])
-                            : 0.0;
       PartialLows(magnitude, xl, xr, s.value[i - 1], p[0], p[2], p[1], p[3]);
+    } else if (s.elementary_pairs) {
+      // Formed at the node's own row (elementary_pairs.h).
+      ElementaryPartialLows(magnitude, xl, xr, s.value[i - 1], p[0],
+                            ReadsRightOperand(code) ? p[2] : 0.0, p[1], p[3]);
     }
   } else {
     const long long magnitude = OperatorMagnitude(code);
@@ -549,6 +554,15 @@ DRAVIK_DD_INLINE void PairPartials(const Sweep& s, int i, int code,
       p[1] = 0.0;
       p[2] = s.wgtrgt[s.elem];
       p[3] = 0.0;
+      if (s.elementary_pairs) {
+        const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
+        const double xr = ReadsRightOperand(code)
+                              ? Operand(s.value, s.cons, s.nrop[i - 1])
+                              : 0.0;
+        ElementaryPartialLows(magnitude, xl, xr, s.value[i - 1], p[0],
+                              ReadsRightOperand(code) ? p[2] : 0.0, p[1],
+                              p[3]);
+      }
     } else {
       const double xl = Operand(s.value, s.cons, s.nlop[i - 1]);
       const double xr = ReadsRightOperand(code)
@@ -1073,6 +1087,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   double* comp = sums + m;
   const bool exact_data = mode == kStreamExactData;
   const bool keep = Round1StreamKeepsPartials(MODE);
+  const bool pairs = dd && (MODE & kStreamElementaryPairs) != 0;
   double* partials = exact_data ? comp + m : nullptr;
   double* value_lo =
       exact_data ? partials + 4 * static_cast<std::ptrdiff_t>(nodes) : nullptr;
@@ -1122,6 +1137,7 @@ void ROUND1_STREAM(double* VALUE, const double* CONS, double& RESULT,
   s.wgtlft = WGTLFT;
   s.wgtrgt = WGTRGT;
   s.stored = keep && !exact_data;
+  s.elementary_pairs = pairs;
   s.nelem = nelem;
   s.partials = partials;
   s.value_lo = value_lo;

@@ -109,10 +109,17 @@ inline constexpr long long Round1StreamIntWork(long long nodes,
 // keeps them.
 inline constexpr int kStreamFormPartials = 4;
 
+// Added to kStreamAccurate: the elementary functions' partials in
+// double-double too (elementary_pairs.h), formed at each node's own row in
+// the sweep; a few hundred nanoseconds per elementary node, so the classic
+// analysis asks for them only where its bound says the partials in double
+// cannot be trusted. The exact-data stage always forms them.
+inline constexpr int kStreamElementaryPairs = 8;
+
 // The derivative stage of a MODE (a Round1StreamMode, perhaps with
-// kStreamFormPartials added).
+// kStreamFormPartials or kStreamElementaryPairs added).
 inline constexpr int Round1StreamStage(int mode) {
-  return mode & ~kStreamFormPartials;
+  return mode & ~(kStreamFormPartials | kStreamElementaryPairs);
 }
 
 // Whether ROUND1_STREAM in MODE keeps every node's local partials from its

@@ -36,9 +36,7 @@ void SearchRecord::Keep(const double* x, double value, bool permitted) {
   m_Summary.bestAt = m_Summary.evaluations;
 }
 
-double SearchRecord::Evaluate(double* x, int& stop) {
-  stop = 0;
-  CRoundBase& round = *m_Context.Round();
+bool SearchRecord::EndsBeforeEvaluating(int& stop) {
   // A replayed search makes no host call for minutes: it ends the process
   // itself when asked to (see host::TerminationPending).
   if (host::TerminationPending()) host::EndProcess();
@@ -49,40 +47,25 @@ double SearchRecord::Evaluate(double* x, int& stop) {
     stop = 1;
     m_Summary.end = SearchEnd::kStoppedByUser;
     m_bEnded = true;
-    return 0.0;
+    return true;
   }
   if (m_Settings.budget > 0 && m_Summary.evaluations >= m_Settings.budget) {
     // The budget is spent: the point is not evaluated. The report is the
     // one of the call limit.
+    CRoundBase& round = *m_Context.Round();
     CException limit(kCallLimit, round.Evaluations(), round.GetResult());
     m_Context.Report(limit);
     m_Context.SetStopped();
     stop = 1;
     m_Summary.end = SearchEnd::kEvaluationLimit;
     m_bEnded = true;
-    return 0.0;
+    return true;
   }
-  ++m_Summary.evaluations;
-  if (!Inside(x)) {
-    // Outside the box the algorithm is not run: the value falls with the
-    // distance, so that every search turns back.
-    ++m_Summary.outside;
-    return -(1.0 +
-             BOX_EXCESS(x, m_nCount, m_Settings.lower, m_Settings.upper));
-  }
+  return false;
+}
 
-  EvaluationOutcome outcome;
-  const double value = Objective(x, stop, m_Context, &outcome);
-  if (outcome.interrupted) {
-    // Stopped part way: as if the interrupt had come before it, except that
-    // the analysis holds the stopped evaluation's state now.
-    --m_Summary.evaluations;
-    m_Summary.end = SearchEnd::kStoppedByUser;
-    m_bEnded = true;
-    m_bLastIsBest = false;
-    return 0.0;
-  }
-  m_bLastIsBest = false;
+void SearchRecord::Count(const double* x, double value,
+                         const EvaluationOutcome& outcome) {
   if (outcome.failure >= 0) {
     ++m_Summary.failures;
     if (IsCountedFailure(outcome.failure)) {
@@ -99,17 +82,41 @@ double SearchRecord::Evaluate(double* x, int& stop) {
     if (!permitted) ++m_Summary.forbidden;
     Keep(x, value, permitted);
   }
+}
+
+SearchEnd SearchRecord::EndOf(const EvaluationOutcome& outcome) {
+  if (outcome.instability) return SearchEnd::kThreshold;
+  if (outcome.limit) return SearchEnd::kEvaluationLimit;
+  if (outcome.failure >= 0) return SearchEnd::kFailed;
+  return SearchEnd::kStoppedByUser;
+}
+
+double SearchRecord::Evaluate(double* x, int& stop) {
+  stop = 0;
+  if (EndsBeforeEvaluating(stop)) return 0.0;
+  ++m_Summary.evaluations;
+  if (!Inside(x)) {
+    // Outside the box the algorithm is not run: the value falls with the
+    // distance, so that every search turns back.
+    ++m_Summary.outside;
+    return -(1.0 + BOX_EXCESS(x, m_nCount, m_Settings.lower, m_Settings.upper));
+  }
+
+  EvaluationOutcome outcome;
+  const double value = Objective(x, stop, m_Context, &outcome);
+  m_bLastIsBest = false;
+  if (outcome.interrupted) {
+    // Stopped part way: as if the interrupt had come before it, except that
+    // the analysis holds the stopped evaluation's state now.
+    --m_Summary.evaluations;
+    m_Summary.end = SearchEnd::kStoppedByUser;
+    m_bEnded = true;
+    return 0.0;
+  }
+  Count(x, value, outcome);
   if (stop != 0) {
     m_bEnded = true;
-    if (outcome.instability) {
-      m_Summary.end = SearchEnd::kThreshold;
-    } else if (outcome.limit) {
-      m_Summary.end = SearchEnd::kEvaluationLimit;
-    } else if (outcome.failure >= 0) {
-      m_Summary.end = SearchEnd::kFailed;
-    } else {
-      m_Summary.end = SearchEnd::kStoppedByUser;
-    }
+    m_Summary.end = EndOf(outcome);
   }
   return value;
 }

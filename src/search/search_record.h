@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "numeric/maxim.h"
 #include "base/exception.h"
+#include "numeric/maxim.h"
 #include "search/objective.h"
 
 namespace dravik {
@@ -30,10 +30,10 @@ struct SearchSettings {
 // What one search did.
 struct SearchSummary {
   SearchEnd end = SearchEnd::kNoProgress;
-  int32_t evaluations = 0;   // objective calls of this search (box tests too)
-  int32_t outside = 0;       // trial points outside the box (not evaluated)
-  int32_t forbidden = 0;     // points a constraint of 0 or less forbids
-  int32_t failures = 0;      // evaluations that failed (value taken as 0)
+  int32_t evaluations = 0;  // objective calls of this search (box tests too)
+  int32_t outside = 0;      // trial points outside the box (not evaluated)
+  int32_t forbidden = 0;    // points a constraint of 0 or less forbids
+  int32_t failures = 0;     // evaluations that failed (value taken as 0)
   // numerical failures by their slot in the failure counts (CountSlot)
   int32_t failureCodes[kCountedFailures] = {};
   int32_t otherFailures = 0;  // failures outside the numerical codes
@@ -45,8 +45,9 @@ struct SearchSummary {
 class SearchRecord final : public SearchObjective {
  public:
   // `best` is the caller's array of n doubles that receives the best point.
-  SearchRecord(CSearchContext& context, int32_t n, const SearchSettings& settings,
-               double* best, SearchSummary& summary);
+  SearchRecord(CSearchContext& context, int32_t n,
+               const SearchSettings& settings, double* best,
+               SearchSummary& summary);
   SearchRecord(const SearchRecord&) = delete;
   SearchRecord& operator=(const SearchRecord&) = delete;
 
@@ -59,6 +60,14 @@ class SearchRecord final : public SearchObjective {
   void Finish(double* point, SearchEnd routineEnd);
 
  private:
+  // Ends the search before x is evaluated, when the user asked to stop or
+  // the budget is spent: sets stop and the ending, and answers true.
+  bool EndsBeforeEvaluating(int& stop);
+  // Counts what the evaluation of x to `value` came to: a failure by its
+  // code, a forbidden point, or a point offered to the best.
+  void Count(const double* x, double value, const EvaluationOutcome& outcome);
+  // How a search that the evaluation's stop flag ended, ended.
+  static SearchEnd EndOf(const EvaluationOutcome& outcome);
   bool Inside(const double* x) const;
   // Keeps x when it beats the best point so far (KEEP_BEST's rule).
   void Keep(const double* x, double value, bool permitted);
@@ -69,8 +78,8 @@ class SearchRecord final : public SearchObjective {
   double* m_pBest;
   SearchSummary& m_Summary;
   bool m_bHaveBest = false;
-  bool m_bLastIsBest = false;   // the analysis object's state is the best's
-  bool m_bEnded = false;        // the stop flag set the ending
+  bool m_bLastIsBest = false;  // the analysis object's state is the best's
+  bool m_bEnded = false;       // the stop flag set the ending
   double m_dBest = 0.0;
 };
 

@@ -234,8 +234,9 @@ TEST(FactorCombine, CancellingCombinationKeepsDoubleDoubleAccuracy) {
 // The rounding FACTOR_COMBINE_RESIDUAL reports is the one made: against
 // the exact a x + b y - z in MPFR, never below it (up to the 2^-150 of the
 // terms the caller adds) and not above it by more than a unit of itself;
-// for general coefficients, for cancelling ones (to 1e-12, 1e-30 and
-// exactly of the terms), and zero where the combination is exact (a power
+// for general coefficients (and one term alone, and entries zero in one
+// column or both), for cancelling ones (to 1e-12, 1e-30 and exactly of the
+// terms), and zero where the combination is exact (a power
 // of two times a column; columns of disjoint rows summed).
 TEST(FactorCombine, ResidualIsTheRoundingMade) {
   std::mt19937_64 rng(29);
@@ -287,6 +288,14 @@ TEST(FactorCombine, ResidualIsTheRoundingMade) {
           f.H(i, 2) = w.hi;
           f.L(i, 2) = w.lo;
         }
+      }
+      // Some combinations of one term; some entries zero in one column
+      // (a product alone there) or in both.
+      if (cancel == 1.0 && trial % 2 == 0) b = {0.0, 0.0};
+      if (trial % 5 == 1) {
+        f.H(1, 1) = f.L(1, 1) = 0.0;
+        f.H(2, 2) = f.L(2, 2) = 0.0;
+        f.H(3, 1) = f.L(3, 1) = f.H(3, 2) = f.L(3, 2) = 0.0;
       }
       double squares = 0.0;
       double residual = 0.0;

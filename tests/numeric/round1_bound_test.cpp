@@ -6,7 +6,7 @@
 // exact partials at the computed values (the definition the number is a
 // function of), turned into the componentwise condition number (code 6)
 // and the normwise one (code 7), and compared with the number of the
-// double-double stage (ROUND1_ACC). The bound must never be below the
+// derivative stages. The bound must never be below the
 // actual relative error, must be Inf where the number lost everything, and
 // must stay far below the warning's 1e-6 at ordinary points.
 #include <gtest/gtest.h>
@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "base/operator_table.h"
+#include "numeric/round1.h"
 #include "numeric/round1_acc.h"
 #include "numeric/round1_bound.h"
 #include "numeric/round1_stages.h"
+#include "numeric/round1_stream.h"
 #include "graph_fixture.h"
 
 namespace dravik {
@@ -162,7 +164,11 @@ struct Outcome {
   double bound = 0.0;
 };
 
-Outcome Evaluate(const Graph& g, double x, int npick) {
+// The number of the plain stage (ROUND1_FOR, partials in double), of the
+// double-double one (ROUND1_ACC, the elementary partials in double) or of
+// the double-double one with the elementary partials in double-double
+// (ROUND1_STREAM with kStreamElementaryPairs), and its bound.
+Outcome Evaluate(const Graph& g, double x, int npick, int stage) {
   const int nodes = g.Nodes();
   const int ld = nodes + 2;
   std::vector<double> value(static_cast<std::size_t>(ld), 0.0);
@@ -179,10 +185,32 @@ Outcome Evaluate(const Graph& g, double x, int npick) {
   value[0] = x;
   Outcome o;
   int nerr = 0;
-  ROUND1_ACC(value.data(), derivs.data(), cons.data(), o.number, nop,
-             g.nlop.data(), g.noper.data(), g.nrop.data(), ndxout, 1, 1, npick,
-             kNoSplit, nerr, wl.data(), wr.data(), ndcol, 1, nullptr, b.data(),
-             work.data());
+  if (stage == kBoundPairs) {
+    const int mode = kStreamAccurate | kStreamElementaryPairs;
+    std::vector<int> iwork(static_cast<std::size_t>(2 * nodes + 2));
+    const int nslot = ROUND1_SLOTS(nodes, g.nlop.data(), g.noper.data(),
+                                   g.nrop.data(), ndxout, 1, 1, iwork.data());
+    iwork.resize(static_cast<std::size_t>(Round1StreamIntWork(nodes, nslot)));
+    std::vector<double> sw(
+        static_cast<std::size_t>(Round1StreamWork(nodes, nslot, 1, mode)));
+    const int ldd = static_cast<int>(Round1StreamRows(1, 1));
+    std::vector<double> d(static_cast<std::size_t>(ldd), 0.0);
+    ROUND1_STREAM(value.data(), cons.data(), o.number, nodes, g.nlop.data(),
+                  g.noper.data(), g.nrop.data(), ndxout, 1, 1, npick, kNoSplit,
+                  nerr, wl.data(), wr.data(), ndcol, 1, nullptr, b.data(),
+                  nslot, iwork.data(), d.data(), ldd, sw.data(), mode,
+                  nullptr);
+  } else if (stage == kBoundPlain) {
+    ROUND1_FOR(value.data(), derivs.data(), cons.data(), o.number, nop,
+               g.nlop.data(), g.noper.data(), g.nrop.data(), ndxout, 1, 1,
+               npick, kNoSplit, nerr, wl.data(), wr.data(), ndcol, 1, nullptr,
+               b.data());
+  } else {
+    ROUND1_ACC(value.data(), derivs.data(), cons.data(), o.number, nop,
+               g.nlop.data(), g.noper.data(), g.nrop.data(), ndxout, 1, 1,
+               npick, kNoSplit, nerr, wl.data(), wr.data(), ndcol, 1, nullptr,
+               b.data(), work.data());
+  }
   const double y = value[static_cast<std::size_t>(g.outputs[0] - 1)];
   const double d = ExactDerivative(g, value);
   // One data item, one output: code 6 is |x d / y|, code 7 |d| |x| / |y|.
@@ -193,7 +221,7 @@ Outcome Evaluate(const Graph& g, double x, int npick) {
   o.bound = ROUND1_BOUND(value.data(), cons.data(), nodes, g.nlop.data(),
                          g.noper.data(), g.nrop.data(), ndxout, 1, 1, npick,
                          kNoSplit, o.number, b.data(), wl.data(), wr.data(),
-                         kBoundDoubleDouble, bwork.data());
+                         stage, bwork.data());
   return o;
 }
 
@@ -204,6 +232,7 @@ struct Case {
   bool ordinary;  // the bound must stay below 1e-12
 };
 
+// Every stage.
 TEST(Round1Bound, NeverBelowTheActualErrorOfTheConditionNumbers) {
   const std::vector<Case> cases = {
       {"stable cosine", StableCosine(), 0.5, true},
@@ -222,35 +251,60 @@ TEST(Round1Bound, NeverBelowTheActualErrorOfTheConditionNumbers) {
       {"log(x) + atan(x) x", LogPlusAtan(), 3.0, true},
       {"log(x) + atan(x) x", LogPlusAtan(), 1e-8, true},
   };
-  for (const Case& c : cases) {
-    for (int npick : {6, 7}) {
-      const Outcome o = Evaluate(c.g, c.x, npick);
-      const double rel =
-          o.number == o.exact ? 0.0 : std::fabs(o.number - o.exact) / o.exact;
-      std::printf("[ bound ] %-20s x = %-6g code %d: number %.6e exact %.6e "
-                  "rel %.1e bound %.1e\n",
-                  c.name.c_str(), c.x, npick, o.number, o.exact, rel, o.bound);
-      EXPECT_GE(o.bound, rel) << c.name << " at " << c.x << " code " << npick;
-      if (c.ordinary) {
-        EXPECT_LT(o.bound, 1e-12) << c.name << " at " << c.x;
-        EXPECT_LE(rel, 64 * 0x1p-53) << c.name << " at " << c.x;
+  for (int stage : {kBoundPlain, kBoundDoubleDouble, kBoundPairs}) {
+    for (const Case& c : cases) {
+      for (int npick : {6, 7}) {
+        const Outcome o = Evaluate(c.g, c.x, npick, stage);
+        const double rel = o.number == o.exact
+                               ? 0.0
+                               : std::fabs(o.number - o.exact) / o.exact;
+        std::printf("[ bound ] stage %d %-20s x = %-6g code %d: number %.6e "
+                    "exact %.6e rel %.1e bound %.1e\n",
+                    stage, c.name.c_str(), c.x, npick, o.number, o.exact, rel,
+                    o.bound);
+        EXPECT_GE(o.bound, rel)
+            << c.name << " at " << c.x << " code " << npick << " stage " << stage;
+        if (c.ordinary) {
+          EXPECT_LT(o.bound, 1e-12) << c.name << " at " << c.x;
+          EXPECT_LE(rel, 64 * 0x1p-53) << c.name << " at " << c.x;
+        }
       }
     }
   }
 }
 
-// Where the derivative is lost altogether the bound is no number: the
-// stable cosine at 1e-10 (the partial cos(x/2) rounds to 1 and the data
-// derivative -x/8 to 0) and atan(x) - x at 1e-9 (1 + x^2 rounds to 1).
+// With the elementary partials in double (in either stage), where the
+// derivative is lost altogether the bound is no number: the stable cosine at 1e-10 (the partial cos(x/2)
+// rounds to 1 and the data derivative -x/8 to 0) and atan(x) - x at 1e-9
+// (1 + x^2 rounds to 1).
 TEST(Round1Bound, InfiniteWhereTheNumberIsLost) {
   for (const Case& c : std::vector<Case>{
            {"stable cosine", StableCosine(), 1e-10, false},
            {"atan(x) - x + 1", AtanMinusX(), 1e-9, false}}) {
-    const Outcome o = Evaluate(c.g, c.x, 6);
-    EXPECT_EQ(o.number, 0.0) << c.name;
-    EXPECT_GT(o.exact, 0.0) << c.name;
-    EXPECT_EQ(o.bound, HUGE_VAL) << c.name;
+    for (int stage : {kBoundPlain, kBoundDoubleDouble}) {
+      const Outcome o = Evaluate(c.g, c.x, 6, stage);
+      EXPECT_EQ(o.number, 0.0) << c.name;
+      EXPECT_GT(o.exact, 0.0) << c.name;
+      EXPECT_EQ(o.bound, HUGE_VAL) << c.name;
+    }
   }
+}
+
+// With the elementary partials in double-double the same points are right
+// to 1e-9 and their bound says so (below the warning's 1e-6); at x = 1e-15
+// the cancellation (1e31) exceeds even 106 bits, and the bound says that.
+TEST(Round1Bound, DoubleDoublePartialsMendTheLostNumbers) {
+  for (const Case& c : std::vector<Case>{
+           {"stable cosine", StableCosine(), 1e-10, false},
+           {"atan(x) - x + 1", AtanMinusX(), 1e-9, false},
+           {"sin(x) - x", SineMinusX(), 1e-6, false}}) {
+    const Outcome o = Evaluate(c.g, c.x, 6, kBoundPairs);
+    EXPECT_LE(std::fabs(o.number - o.exact), 1e-9 * o.exact) << c.name;
+    EXPECT_LT(o.bound, 1e-6) << c.name;
+  }
+  const Outcome o = Evaluate(StableCosine(), 1e-15, 6, kBoundPairs);
+  EXPECT_GT(std::fabs(o.number - o.exact), 1e-6 * o.exact);
+  EXPECT_GT(o.bound, 1e-6);
 }
 
 }  // namespace

@@ -194,3 +194,31 @@
 %!   [~, id] = lastwarn ();
 %!   assert (isempty (id), "%s: %s", kind{1}, id);
 %! endfor
+
+%!test
+%! ## The classic kind where a derivative cancels through an elementary
+%! ## function's partial: the stable cosine 2 sin(x/2)^2 / x^2, whose data
+%! ## derivative (cos(x/2) - 1) / x is made of terms of 1/x. The partial
+%! ## cos(x/2) in double rounds to 1 from x = 1e-8 on, and JWE came out Inf
+%! ## and codes 6/7 0 silently; in double-double the number agrees with its
+%! ## definition down to x = 1e-10, its bound (d.accuracy ()) is never below
+%! ## the actual difference, and at 1e-15, beyond 106 bits, it warns. Also
+%! ## the textbook forms of expm1, log1p and sinh at tiny x, right and
+%! ## silent.
+%! cases = {"ex_cosine_stable", 1e-5, true; "ex_cosine_stable", 1e-8, true;
+%!          "ex_cosine_stable", 1e-10, true; "ex_cosine_stable", 1e-15, false;
+%!          "ex_cosine_naive", 1e-5, true; "ex_expm1_naive", 1e-10, true;
+%!          "ex_log1p_naive", 1e-10, true; "ex_sinh_naive", 1e-10, true};
+%! for c = 1:rows (cases)
+%!   for code = {"JWE", "WKL", "ERE", 6, 7}
+%!     r = extreme_verdict (cases{c, 1}, cases{c, 2}, "classic", code{1}, "double-double");
+%!     where = sprintf ("%s at %s, %s", cases{c, 1}, mat2str (cases{c, 2}), num2str (code{1}));
+%!     assert (r.accuracy >= r.difference || r.difference < 1e-15, "%s: bound %g below difference %g", where, r.accuracy, r.difference);
+%!     if (cases{c, 3})
+%!       assert (strcmp (r.verdict, "agree") && isempty (r.warning), "%s: %s, warning '%s' (difference %g, bound %g)",
+%!               where, r.verdict, r.warning, r.difference, r.accuracy);
+%!     else
+%!       assert (strcmp (r.verdict, "agree") || strcmp (r.verdict, "warned"), "%s: %s", where, r.verdict);
+%!     endif
+%!   endfor
+%! endfor

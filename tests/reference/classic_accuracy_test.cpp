@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "classic_run.h"
 #include "extreme_cases.h"
 #include "numeric/round1.h"
 #include "numeric/round1_acc.h"
@@ -30,35 +31,25 @@ enum class Path { kAccurate, kPlain, kExactData };
 
 Outcome RunClassic(const Graph& g, const std::vector<double>& x, int npick,
                    Path path = Path::kAccurate) {
-  const int nodes = g.Nodes(), nfind = g.Nfind();
-  const int ld = std::max(nodes, g.nvary + 2 * nfind);
-  std::vector<double> value(ld, 0.0), derivs(std::size_t(ld) * nfind, 0.0),
-      wl(ld, 0.0), wr(ld, 0.0);
-  std::vector<int> ndcol(nfind, 0);
-  std::copy(x.begin(), x.end(), value.begin());
-  const int nop[2] = {nodes, ld};
+  ClassicBuffers buf(g, x);
   Outcome out;
-  double a = 0.0, b = 0.0;
-  std::vector<double> work(Round1AccWork(ld, nfind));
-  const double* cons = g.cons.empty() ? nullptr : g.cons.data();
+  std::vector<double> work(Round1AccWork(buf.ld, buf.nfind));
   if (path == Path::kExactData) {
-    ROUND1_EXACT(value.data(), derivs.data(), cons, out.result, nop,
-                 g.nlop.data(), g.noper.data(), g.nrop.data(),
-                 g.outputs.data(), g.nvary, nfind, npick, 0, out.nerr,
-                 wl.data(), wr.data(), ndcol.data(), 0, &a, &b, work.data());
+    ROUND1_EXACT(buf.value.data(), buf.derivs.data(), Constants(g), out.result,
+                 buf.nop, g.nlop.data(), g.noper.data(), g.nrop.data(),
+                 g.outputs.data(), g.nvary, buf.nfind, npick, 0, out.nerr,
+                 buf.wl.data(), buf.wr.data(), buf.ndcol.data(), 0, &buf.a,
+                 &buf.b, work.data());
   } else if (path == Path::kPlain) {
-    ROUND1_FOR(value.data(), derivs.data(), cons, out.result, nop,
-               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
-               g.nvary, nfind, npick, 0, out.nerr, wl.data(), wr.data(),
-               ndcol.data(), 0, &a, &b);
+    out.nerr = RunRound1For(g, buf, npick, out.result);
   } else {
-    ROUND1_ACC(value.data(), derivs.data(), cons, out.result, nop,
-               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
-               g.nvary, nfind, npick, 0, out.nerr, wl.data(), wr.data(),
-               ndcol.data(), 0, &a, &b, work.data());
+    ROUND1_ACC(buf.value.data(), buf.derivs.data(), Constants(g), out.result,
+               buf.nop, g.nlop.data(), g.noper.data(), g.nrop.data(),
+               g.outputs.data(), g.nvary, buf.nfind, npick, 0, out.nerr,
+               buf.wl.data(), buf.wr.data(), buf.ndcol.data(), 0, &buf.a,
+               &buf.b, work.data());
   }
-  out.value.assign(1, 0.0);
-  out.value.insert(out.value.end(), value.begin(), value.begin() + nodes);
+  out.value = buf.NodeValues();
   return out;
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/operator_table.h"
+#include "classic_run.h"
 #include "extreme_cases.h"
 #include "measure_reference.h"
 #include "numeric/round1.h"
@@ -34,24 +35,10 @@ constexpr long kBits = 256;
 // entry 0 unused), by ROUND1_FOR with measure 0.
 std::vector<double> ComputedValues(const Graph& g, const std::vector<double>& x,
                                    int split = 0) {
-  const int nodes = g.Nodes(), nfind = g.Nfind();
-  const int ld = std::max(nodes, g.nvary + 2 * nfind);
-  std::vector<double> value(ld, 0.0), derivs(std::size_t(ld) * nfind, 0.0),
-      wl(ld, 0.0), wr(ld, 0.0);
-  std::vector<int> ndcol(nfind, 0);
-  std::copy(x.begin(), x.end(), value.begin());
-  const int nop[2] = {nodes, ld};
-  double result = 0.0, a = 0.0, b = 0.0;
-  int nerr = 0;
-  const double none = 0.0;
-  ROUND1_FOR(value.data(), derivs.data(),
-             g.cons.empty() ? &none : g.cons.data(), result, nop, g.nlop.data(),
-             g.noper.data(), g.nrop.data(), g.outputs.data(), g.nvary, nfind, 0,
-             split, nerr, wl.data(), wr.data(), ndcol.data(), 0, &a, &b);
-  EXPECT_EQ(nerr, 0);
-  std::vector<double> v(1, 0.0);
-  v.insert(v.end(), value.begin(), value.begin() + nodes);
-  return v;
+  ClassicBuffers buf(g, x);
+  double result = 0.0;
+  EXPECT_EQ(RunRound1For(g, buf, 0, result, split), 0);
+  return buf.NodeValues();
 }
 
 // The truth measure at node values given in double (node-indexed from 1).
@@ -106,19 +93,9 @@ TEST(TruthMeasure, EveryCodeAtAnOrdinaryPoint) {
   }
   EXPECT_EQ(Recompute(g, value, 5), 0.0);
   for (int npick : {-1, -2, -3, -4, -9, 6, 7, 8}) {
-    const int nodes = g.Nodes(), nfind = g.Nfind();
-    const int ld = std::max(nodes, g.nvary + 2 * nfind);
-    std::vector<double> v(ld, 0.0), derivs(std::size_t(ld) * nfind, 0.0),
-        wl(ld, 0.0), wr(ld, 0.0);
-    std::vector<int> ndcol(nfind, 0);
-    std::copy(x.begin(), x.end(), v.begin());
-    const int nop[2] = {nodes, ld};
-    double module = 0.0, a = 0.0, b = 0.0;
-    int nerr = 0;
-    ROUND1_FOR(v.data(), derivs.data(), g.cons.data(), module, nop,
-               g.nlop.data(), g.noper.data(), g.nrop.data(), g.outputs.data(),
-               g.nvary, nfind, npick, 0, nerr, wl.data(), wr.data(),
-               ndcol.data(), 0, &a, &b);
+    ClassicBuffers buf(g, x);
+    double module = 0.0;
+    const int nerr = RunRound1For(g, buf, npick, module);
     ASSERT_EQ(nerr, 0) << npick;
     EXPECT_LE(Relative(Recompute(g, value, npick), module), 64 * kEps) << npick;
   }
