@@ -39,8 +39,22 @@
 // graph in that format (as the Octave benchmark exports a recorded one) and
 // times ROUND1_FOR with measure code 2 on it:
 //   graph OPS MIN_US MEDIAN_US NERR               (microseconds per call)
+//        bench_sweep --peak OPS,OUTPUTS,WINDOW WHAT
+// --peak measures the resident memory of one whole evaluation of the graph
+// of that size and operand window (1: no dead operation) by one contender,
+// WHAT one of stream (ROUND1_STREAM, plain), acc (double-double), adolc
+// (zos_forward + fos_reverse / fov_reverse): the peak resident set during
+// the evaluation (the peak is reset just before it) less the resident set
+// at the start of the process, so it counts what the evaluation holds: for
+// dravik the graph, the values, the local partials, the slot table and the
+// slots; for ADOL-C its tape (operations, locations, constants), the values
+// it keeps for the reverse sweep and its own work arrays (the generated
+// graph itself is freed after taping). Run each contender in a process of
+// its own:
+//   peak OPS OUTPUTS WHAT BYTES_PER_OPERATION
 #include <adolc/adolc.h>
 #include <dlfcn.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -49,6 +63,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -405,10 +420,77 @@ int TimeGraph(const char* file, int reps, double batch_ms) {
   return 0;
 }
 
+// The process's resident set ("VmRSS") or its peak ("VmHWM") in bytes.
+long long ResidentBytes(const char* field) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return -1;
+  char line[256];
+  long long kb = -1;
+  const std::size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+      kb = std::atoll(line + n + 1);
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb < 0 ? -1 : kb * 1024;
+}
+
+// Resets the peak resident set to the present one (Linux: "5" to
+// /proc/self/clear_refs); false where that is not possible.
+bool ResetPeak() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+int Peak(const char* shape, const std::string& what) {
+  const std::vector<int> v = ParseList(shape);
+  if (v.size() != 3) return 2;
+  // Large blocks come from and go back to the system at once, so that what
+  // the setup freed is not counted as held.
+  mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+  const long long start = ResidentBytes("VmRSS");
+  const int ops = v[0];
+  const int nfind = v[1];
+  long long peak = -1;
+  if (what == "stream" || what == "acc") {
+    const GeneratedGraph g = dravik::bench::Generate(ops, nfind, v[2]);
+    Stream st(g, nfind, 0,
+              what == "acc" ? dravik::kStreamAccurate : dravik::kStreamPlain);
+    st();
+    malloc_trim(0);
+    if (!ResetPeak()) return 1;
+    st();
+    peak = ResidentBytes("VmHWM");
+  } else if (what == "adolc") {
+    auto g = std::make_unique<GeneratedGraph>(
+        dravik::bench::Generate(ops, nfind, v[2]));
+    Adolc ad(*g, nfind, 1);
+    g.reset();
+    ad();
+    malloc_trim(0);
+    if (!ResetPeak()) return 1;
+    ad();
+    peak = ResidentBytes("VmHWM");
+  } else {
+    return 2;
+  }
+  if (start < 0 || peak < 0) return 1;
+  std::printf("peak\t%d\t%d\t%s\t%.2f\n", ops, nfind, what.c_str(),
+              static_cast<double>(peak - start) / ops);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--emit") return Emit(argv[2], argv[3]);
+  if (argc == 4 && std::string(argv[1]) == "--peak") {
+    return Peak(argv[2], argv[3]);
+  }
   if (argc == 5 && std::string(argv[1]) == "--graph") {
     return TimeGraph(argv[2], std::atoi(argv[3]), std::atof(argv[4]));
   }

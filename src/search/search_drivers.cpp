@@ -3,14 +3,13 @@
 
 #include "search/search_drivers.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 
 #include "analysis/round_base.h"
 #include "base/exception.h"
 #include "base/memory.h"
+#include "base/physical_memory.h"
 #include "base/protocol.h"
 #include "host/host.h"
 #include "numeric/maxim.h"
@@ -32,13 +31,6 @@ size_t Size(int64_t n) { return static_cast<size_t>(n); }
 // Doubles of a search's block: the routine's workspace and the best point.
 int64_t DriverDoubles(int32_t method, int64_t n) {
   return SearchWorkDoubles<int64_t>(method, n) + n;
-}
-
-int64_t PhysicalBytes() {
-  long pages = sysconf(_SC_PHYS_PAGES);
-  long page = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || page <= 0) return INT64_MAX;
-  return static_cast<int64_t>(pages) * page;
 }
 
 // The best-point array starts as a copy of the start point, so that a
@@ -97,14 +89,14 @@ int64_t SearchWorkBytes(int32_t method, int32_t n) {
 
 void RequireSearchMemory(int32_t method, int32_t n) {
   const int64_t need = SearchWorkBytes(method, n);
-  const int64_t have = PhysicalBytes();
-  if (need > have) {
+  const double have = PhysicalMemoryBytes();
+  if (static_cast<double>(need) > have) {
     throw CException::Printf(
         "dravik:searchTooLarge",
         "Command 1004: a search over %d data elements needs %lld bytes of "
         "workspace (%.3g GB); this machine has %.3g GB.",
         n, static_cast<long long>(need), static_cast<double>(need) / 1e9,
-        static_cast<double>(have) / 1e9);
+        have / 1e9);
   }
 }
 
