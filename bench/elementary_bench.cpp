@@ -151,13 +151,16 @@ struct Classic {
   double bound = 0.0;
   int nerr = 0;
   Classic(const Graph& graph, int outputs)
-      : g(graph), nfind(outputs),
+      : g(graph),
+        nfind(outputs),
         ld(std::max(graph.nodes, graph.nvary + 2 * outputs)),
         ldd(static_cast<int>(dravik::Round1StreamRows(graph.nvary, outputs))),
         value(static_cast<std::size_t>(ld)),
-        derivs(static_cast<std::size_t>(ld) * static_cast<std::size_t>(outputs)),
+        derivs(static_cast<std::size_t>(ld) *
+               static_cast<std::size_t>(outputs)),
         d(static_cast<std::size_t>(ldd) * static_cast<std::size_t>(outputs)),
-        wl(static_cast<std::size_t>(ld)), wr(static_cast<std::size_t>(ld)),
+        wl(static_cast<std::size_t>(ld)),
+        wr(static_cast<std::size_t>(ld)),
         acc_work(static_cast<std::size_t>(dravik::Round1AccWork(ld, outputs))),
         b(static_cast<std::size_t>(graph.nvary + outputs) *
           static_cast<std::size_t>(outputs)),
@@ -166,8 +169,8 @@ struct Classic {
         iwork(2 * static_cast<std::size_t>(graph.nodes) + 2),
         ndcol(static_cast<std::size_t>(outputs)) {
     nslot = dravik::ROUND1_SLOTS(g.nodes, g.nlop.data(), g.noper.data(),
-                                 g.nrop.data(), g.ndxout.data(), g.nvary,
-                                 nfind, iwork.data());
+                                 g.nrop.data(), g.ndxout.data(), g.nvary, nfind,
+                                 iwork.data());
     stream_work.resize(static_cast<std::size_t>(dravik::Round1StreamWork(
         g.nodes, nslot, nfind,
         dravik::kStreamAccurate | dravik::kStreamElementaryPairs)));
@@ -200,20 +203,18 @@ struct Classic {
       }
       return;
     }
-    dravik::ROUND1_STREAM(value.data(), g.cons.data(), result, g.nodes,
-                          g.nlop.data(), g.noper.data(), g.nrop.data(),
-                          g.ndxout.data(), g.nvary, nfind, kWkl, no_split,
-                          nerr, wl.data(), wr.data(), ndcol.data(), copy, a,
-                          bb, nslot, iwork.data(), d.data(), ldd,
-                          stream_work.data(), mode, nullptr);
+    dravik::ROUND1_STREAM(
+        value.data(), g.cons.data(), result, g.nodes, g.nlop.data(),
+        g.noper.data(), g.nrop.data(), g.ndxout.data(), g.nvary, nfind, kWkl,
+        no_split, nerr, wl.data(), wr.data(), ndcol.data(), copy, a, bb, nslot,
+        iwork.data(), d.data(), ldd, stream_work.data(), mode, nullptr);
   }
   void Bound(int stage) {
     const int no_split = 0;
-    bound = dravik::ROUND1_BOUND(value.data(), g.cons.data(), g.nodes,
-                                 g.nlop.data(), g.noper.data(), g.nrop.data(),
-                                 g.ndxout.data(), g.nvary, nfind, kWkl,
-                                 no_split, result, b.data(), wl.data(),
-                                 wr.data(), stage, bound_work.data());
+    bound = dravik::ROUND1_BOUND(
+        value.data(), g.cons.data(), g.nodes, g.nlop.data(), g.noper.data(),
+        g.nrop.data(), g.ndxout.data(), g.nvary, nfind, kWkl, no_split, result,
+        b.data(), wl.data(), wr.data(), stage, bound_work.data());
   }
   // One classic evaluation with the bound, repeated with the pairs where
   // the bound asks for it (the analysis's order of steps).
@@ -245,18 +246,23 @@ double Median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes{100000}, outputs{1, 10}, shares{25, 50},
-      windows{8, 1};
+  std::vector<int> sizes{100000}, outputs{1, 10}, shares{25, 50}, windows{8, 1};
   int reps = 9;
   double batch_ms = 40.0;
   for (int a = 1; a + 1 < argc; a += 2) {
     const std::string key = argv[a];
-    if (key == "--ops") sizes = ParseList(argv[a + 1]);
-    else if (key == "--outputs") outputs = ParseList(argv[a + 1]);
-    else if (key == "--shares") shares = ParseList(argv[a + 1]);
-    else if (key == "--windows") windows = ParseList(argv[a + 1]);
-    else if (key == "--reps") reps = std::atoi(argv[a + 1]);
-    else if (key == "--batch-ms") batch_ms = std::atof(argv[a + 1]);
+    if (key == "--ops")
+      sizes = ParseList(argv[a + 1]);
+    else if (key == "--outputs")
+      outputs = ParseList(argv[a + 1]);
+    else if (key == "--shares")
+      shares = ParseList(argv[a + 1]);
+    else if (key == "--windows")
+      windows = ParseList(argv[a + 1]);
+    else if (key == "--reps")
+      reps = std::atoi(argv[a + 1]);
+    else if (key == "--batch-ms")
+      batch_ms = std::atof(argv[a + 1]);
   }
   const int pairs_mode =
       dravik::kStreamAccurate | dravik::kStreamElementaryPairs;
