@@ -89,7 +89,8 @@ CRound::CRound(const CRound& other)
       m_dResult(other.m_dResult),
       m_dAccuracy(other.m_dAccuracy),
       m_dBound(other.m_dBound),
-      m_bOutsideRange(other.m_bOutsideRange) {
+      m_bOutsideRange(other.m_bOutsideRange),
+      m_bExactBound(other.m_bExactBound) {
   const CGraphManager& g = m_Graph;
   int32_t nfind = g.OutputCount();
   int32_t rows;
@@ -362,6 +363,14 @@ void CRound::WarnWhenUntrusted(CAnalysisContext& context) const {
                   "cannot be trusted; the matrix analysis computes it with "
                   "scaled factors.",
                   kTrustedLowExponent, kTrustedHighExponent + 1);
+  } else if (m_bExactBound) {
+    std::snprintf(text, sizeof text,
+                  "The classic analysis lost its accuracy at this point: at "
+                  "the exact data the algorithm loses more than double-double "
+                  "carries in its values or derivatives (bound on the "
+                  "relative error of the number %.1e): the number cannot be "
+                  "trusted.",
+                  m_dAccuracy);
   } else {
     std::snprintf(text, sizeof text,
                   "The classic analysis lost its accuracy at this point: its "
@@ -373,9 +382,12 @@ void CRound::WarnWhenUntrusted(CAnalysisContext& context) const {
   context.Warn("dravik:classicInaccurate", text);
 }
 
-bool CRound::WantsBound() const {
+bool CRound::WantsBound(bool exact) const {
   const int32_t npick = m_nMeasure;
   if (npick == 0 || npick == 5) return false;
+  // At the exact data the values come in double-double too, and what they
+  // and the derivative stage lose is bounded on every graph.
+  if (exact) return true;
   const int nodes = m_Graph.Operations(1) + m_Graph.InputCount();
   return Round1HasLibraryPartials(nodes, m_Graph.Oper(), m_Graph.InputCount());
 }
@@ -392,11 +404,12 @@ void CRound::BoundOne(const double* B, int mode) {
   const int npick = m_nMeasure;
   const int ntop = m_Graph.Top();
   const int run = Round1StreamStage(mode);
-  const int stage = run == kStreamPlain ? kBoundPlain
-                    : run == kStreamExactData ||
-                            (mode & kStreamElementaryPairs) != 0
+  const int stage = run == kStreamPlain       ? kBoundPlain
+                    : run == kStreamExactData ? kBoundExact
+                    : (mode & kStreamElementaryPairs) != 0
                         ? kBoundPairs
                         : kBoundDoubleDouble;
+  m_bExactBound = stage == kBoundExact;
   m_dBound = ROUND1_BOUND(m_pValue, m_Graph.Cons(), nodes, m_Graph.Left(),
                           m_Graph.Oper(), m_Graph.Right(), m_Graph.Out(),
                           nvary, nfind, npick, ntop, m_dResult, B, m_pWgtLft,
@@ -422,7 +435,7 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
   const int to_copy = (A != nullptr && B != nullptr) ? 1 : 0;
   // The bound reads the data derivatives: the host's B when it asked for
   // the matrices, else a buffer of its own (A then stays unwritten).
-  const bool bound = WantsBound();
+  const bool bound = WantsBound(context.ExactData());
   double* bound_b = B;
   if (bound && to_copy == 0) {
     const int64_t need = static_cast<int64_t>(nvary) * nfind;

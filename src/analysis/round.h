@@ -73,8 +73,8 @@ class CRound final : public CRoundBase {
   void CheckRange(CAnalysisContext& context);
   // Whether the evaluation of one algorithm bounds its number's error
   // (ROUND1_BOUND): a measure with a bound, on a graph with library
-  // partials.
-  bool WantsBound() const;
+  // partials or at the exact data.
+  bool WantsBound(bool exact) const;
   // The bound of the evaluation just run from its data derivatives B
   // (NFIND x NVARY), into m_dBound.
   void BoundOne(const double* B, int mode);
@@ -116,6 +116,7 @@ class CRound final : public CRoundBase {
   // and whether its data or values left the trusted range.
   double m_dBound = 0.0;
   bool m_bOutsideRange = false;
+  bool m_bExactBound = false;  // the bound was formed at the exact data
 };
 
 }  // namespace dravik

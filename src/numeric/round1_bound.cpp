@@ -39,7 +39,7 @@ struct StageErrors {
 StageErrors ErrorsOf(int stage) {
   if (stage == kBoundPlain) return {kUnit, kUnit, kUnit, false};
   return {4.0 * kUnit * kUnit, 24.0 * kUnit * kUnit, 4.0 * kUnit * kUnit,
-          stage == kBoundPairs};
+          stage == kBoundPairs || stage == kBoundExact};
 }
 
 // Whether each partial of an arithmetic row is a rounded quotient, read
@@ -72,6 +72,7 @@ double Operand(const double* value, const double* cons, int ref) {
 
 // The graph, its values and the local partials the evaluation kept.
 struct Graph {
+  const double* dv;  // bounds on the values' errors (exact data), or null
   const double* value;
   const double* cons;
   const double* wgtlft;
@@ -81,12 +82,101 @@ struct Graph {
   const int* nrop;
 };
 
+// Bounds al, ar on how far an elementary node's partials move when its
+// operands move by ex, ey (plus the unit of the double-double value that
+// an elementary function, evaluated at the high part, drops): the slopes
+// of the table's partials from central differences, twice.
+void ValueSlopes(long long magnitude, double x, double y, double ex,
+                 double ey, double& al, double& ar) {
+  const OperatorRule* rule = OperatorRow(magnitude);
+  al = 0.0;
+  ar = 0.0;
+  if (rule == nullptr) return;
+  const bool binary = rule->arity == 2;
+  auto partials = [&](double a, double b, double& dl, double& dr) {
+    rule->partials(a, b, rule->value(a, b), dl, dr);
+  };
+  const double dx = ex + kUnit * std::fabs(x);
+  const double dy = binary ? ey + kUnit * std::fabs(y) : 0.0;
+  for (int k = 0; k < (binary ? 2 : 1); ++k) {
+    const double at = k == 0 ? x : y;
+    const double h = std::fmax(std::fabs(at) * 0x1p-20, 0x1p-1000);
+    double l1 = 0.0, r1 = 0.0, l2 = 0.0, r2 = 0.0;
+    if (k == 0) {
+      partials(x + h, y, l1, r1);
+      partials(x - h, y, l2, r2);
+    } else {
+      partials(x, y + h, l1, r1);
+      partials(x, y - h, l2, r2);
+    }
+    const double move = k == 0 ? dx : dy;
+    const double sl = std::fabs(l1 - l2) / h * move;
+    const double sr = std::fabs(r1 - r2) / h * move;
+    al += std::isfinite(sl) ? sl : HUGE_VAL;
+    ar += binary ? (std::isfinite(sr) ? sr : HUGE_VAL) : 0.0;
+  }
+}
+
+// Bounds dv(i) on |computed - exact| of every value at the exact data: the
+// data and constants exact, each double-double operation within 8 u^2 of
+// its operands' magnitudes, an elementary function (in double, at the high
+// part of its operand) within its multiple of u, and the operands' errors
+// carried on through the partials (of first order; a divisor or radicand
+// its error may reach gives Inf).
+void ValueErrors(const Graph& g, int nodes, int nvary, double* dv) {
+  for (int i = 0; i < nvary; ++i) dv[i] = 0.0;
+  const double u2 = kUnit * kUnit;
+  for (int i = nvary + 1; i <= nodes; ++i) {
+    const int code = g.noper[i - 1];
+    const long long magnitude = OperatorMagnitude(code);
+    const bool binary = ReadsRightOperand(code);
+    const int lref = g.nlop[i - 1];
+    const int rref = binary ? g.nrop[i - 1] : 0;
+    const double ex = lref > 0 ? dv[lref - 1] : 0.0;
+    const double ey = rref > 0 ? dv[rref - 1] : 0.0;
+    const double x = std::fabs(Operand(g.value, g.cons, lref));
+    const double y = binary ? std::fabs(Operand(g.value, g.cons, rref)) : 0.0;
+    const double z = std::fabs(g.value[i - 1]);
+    double d = 0.0;
+    switch (magnitude) {
+      case kOpAdd:
+      case kOpSubtract:
+        d = ex + ey + 8.0 * u2 * (x + y);
+        break;
+      case kOpMultiply:
+        d = y * ex + x * ey + ex * ey + 8.0 * u2 * x * y;
+        break;
+      case kOpDivide:
+        d = ey < y ? (ex + z * ey) / (y - ey) + 8.0 * u2 * z : HUGE_VAL;
+        break;
+      case kOpSqrt:
+        d = ex < x ? ex / (std::sqrt(x - ex) + std::sqrt(x)) + 8.0 * u2 * z
+                   : std::sqrt(x + ex);
+        break;
+      case kOpNegate:
+        d = ex;
+        break;
+      default:
+        if (IsElementary(magnitude)) {
+          const double pl = std::fabs(g.wgtlft[i - 1]);
+          const double pr = binary ? std::fabs(g.wgtrgt[i - 1]) : 0.0;
+          d = pl * (ex + kUnit * x) + pr * (ey + kUnit * y) +
+              RoundingMultiple(magnitude) * kUnit * z;
+        } else {
+          d = ex;
+        }
+        break;
+    }
+    dv[i - 1] = std::isfinite(d) ? d : HUGE_VAL;
+  }
+}
+
 // One node's partials (absolute values) and their relative errors.
 struct NodePartials {
   int left;   // operand nodes (0: a constant or none)
   int right;
   double pl, pr;
-  double el, er;
+  double el, er;  // absolute error bounds of the partials
 };
 
 DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
@@ -99,6 +189,7 @@ DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
   const int* noper = g.noper;
   const int* nrop = g.nrop;
   NodePartials n{0, 0, 1.0, 0.0, 0.0, 0.0};
+  const double* dv = g.dv;
   const int code = noper[i - 1];
   const long long magnitude = OperatorMagnitude(code);
   const bool binary = ReadsRightOperand(code);
@@ -127,6 +218,40 @@ DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
     n.el = ql ? stage.quotient : 0.0;
     n.er = qr ? stage.quotient : 0.0;
   }
+  n.el *= n.pl;
+  n.er *= n.pr;
+  if (dv != nullptr) {
+    // At the exact data the operands and the value carry errors of their
+    // own, and the partials formed from them with them.
+    const double ex = lref > 0 ? dv[lref - 1] : 0.0;
+    const double ey = rref > 0 ? dv[rref - 1] : 0.0;
+    const double ez = dv[i - 1];
+    double al = 0.0;
+    double ar = 0.0;
+    if (IsElementary(magnitude)) {
+      ValueSlopes(magnitude, x, y, ex, ey, al, ar);
+    } else {
+      const double z = std::fabs(value[i - 1]);
+      const double ay = std::fabs(y);
+      switch (magnitude) {
+        case kOpMultiply:
+          al = ey;
+          ar = ex;
+          break;
+        case kOpDivide:
+          al = ey < ay ? ey / (ay * (ay - ey)) : HUGE_VAL;
+          ar = ey < ay ? (ez * ay + z * ey) / (ay * (ay - ey)) : HUGE_VAL;
+          break;
+        case kOpSqrt:
+          al = ez < z ? 0.5 * ez / (z * (z - ez)) : HUGE_VAL;
+          break;
+        default:
+          break;
+      }
+    }
+    n.el += al;
+    n.er += ar;
+  }
   return n;
 }
 
@@ -134,14 +259,18 @@ DRAVIK_BOUND_INLINE NodePartials PartialsOf(const Graph& g, int i,
 DRAVIK_BOUND_INLINE void PassOn(double* S, double* E, int l, double p, double e, double si,
                    double ei, const StageErrors& stage) {
   S[l - 1] += p * si;
-  E[l - 1] += p * (ei + (e + stage.product) * si) + stage.addition * S[l - 1];
+  E[l - 1] += p * ei + (e + p * stage.product) * si + stage.addition * S[l - 1];
 }
 
 // The bound of a rounding row: node i's sensitivity bounds times its
-// rounded value (its own rounding to double included).
-inline double RowError(int code, double value, double si, double ei) {
+// rounded value (its own rounding to double included), and the value's own
+// error dvi (exact data) times the sensitivity.
+inline double RowError(int code, double value, double dvi, double si,
+                       double ei) {
   if (IsExactOperation(code)) return 0.0;
-  return (ei + 2.0 * kUnit * si) * std::fabs(RoundedValue(code, value));
+  const double m = std::fabs(RoundedValue(code, 1.0));
+  return (ei + 2.0 * kUnit * si) * std::fabs(RoundedValue(code, value)) +
+         si * dvi * m;
 }
 
 struct RowBounds {
@@ -174,7 +303,10 @@ RowBounds Sweep(const Graph& g, int nodes, const int* ndxout, int nvary,
     const NodePartials n = PartialsOf(g, i, stage);
     if (n.left > 0) PassOn(S, E, n.left, n.pl, n.el, si, ei, stage);
     if (n.right > 0) PassOn(S, E, n.right, n.pr, n.er, si, ei, stage);
-    if (ntop == kNoSplit) rows.Add(RowError(noper[i - 1], value[i - 1], si, ei));
+    if (ntop == kNoSplit) {
+      rows.Add(RowError(noper[i - 1], value[i - 1],
+                        g.dv != nullptr ? g.dv[i - 1] : 0.0, si, ei));
+    }
   }
   if (ntop == kNoSplit || ntop == kNoRoundedOperation) return rows;
   // The second pass of a composed graph: sensitivities through error-free
@@ -193,7 +325,8 @@ RowBounds Sweep(const Graph& g, int nodes, const int* ndxout, int nvary,
     if (si == 0.0 && ei == 0.0) continue;
     const int code = noper[i - 1];
     if (code > 0) {
-      rows.Add(RowError(code, value[i - 1], si, ei));
+      rows.Add(RowError(code, value[i - 1],
+                        g.dv != nullptr ? g.dv[i - 1] : 0.0, si, ei));
       continue;
     }
     const NodePartials n = PartialsOf(g, i, stage);
@@ -275,7 +408,24 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
                     const int& NPICK, const int& NTOP, const double& RESULT,
                     const double* B, const double* WGTLFT,
                     const double* WGTRGT, const int& STAGE, double* WORK) {
-  const Graph graph{VALUE, CONS, WGTLFT, WGTRGT, NLOP, NOPER, NROP};
+  // At the exact data: the values' own errors first, in the third block of
+  // work.
+  double* dv = nullptr;
+  if (STAGE == kBoundExact) {
+    dv = WORK + 2 * static_cast<std::ptrdiff_t>(NODES);
+    const Graph values{nullptr, VALUE, CONS, WGTLFT, WGTRGT, NLOP, NOPER, NROP};
+    ValueErrors(values, NODES, NVARY, dv);
+  }
+  const Graph graph{dv, VALUE, CONS, WGTLFT, WGTRGT, NLOP, NOPER, NROP};
+  // The outputs' own errors, relative: the measures divide by them.
+  double output_error = 0.0;
+  if (dv != nullptr) {
+    for (int j = 0; j < NFIND; ++j) {
+      const double y = std::fabs(VALUE[NDXOUT[j] - 1]);
+      const double e = dv[NDXOUT[j] - 1];
+      output_error = std::fmax(output_error, e == 0.0 ? 0.0 : (y > 0.0 ? e / y : HUGE_VAL));
+    }
+  }
   const int nodes = NODES;
   const int nvary = NVARY;
   const int nfind = NFIND;
@@ -284,7 +434,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
   const StageErrors stage = ErrorsOf(STAGE);
   double* S = WORK;
   double* E = WORK + nodes;
-  double* M = WORK + 2 * static_cast<std::ptrdiff_t>(nodes);
+  double* M = WORK + 3 * static_cast<std::ptrdiff_t>(nodes);
   const int nr = (npick == 2 || npick == 4) ? nvary + nfind : nvary;
   double* w = M + static_cast<std::ptrdiff_t>(nvary + nfind) * nfind;
   auto deriv = [&](int i, int j) {  // dy_j / dx_i, both 0-based
@@ -335,7 +485,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
       if (ymax == 0.0) return 0.0;
       dj = dj / ymax;
     }
-    return Ratio(dj, std::fabs(RESULT));
+    return output_error + Ratio(dj, std::fabs(RESULT));
   }
 
   if (npick >= 1) {
@@ -373,11 +523,11 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
     rounded();
     const double dd = data_norm();
     const double dr = 2.0 * std::sqrt(rows.squares);
-    if (dd == 0.0 && dr == 0.0) return 0.0;
+    if (dd == 0.0 && dr == 0.0) return output_error;
     if (!(smin > 0.0)) return HUGE_VAL;
     const double d = dd / smin;
     if (!(d < 1.0)) return HUGE_VAL;
-    return (d + Ratio(dr, std::fabs(RESULT) * smin)) / (1.0 - d);
+    return output_error + (d + Ratio(dr, std::fabs(RESULT) * smin)) / (1.0 - d);
   }
 
   // Sums of absolute values (GETER1): NUM = RESULT * DEN.
@@ -399,9 +549,9 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
   dden *= 2.0;
   const double dnum = 2.0 * rows.sum;
   const double q = Ratio(dden, den);
-  if (q == 0.0 && dnum == 0.0) return 0.0;
+  if (q == 0.0 && dnum == 0.0) return output_error;
   if (!(q < 1.0)) return HUGE_VAL;
-  return (Ratio(dnum, std::fabs(RESULT) * den) + q) / (1.0 - q);
+  return output_error + (Ratio(dnum, std::fabs(RESULT) * den) + q) / (1.0 - q);
 }
 
 }  // namespace dravik

@@ -49,11 +49,16 @@ namespace dravik {
 inline constexpr int kBoundPlain = 0;
 inline constexpr int kBoundDoubleDouble = 1;
 inline constexpr int kBoundPairs = 2;
+// As kBoundPairs, at the exact data: the values come in double-double from
+// the data (the elementary ones in double), and their own errors are
+// bounded by a forward pass first (one more double per node) and carried
+// into the partials formed from them.
+inline constexpr int kBoundExact = 3;
 
 // Doubles of WORK ROUND1_BOUND needs.
 inline constexpr long long Round1BoundWork(long long nodes, long long nvary,
                                            long long nfind) {
-  return 2 * nodes + (nvary + nfind) * nfind + nfind;
+  return 3 * nodes + (nvary + nfind) * nfind + nfind;
 }
 
 // Whether the graph of NODES nodes holds an operation whose partials come

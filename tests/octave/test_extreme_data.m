@@ -222,3 +222,28 @@
 %!     endif
 %!   endfor
 %! endfor
+
+%!test
+%! ## At the exact data (precision "exact") the values come in double-double
+%! ## from the data; classical Gram-Schmidt at nearly parallel columns
+%! ## loses more than that carries, and its code 6 came out 3.86e16 against
+%! ## the exact data's 9.85e15 without a warning. The bound now follows the
+%! ## values' own errors into the partials and warns; modified Gram-Schmidt
+%! ## (the same function of the data) stays within 1e-6 and silent, as does
+%! ## the elimination at a small pivot.
+%! x = [1 1e-8 0 1 0 1e-8 2 1e-8 3e-8];
+%! cases = {"ex_cgs", x, false; "ex_mgs", x, true;
+%!          "ex_ge_nopivot", [1e-9 3 4 -3 3 -3], true};
+%! for c = 1:rows (cases)
+%!   for code = {6, 7, "JWE", "WKL"}
+%!     r = extreme_verdict (cases{c, 1}, cases{c, 2}, "classic", code{1}, "exact");
+%!     where = sprintf ("%s, %s", cases{c, 1}, num2str (code{1}));
+%!     assert (r.accuracy >= r.difference || r.difference < 1e-15, "%s: bound %g below difference %g", where, r.accuracy, r.difference);
+%!     if (cases{c, 3})
+%!       assert (strcmp (r.verdict, "agree") && isempty (r.warning), "%s: %s '%s' (difference %g, bound %g)", where, r.verdict, r.warning, r.difference, r.accuracy);
+%!     else
+%!       assert (strcmp (r.warning, "dravik:classicInaccurate"), "%s: no warning (difference %g, bound %g)", where, r.difference, r.accuracy);
+%!       assert (any (strcmp (r.verdict, {"agree", "warned"})), "%s: %s", where, r.verdict);
+%!     endif
+%!   endfor
+%! endfor
