@@ -36,9 +36,22 @@ function [value, x, info] = __dravik_multistart__ (search, evaluate, x0, opts)
   rand ("state", state);
   points = [x0(:)'; lo + (hi - lo) .* u];
   scores = -Inf (rows (points), 1);
-  for k = 1:rows (points)
-    scores(k) = evaluate (points(k,:));
-  endfor
+  ## Sampling runs in Octave, outside the module's search, so it says
+  ## itself that it begins, and what it found when Ctrl-C stops it.
+  printf ("multi-start: evaluating %d samples of the box and the start point\n", samples);
+  done = 0;
+  unwind_protect
+    for k = 1:rows (points)
+      scores(k) = evaluate (points(k,:));
+      done = k;
+    endfor
+  unwind_protect_cleanup
+    if (done < rows (points))
+      [best, j] = max ([scores(1:done); -Inf]);
+      printf ("multi-start stopped by the user while sampling, after %d of %d points; the best, sample %d, scored %.6e\n",
+              done, rows (points), j - 1, best);
+    endif
+  end_unwind_protect
   spent = rows (points);
   printf ("multi-start: %d samples of the box (and the start point); the best, sample %d, scores %.6e\n",
           samples, find (scores == max (scores), 1) - 1, max (scores));

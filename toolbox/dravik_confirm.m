@@ -28,6 +28,9 @@
 ## @code{data_scale} (the relative error a backward-stable algorithm is
 ## allowed at @var{x}).  See @code{dravik_truth}.
 ##
+## A replay of 10^5 operations or more prints a line when it begins (it
+## takes seconds).
+##
 ## Without an output argument the figures are printed as a table followed
 ## by a verdict line that sets the observed error against what the final
 ## rounding of the result alone allows (a relative error of u = 2^-53) and
@@ -142,6 +145,12 @@ function [r, m] = dravik_confirm (d, x, varargin)
   if (isempty (g))
     error ("dravik_confirm:noGraph",
            "dravik_confirm: the context holds no graph; use the classic or the graph-driven matrix analysis");
+  endif
+  ## A replay in high precision takes about 20 us an operation at 256 bits:
+  ## a large one says that it runs.
+  operations = sum (arrayfun (@(a) numel (a.operator), g));
+  if (operations >= 1e5)
+    printf ("dravik_confirm: replaying %d operations in %d bits\n", operations, bits);
   endif
 
   if (code != 0)

@@ -131,3 +131,18 @@
 %! assert (! isempty (strfind (text, "CAUGHT dravik:interrupted")), text);
 %! assert (isempty (strfind (text, "NOT INTERRUPTED")), text);
 %! assert (! isempty (strfind (text, "AGAIN 1")), text);
+
+%!test
+%! ## Ctrl-C while a multi-start samples its box (in Octave, outside the
+%! ## module's search) stops the sampling, and the toolbox says how far it
+%! ## got and what the best sample scored.
+%! script = sprintf (["addpath ('%s', '%s');\n" ...
+%!                    "d = Dravik (@(h) dravik_output (sum (dravik_input (h))));\n" ...
+%!                    "n = 50;\n" ...
+%!                    "[v, x] = d.maximize (1:n, 'ROS', 'starts', 2, 'samples', 10^6, 'budget', 2*10^6, ...\n" ...
+%!                    "                     'box', [zeros(1, n); 100 * ones(1, n)]);\n" ...
+%!                    "disp ('NOT INTERRUPTED');\n"],
+%!                   fileparts (which ("dravik")), fileparts (which ("Dravik")));
+%! text = run_child (script, 2, "multi-start: evaluating 1000000 samples", 1);
+%! assert (! isempty (regexp (text, "multi-start stopped by the user while sampling, after [1-9][0-9]* of 1000001 points; the best, sample [0-9]+, scored [0-9.e+]+", "once")), text);
+%! assert (isempty (strfind (text, "NOT INTERRUPTED")), text);

@@ -236,3 +236,11 @@
 %!     end_try_catch
 %!   endfor
 %! endfor
+
+%!test
+%! ## A large replay says that it runs; a small one prints nothing.
+%! d = Dravik (@(h) dravik_output (sum (sqrt (dravik_input (h) + 1))));
+%! out = evalc ("r = d.confirm (1:60000);");
+%! assert (! isempty (strfind (out, "dravik_confirm: replaying 179999 operations in 256 bits")), out);
+%! out = evalc ("r = d.confirm (1:600);");
+%! assert (isempty (out), out);
