@@ -456,13 +456,15 @@ int Peak(const char* shape, const std::string& what) {
   const int ops = v[0];
   const int nfind = v[1];
   long long peak = -1;
+  // Where the peak cannot be reset or read (no /proc), the row says so.
+  bool readable = start >= 0;
   if (what == "stream" || what == "acc") {
     const GeneratedGraph g = dravik::bench::Generate(ops, nfind, v[2]);
     Stream st(g, nfind, 0,
               what == "acc" ? dravik::kStreamAccurate : dravik::kStreamPlain);
     st();
     malloc_trim(0);
-    if (!ResetPeak()) return 1;
+    readable = readable && ResetPeak();
     st();
     peak = ResidentBytes("VmHWM");
   } else if (what == "adolc") {
@@ -472,13 +474,16 @@ int Peak(const char* shape, const std::string& what) {
     g.reset();
     ad();
     malloc_trim(0);
-    if (!ResetPeak()) return 1;
+    readable = readable && ResetPeak();
     ad();
     peak = ResidentBytes("VmHWM");
   } else {
     return 2;
   }
-  if (start < 0 || peak < 0) return 1;
+  if (!readable || peak < 0) {
+    std::printf("peak\t%d\t%d\t%s\tnan\n", ops, nfind, what.c_str());
+    return 0;
+  }
   std::printf("peak\t%d\t%d\t%s\t%.2f\n", ops, nfind, what.c_str(),
               static_cast<double>(peak - start) / ops);
   return 0;
