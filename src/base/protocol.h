@@ -98,7 +98,8 @@
   X(broadcast_array, kBroadcastArray, 28)    \
   X(packed_constant, kPackedConstant, 29)    \
   X(packed_binary, kPackedBinary, 30)        \
-  X(packed_unary, kPackedUnary, 31)
+  X(packed_unary, kPackedUnary, 31)          \
+  X(choice_guards, kChoiceGuards, 32)
 
 // Relations of the guards that recording call 27 records.
 #define DRAVIK_GUARD_RELATIONS(X) \

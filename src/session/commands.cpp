@@ -415,13 +415,13 @@ void EvaluateRecorded(CDravik& context, const Arguments& args, HostCall& call) {
   SetResult(call, 0, host::CreateScalar(context.Round()->GetResult()));
 }
 
-// Whether a call that is no command is a recording call (code 1-31) whose
+// Whether a call that is no command is a recording call (code 1-32) whose
 // operand (argument 3 or 5) holds a value the module handed out in a run:
 // the algorithm kept a recorded value past its run and computes with it,
 // the call going to the value's context, which no longer runs. A packed
 // operand holds its node numbers in its imaginary parts.
 bool CarriesEndedRunValue(const HostCall& call, int32_t code) {
-  if (code < kRecordConstant || code > kPackedUnary) return false;
+  if (code < kRecordConstant || code > kChoiceGuards) return false;
   for (int k : {2, 4}) {
     if (k >= call.arg_count) break;
     const host::Array* a = call.args[k];

@@ -187,6 +187,9 @@ void GraphRecordingCall(CDravik& context, RecordingCall& call) {
     case kGuardCall:
       GraphGuardCall(RecorderOf(context), call, args);
       return;
+    case kChoiceGuards:
+      GraphChoiceGuards(RecorderOf(context), call, args);
+      return;
     case kBroadcastArray:
     case kPackedConstant:
     case kPackedBinary:

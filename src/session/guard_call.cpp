@@ -3,6 +3,8 @@
 
 #include "session/guard_call.h"
 
+#include <cmath>
+
 #include "base/exception.h"
 #include "graph/graph_recorder.h"
 #include "graph/guard_set.h"
@@ -39,6 +41,52 @@ void GraphGuardCall(CGraphRecorder& recorder, RecordingCall& call,
                       outcome.data[k] == 1.0, args.What());
   }
   SetScalarResult(call, 0, 1.0);
+}
+
+void GraphChoiceGuards(CGraphRecorder& recorder, RecordingCall& call,
+                       const Arguments& args) {
+  const PackedArgument x = PackedArray(args, 2, "operands");
+  const int32_t flag = args.Integer(3, "max or min", "dravik:badArgument");
+  if (flag != 0 && flag != 1) {
+    throw CException::Printf("dravik:badArgument",
+                             "%s: argument %d (max or min) is %d, not 1 (max) "
+                             "or 0 (min).",
+                             args.What(), args.HostNumber(3), flag);
+  }
+  const size_t n = x.nodes.count;
+  if (n == 0) {
+    throw CException::Printf("dravik:badArgument",
+                             "%s: argument %d (operands) is empty.",
+                             args.What(), x.nodes.number);
+  }
+  const bool is_max = flag == 1;
+  const double* v = x.values;
+  size_t chosen = 0;
+  while (chosen < n && std::isnan(v[chosen])) ++chosen;
+  if (chosen == n) {
+    chosen = 0;
+  } else {
+    for (size_t k = chosen + 1; k < n; ++k) {
+      if (is_max ? v[k] > v[chosen] : v[k] < v[chosen]) chosen = k;
+    }
+  }
+  for (size_t k = 0; k < n; ++k) {
+    recorder.AddGuard(NodeAt(x.nodes, k), kGuardIsNan, 0, std::isnan(v[k]),
+                      args.What());
+  }
+  const int32_t node = NodeAt(x.nodes, chosen);
+  const double c = v[chosen];
+  for (size_t k = 0; k < chosen; ++k) {
+    recorder.AddGuard(node, is_max ? kGuardGreater : kGuardLess,
+                      NodeAt(x.nodes, k), is_max ? c > v[k] : c < v[k],
+                      args.What());
+  }
+  for (size_t k = chosen + 1; k < n; ++k) {
+    recorder.AddGuard(node, is_max ? kGuardGreaterEqual : kGuardLessEqual,
+                      NodeAt(x.nodes, k), is_max ? c >= v[k] : c <= v[k],
+                      args.What());
+  }
+  SetScalarResult(call, 0, static_cast<double>(chosen + 1));
 }
 
 }  // namespace dravik

@@ -36,6 +36,18 @@ class CGraphRecorder;
 void GraphGuardCall(CGraphRecorder& recorder, RecordingCall& call,
                     const Arguments& args);
 
+// Recording call kChoiceGuards (graph mode): the choice of max (argument 3
+// is 1) or min (0) of a packed vector (argument 2, its elements in
+// column-major order) as Octave makes it (the first of the largest or
+// smallest values that are not NaN, the first element when all are NaN),
+// and the guards that hold it, in the order the value class recorded them
+// in three calls: every element's isnan, then the chosen element against
+// each one before it (> for max, < for min) and each one after it (>= or
+// <=), each with the outcome it has at the values. Answers the chosen
+// element's position (1-based).
+void GraphChoiceGuards(CGraphRecorder& recorder, RecordingCall& call,
+                       const Arguments& args);
+
 }  // namespace dravik
 
 #endif  // DRAVIK_SESSION_GUARD_CALL_H

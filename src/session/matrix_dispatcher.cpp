@@ -150,6 +150,7 @@ void MatrixRecordingCall(CDravik& context, RecordingCall& call) {
     case kPackedConstant:
     case kPackedBinary:
     case kPackedUnary:
+    case kChoiceGuards:
       // Packed values are the value class's layout of graph mode; the
       // matrix kind keeps its values and columns apart.
       throw CException::Printf("dravik:invalidCode",

@@ -14,7 +14,8 @@
 // graphs kept from earlier runs are checked the same way. The expanded
 // binary call (28) must refuse shapes that do not conform and answer nodes
 // of the run in the expanded shape otherwise; the packed calls (29-31) must
-// answer nodes of the run with the values of their operations.
+// answer nodes of the run with the values of their operations, and the
+// choice guards (32) the position of the chosen element.
 //
 // An input beginning with 'G' is a guard program instead: well-formed
 // algorithms record operations and guards (mostly with the outcome they have
@@ -485,6 +486,47 @@ void PackedCall(Bytes& b, const host::Array* handle, CDravik* context,
   });
 }
 
+// Code 32, the choice of max or min of a packed vector and its guards: a
+// call that returns answers the refusal (0) or the position Octave's max or
+// min gives for the values sent (the first of the largest or smallest that
+// are not NaN, the first when all are NaN).
+void ChoiceCall(Bytes& b, const host::Array* handle, CDravik* context) {
+  const CGraphRecorder* r = context ? context->Recorder() : nullptr;
+  const size_t rows = b.Below(4) == 0 ? static_cast<size_t>(b.Below(3)) : 1;
+  const size_t cols = static_cast<size_t>(b.Below(5));
+  std::vector<testhost::Value> owned;
+  owned.emplace_back(testhost::Row({32}));
+  owned.push_back(PackedOperand(b, r, rows, cols));
+  const double flag = b.Below(8) == 0 ? Interesting(b) : b.Below(2);
+  owned.emplace_back(testhost::Row({flag}));
+  if (b.Below(16) == 0) owned.pop_back();
+  std::vector<const host::Array*> args{handle};
+  for (const testhost::Value& v : owned) args.push_back(v.get());
+  std::vector<testhost::Value> results;
+  try {
+    results = testhost::Call(1 + b.Below(2), args);
+  } catch (const testhost::HostError&) {
+    return;
+  }
+  if (results.empty() || !results[0]) return;
+  const double answer = host::Scalar(results[0].get());
+  if (answer == 0.0) return;  // refused
+  const size_t n = rows * cols;
+  const double* v = host::RealPart(owned[1].get());
+  // The flag is read as integers are (truncated toward zero).
+  const double is_max = std::trunc(flag);
+  if (owned.size() < 3 || n == 0 || v == nullptr || (is_max != 0.0 && is_max != 1.0)) {
+    __builtin_trap();
+  }
+  size_t at = 0;
+  while (at < n && std::isnan(v[at])) ++at;
+  if (at == n) at = 0;
+  for (size_t k = at + 1; k < n; ++k) {
+    if (is_max == 1.0 ? v[k] > v[at] : v[k] < v[at]) at = k;
+  }
+  if (answer != static_cast<double>(at + 1)) __builtin_trap();
+}
+
 // A number as the host may send it: mostly a double scalar, sometimes
 // sparse, complex, logical, int32, empty or of two elements.
 host::Array* OperandArray(Bytes& b, double n) {
@@ -505,10 +547,11 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
   // The codes that came after the corpus take byte values of their own:
   // code 28 three (two that chose code 4 before, one code 3) that no input
   // of the corpus then read here, so those inputs decode as before; the
-  // packed calls 29-31 four more of the common codes 3 and 4.
+  // packed calls 29-31 and the choice guards 32 five more of the common
+  // codes 3 and 4.
   static const std::pair<int, int> kLate[] = {{43, 28}, {93, 28}, {96, 28},
                                               {44, 29}, {45, 30}, {94, 30},
-                                              {95, 31}};
+                                              {95, 31}, {46, 32}};
   const int byte = b.Next();
   int code = kCodes[byte % (sizeof kCodes / sizeof kCodes[0])];
   for (const auto& late : kLate) {
@@ -520,6 +563,10 @@ void RecordingCall(Bytes& b, const host::Array* handle) {
   }
   if (code >= 29 && code <= 31) {
     PackedCall(b, handle, context, code);
+    return;
+  }
+  if (code == 32) {
+    ChoiceCall(b, handle, context);
     return;
   }
   if ((code >= 17 && code <= 26) || code == 27) {

@@ -14,9 +14,9 @@
 // that name a released column, column 0, INT_MIN, a column past the run's
 // or the wrong sign, the array calls 17-26, guards, compositions,
 // failures, constraints, parameters and commands sent from inside the run.
-// The expanded binary call 28 and the packed calls 29-31 belong to graph
-// mode: sent here they must be refused, and the evaluation whose algorithm
-// sent one must fail.
+// The expanded binary call 28, the packed calls 29-31 and the choice
+// guards 32 belong to graph mode: sent here they must be refused, and the
+// evaluation whose algorithm sent one must fail.
 //
 // Besides the sanitizers it checks that every call ends in a result or in a
 // host error with an identifier of the module (an internal error is a
@@ -97,9 +97,9 @@ struct Held {
 constexpr size_t kSeen = 32;
 std::vector<Held> g_seen;
 
-// Expanded binary or packed calls (28-31) the algorithms sent to their own
-// context, as
-// the first failure of its run, since the count was last cleared.
+// Expanded binary, packed or choice calls (28-32) the algorithms sent to
+// their own context, as the first failure of its run, since the count was
+// last cleared.
 int g_nBroadcasts = 0;
 
 // The handle of a live context chosen by the input (null when none).
@@ -461,15 +461,17 @@ class Run {
     // The codes that came after the corpus take byte values of their own:
     // code 28 three (each one that chose code 4 before) that no input of
     // the corpus then read here, so those inputs decode as before; the
-    // packed calls 29-31 three more that chose code 4.
+    // packed calls 29-31 and the choice guards 32 four more that chose
+    // code 4.
     static const std::pair<int, int> kLate[] = {{44, 28}, {88, 28}, {176, 28},
-                                                {132, 29}, {220, 30}, {45, 31}};
+                                                {132, 29}, {220, 30}, {45, 31},
+                                                {89, 32}};
     const int byte = m_b.Next();
     int code = kCodes[byte % (sizeof kCodes / sizeof kCodes[0])];
     for (const auto& late : kLate) {
       if (byte == late.first) code = late.second;
     }
-    if (code >= 28 && code <= 31) {
+    if (code >= 28 && code <= 32) {
       Broadcast(code);
       return;
     }
@@ -655,7 +657,7 @@ void Command(Bytes& b, Slot& s) {
         refusal_warned = refusal_warned || warnings[k].id == "dravik:invalidCode";
       }
       if (g_nBroadcasts > 0 && !o.failed() && !refusal_warned) {
-        std::fprintf(stderr, "an evaluation that sent code 28-31 succeeded\n");
+        std::fprintf(stderr, "an evaluation that sent code 28-32 succeeded\n");
         __builtin_trap();
       }
       break;

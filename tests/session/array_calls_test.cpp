@@ -1196,5 +1196,135 @@ TEST_F(ArrayCalls, PackedCallsRefuseBadArrays) {
   }
 }
 
+
+// Code 32 chooses the largest or smallest element of a packed vector as
+// Octave's max and min do (the first of the largest or smallest values that
+// are not NaN; the first element when all are NaN) and records the guards
+// the value class recorded in three calls of code 27: every element's isnan,
+// then the chosen one against those before it (> or <) and after it (>= or
+// <=), with their outcomes at the values.
+TEST_F(ArrayCalls, ChoiceGuardsRecordTheThreeGuardCalls) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Choice {
+    const char* name;
+    std::vector<double> x;
+    size_t max_at, min_at;  // 1-based, as Octave's max and min answer
+  };
+  const Choice cases[] = {{"one element", {2}, 1, 1},
+                          {"largest last", {1, 2, 3}, 3, 1},
+                          {"ties: the first wins", {3, 1, 3, 1}, 1, 2},
+                          {"signed zeros are equal", {-0.0, 0.0, -0.0}, 1, 1},
+                          {"NaN first", {nan, 1, 4, 2}, 3, 2},
+                          {"NaN in the middle", {5, nan, 7, -1}, 3, 4},
+                          {"all NaN", {nan, nan}, 1, 1},
+                          {"infinities", {-1, std::numeric_limits<double>::infinity(), -2}, 2, 3}};
+  for (const Choice& c : cases) {
+    for (int is_max : {1, 0}) {
+      SCOPED_TRACE(std::string(c.name) + (is_max ? " max" : " min"));
+      const size_t n = c.x.size();
+      const size_t at = (is_max ? c.max_at : c.min_at) - 1;
+      testhost::Define("scalarpath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = ScalarInputs(r, static_cast<int>(n) + 1);
+        Arr v = Part(x, 0, 1, n);
+        std::vector<double> nodes, isnan, before, after, nb, na;
+        for (size_t k = 0; k < n; ++k) {
+          nodes.push_back(v.e[k].node);
+          isnan.push_back(std::isnan(c.x[k]) ? 1 : 0);
+        }
+        for (size_t k = 0; k < n; ++k) {
+          const double a = c.x[at], b = c.x[k];
+          if (k < at) nb.push_back(nodes[k]), before.push_back(is_max ? a > b : a < b);
+          if (k > at) na.push_back(nodes[k]), after.push_back(is_max ? a >= b : a <= b);
+        }
+        Value code = Recorder::Num1(27), all = Matrix(1, n, nodes), rel7 = Recorder::Num1(7),
+              zero = Recorder::Num1(0), out = Matrix(1, n, isnan);
+        r.Send(1, {code.get(), all.get(), rel7.get(), zero.get(), out.get()});
+        Value chosen = Recorder::Num1(nodes[at]);
+        if (!nb.empty()) {
+          Value rel = Recorder::Num1(is_max ? 3 : 1), right = Matrix(1, nb.size(), nb),
+                o = Matrix(1, before.size(), before);
+          r.Send(1, {code.get(), chosen.get(), rel.get(), right.get(), o.get()});
+        }
+        if (!na.empty()) {
+          Value rel = Recorder::Num1(is_max ? 4 : 2), right = Matrix(1, na.size(), na),
+                o = Matrix(1, after.size(), after);
+          r.Send(1, {code.get(), chosen.get(), rel.get(), right.get(), o.get()});
+        }
+        Finish(r, Part(v, at, 1, 1), x, false);
+      });
+      testhost::Define("arraypath", [&](int, Array**, int, Array** in) {
+        Recorder r(in[0]);
+        Arr x = r.Inputs(static_cast<int>(n) + 1);
+        Arr v = Part(x, 0, 1, n);
+        for (size_t k = 0; k < n; ++k) v.e[k].value = c.x[k];
+        Value code = Recorder::Num1(32), packed = PackedOf(v), flag = Recorder::Num1(is_max);
+        std::vector<Value> res = r.Send(1, {code.get(), packed.get(), flag.get()});
+        EXPECT_EQ(host::Scalar(res[0].get()), double(at + 1));
+        Finish(r, Part(v, at, 1, 1), x, true);
+      });
+      // One evaluation each (the data point need not hold the guards'
+      // values): the graphs, guards included, are the same.
+      Value hs = Context("scalarpath", 0);
+      Value ha = Context("arraypath", 0);
+      std::vector<double> point = Point(static_cast<int>(n) + 1, 1);
+      const double scalar = Evaluate(hs, point);
+      const double array = Evaluate(ha, point);
+      EXPECT_EQ(std::memcmp(&scalar, &array, sizeof scalar), 0);
+      EXPECT_EQ(Graph(hs), Graph(ha));
+      Destroy(hs);
+      Destroy(ha);
+    }
+  }
+}
+
+// Code 32 refuses what the guard and packed calls refuse, with their
+// identifiers, and answers 0 leaving no array behind; the matrix kind
+// refuses it as an unknown code.
+TEST_F(ArrayCalls, ChoiceGuardsRefuseBadArguments) {
+  struct Bad {
+    const char* name;
+    int form;  // 0 packed, 1 real array, 2 fraction node, 3 other run, 4 empty
+    double flag;
+    bool send_flag;
+    const char* id;
+  };
+  const Bad cases[] = {{"a real array", 1, 1, true, "dravik:badOperand"},
+                       {"a fraction", 2, 1, true, "dravik:badOperand"},
+                       {"another run", 3, 0, true, "dravik:foreignValue"},
+                       {"empty", 4, 1, true, "dravik:badArgument"},
+                       {"flag 2", 0, 2, true, "dravik:badArgument"},
+                       {"flag NaN", 0, std::numeric_limits<double>::quiet_NaN(), true,
+                        "dravik:badArgument"},
+                       {"flag missing", 0, 1, false, "dravik:missingArgument"}};
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.name);
+    testhost::Define("badchoice", [&c](int, Array**, int, Array** in) {
+      Recorder r(in[0]);
+      Arr x = r.Inputs(2);
+      std::vector<double> v{x.e[0].value, x.e[1].value}, n{x.e[0].node, x.e[1].node};
+      if (c.form == 2) n[0] += 0.5;
+      if (c.form == 3) n[1] = 3e9;
+      Value operand = c.form == 1   ? Matrix(1, 2, v)
+                      : c.form == 4 ? Value(testhost::Packed(0, 0, {}, {}))
+                                    : Value(testhost::Packed(1, 2, v, n));
+      Value code = Recorder::Num1(32), flag = Recorder::Num1(c.flag);
+      std::vector<const Array*> args{code.get(), operand.get()};
+      if (c.send_flag) args.push_back(flag.get());
+      r.SendRefused(1, args);
+      r.Outputs(r.Binary(3, x, x));
+    });
+    ExpectRefused("badchoice", {0, 2}, {1, 2}, c.id);
+  }
+  testhost::Define("matrixchoice", [](int, Array**, int, Array** in) {
+    Recorder r(in[0]);
+    Arr x = r.Inputs(2);
+    Value code = Recorder::Num1(32), packed = PackedOf(x), flag = Recorder::Num1(1);
+    r.SendRefused(1, {code.get(), packed.get(), flag.get()});
+    r.Outputs(r.Binary(3, x, x));
+  });
+  ExpectRefused("matrixchoice", {1}, {1, 2}, "dravik:invalidCode");
+}
+
 }  // namespace
 }  // namespace dravik::testing
