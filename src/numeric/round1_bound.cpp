@@ -27,7 +27,7 @@ constexpr double kUnit = 0x1p-53;
 // (1 / y, -(z / y), 0.5 / z), a product of a sensitivity by a partial, and
 // one addition into a sum. In double each is one rounding. In double-double
 // a quotient's pair is within 2 u^2 (QuotientLow), an accumulating pair's
-// product within 20 u^2 and an addition within a few u^2 of the sum of the
+// product within 28 u^2 and an addition within a few u^2 of the sum of the
 // magnitudes (double_double.h); taken here with room.
 struct StageErrors {
   double quotient;
@@ -38,7 +38,7 @@ struct StageErrors {
 
 StageErrors ErrorsOf(int stage) {
   if (stage == kBoundPlain) return {kUnit, kUnit, kUnit, false};
-  return {4.0 * kUnit * kUnit, 24.0 * kUnit * kUnit, 4.0 * kUnit * kUnit,
+  return {4.0 * kUnit * kUnit, 32.0 * kUnit * kUnit, 4.0 * kUnit * kUnit,
           stage == kBoundPairs || stage == kBoundExact};
 }
 
