@@ -27,7 +27,11 @@ function varargout = dravik_compose (h)
   if (nargin != 1)
     print_usage ();
   endif
-  dravik (h, proto.record.compose);
+  try
+    dravik (h, proto.record.compose);
+  catch err
+    __dravik_outside_run__ (err, "dravik_compose");
+  end_try_catch
   ## No output is meant; an empty one lets the call sit in an argument list.
   if (nargout > 0)
     varargout{1} = [];

@@ -49,9 +49,13 @@ function varargout = dravik_constraint (h, c, lower, upper)
   if (isnumeric (c))
     c(isnan (c)) = 0;
   endif
-  for i = 1:numel (c)
-    dravik (h, proto.record.constraint, c(i));
-  endfor
+  try
+    for i = 1:numel (c)
+      dravik (h, proto.record.constraint, c(i));
+    endfor
+  catch err
+    __dravik_outside_run__ (err, "dravik_constraint");
+  end_try_catch
   ## No output is meant; an empty one lets the call sit in an argument list.
   if (nargout > 0)
     varargout{1} = [];

@@ -27,7 +27,11 @@ function x = dravik_input (h, n)
   if (nargin < 1)
     print_usage ();
   endif
-  available = dravik (h, proto.record.input_count);
+  try
+    available = dravik (h, proto.record.input_count);
+  catch err
+    __dravik_outside_run__ (err, "dravik_input");
+  end_try_catch
   if (nargin < 2)
     n = available;
   elseif (! (isnumeric (n) && isreal (n) && isscalar (n) && n >= 0 && n == fix (n)))

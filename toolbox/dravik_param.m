@@ -27,9 +27,13 @@ function p = dravik_param (h, i)
     print_usage ();
   endif
   p = zeros (size (i));
-  for j = 1:numel (i)
-    [~, p(j)] = dravik (h, proto.record.parameter, i(j));
-  endfor
+  try
+    for j = 1:numel (i)
+      [~, p(j)] = dravik (h, proto.record.parameter, i(j));
+    endfor
+  catch err
+    __dravik_outside_run__ (err, "dravik_param");
+  end_try_catch
 endfunction
 
 %!test

@@ -196,6 +196,21 @@ double MeasureAt(const Graph& g, const MpArray& nodes, int npick, long bits,
   return ConditionMeasure(g, nodes, s, npick, bits);
 }
 
+// ||x||_F / ||y||_F; NaN where ||y||_F is 0.
+double RatioOfFrobeniusNorms(const MpArray& x, const MpArray& y, long bits) {
+  MpArray sum(2, bits);
+  const MpArray* r[2] = {&x, &y};
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t e = 0; e < r[k]->size(); ++e) {
+      mpfr_fma(sum[k], (*r[k])[e], (*r[k])[e], sum[k], MPFR_RNDN);
+    }
+  }
+  if (mpfr_zero_p(sum[1])) return kNaN;
+  mpfr_div(sum[0], sum[0], sum[1], MPFR_RNDN);
+  mpfr_sqrt(sum[0], sum[0], MPFR_RNDN);
+  return mpfr_get_d(sum[0], MPFR_RNDN);
+}
+
 double PairMeasureAt(const Graph& first, const MpArray& first_nodes,
                      const Graph& second, const MpArray& second_nodes,
                      int npick, long bits, Definition definition, long& lost) {
@@ -232,20 +247,7 @@ double PairMeasureAt(const Graph& first, const MpArray& first_nodes,
     return RatioOfSpectralNorms(s[num]->rounding, ops[num], s[den]->rounding,
                                 ops[den], m, bits);
   }
-  // The ratio of the Frobenius norms.
-  MpArray sum(2, bits);
-  for (int k = 0; k < 2; ++k) {
-    const MpArray& r = s[k]->rounding;
-    for (std::size_t e = 0; e < r.size(); ++e) {
-      mpfr_fma(sum[static_cast<std::size_t>(k)], r[e], r[e],
-               sum[static_cast<std::size_t>(k)], MPFR_RNDN);
-    }
-  }
-  if (mpfr_zero_p(sum[static_cast<std::size_t>(den)])) return kNaN;
-  mpfr_div(sum[0], sum[static_cast<std::size_t>(num)],
-           sum[static_cast<std::size_t>(den)], MPFR_RNDN);
-  mpfr_sqrt(sum[0], sum[0], MPFR_RNDN);
-  return mpfr_get_d(sum[0], MPFR_RNDN);
+  return RatioOfFrobeniusNorms(s[num]->rounding, s[den]->rounding, bits);
 }
 
 // Runs `once` at `bits` bits, and again at four times the precision while

@@ -244,3 +244,25 @@
 %! assert (! isempty (strfind (out, "dravik_confirm: replaying 179999 operations in 256 bits")), out);
 %! out = evalc ("r = d.confirm (1:600);");
 %! assert (isempty (out), out);
+
+%!test
+%! ## The recording functions called outside a run of the algorithm (at the
+%! ## prompt, with the object's handle) say so; the module alone answered
+%! ## "Invalid method code!".
+%! d = Dravik (@(h) dravik_output (prod (dravik_input (h, 3)) * dravik_param (h, 1)));
+%! d.params = 2;
+%! d.evaluate ([1 2 3]);
+%! cases = {@() dravik_input (d.h, 1), "dravik_input";
+%!          @() dravik_param (d.h, 1), "dravik_param";
+%!          @() dravik_compose (d.h), "dravik_compose";
+%!          @() dravik_constraint (d.h, 1), "dravik_constraint"};
+%! for k = 1:rows (cases)
+%!   try
+%!     cases{k, 1} ();
+%!     error ("%s: no error", cases{k, 2});
+%!   catch err
+%!     assert (strcmp (err.identifier, "dravik:notInRun"), "%s: %s: %s", cases{k, 2}, err.identifier, err.message);
+%!     assert (strncmp (err.message, [cases{k, 2} ": called outside a run"], numel (cases{k, 2}) + 22), err.message);
+%!   end_try_catch
+%! endfor
+%! assert (d.evaluate ([1 2 4]) > 0);
