@@ -292,8 +292,8 @@ bool IsPackedUnaryOperator(int op) {
 }
 
 // The value of op x for the packed unary call, as the value class computes
-// it on doubles: the square root of a negative number is NaN and that of a
-// NaN is 0 (the class takes sqrt (max (x, 0)), and max passes over a NaN).
+// it on doubles: the square root of a negative number is NaN (never
+// complex), and that of a NaN is that NaN, as on doubles.
 inline double PackedUnaryValue(int32_t op, double x) {
   switch (op) {
     case kOpNegate:
@@ -302,7 +302,7 @@ inline double PackedUnaryValue(int32_t op, double x) {
       return std::fabs(x);
     default:
       if (x < 0.0) return std::numeric_limits<double>::quiet_NaN();
-      return x >= 0.0 ? std::sqrt(x) : 0.0;
+      return std::sqrt(x);
   }
 }
 

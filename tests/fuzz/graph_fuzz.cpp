@@ -457,7 +457,7 @@ void PackedCall(Bytes& b, const host::Array* handle, CDravik* context,
       if (op == dravik::kOpAbs) return std::fabs(v);
       if (op != dravik::kOpSqrt) __builtin_trap();
       if (v < 0.0) return std::numeric_limits<double>::quiet_NaN();
-      return v >= 0.0 ? std::sqrt(v) : 0.0;
+      return std::sqrt(v);  // a NaN passes through
     });
     return;
   }

@@ -352,6 +352,7 @@
 %!       b - a', -a, 2 .* a, a - 1, 1 ./ b, [a, b](4:5), s};
 %!  r{end + 1} = abs (b);
 %!  r{end + 1} = sqrt (abs (a));
+%!  r{end + 1} = sqrt (q - q);   # NaN where q is infinite
 %!endfunction
 %!function packed_alg (h)
 %!  global PACKED_VALUES

@@ -1040,7 +1040,7 @@ TEST_F(ArrayCalls, PackedBinaryRecordsTheExpandedElementLoop) {
 
 // Code 31 records what the scalar unary code records element by element
 // and answers the values: -x, |x|, and the square root as the value class
-// takes it on doubles (of a negative number NaN, of a NaN 0, of -0 -0).
+// takes it on doubles (of a negative number NaN, of a NaN that NaN, of -0 -0).
 TEST_F(ArrayCalls, PackedUnaryRecordsTheElementLoop) {
   const int ops[] = {6, 27, 5};
   for (int op : ops) {
@@ -1083,7 +1083,7 @@ TEST_F(ArrayCalls, PackedUnaryRecordsTheElementLoop) {
       int op;
       std::vector<double> z;
     };
-    const Want wants[] = {{5, {-0.0, 0.0, nan, 2.0, inf, nan, 0.0}},
+    const Want wants[] = {{5, {-0.0, nan, nan, 2.0, inf, nan, 0.0}},
                           {6, {0.0, -nan, 1.0, -4.0, -inf, inf, -0.0}},
                           {27, {0.0, nan, 1.0, 4.0, inf, inf, 0.0}}};
     for (const Want& w : wants) {

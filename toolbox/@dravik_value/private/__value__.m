@@ -16,8 +16,12 @@ function z = __value__ (op, a, b)
     case 4
       z = a ./ b;
     case 5
+      ## max keeps Octave from going complex; a NaN passes through as the
+      ## square root of doubles passes it.
       z = sqrt (max (a, 0));
       z(a < 0) = NaN;
+      lost = isnan (a);
+      z(lost) = a(lost);
     case 6
       z = -a;
     otherwise
