@@ -18,7 +18,7 @@ function bench_arr_ops (h)
     y = y .* x + x;
   endfor
   t1 = toc;
-  xd = 1 + rand (1, n);
+  xd = 0.25 + 0.5 * rand (1, n);
   yd = xd;
   tic;
   for r = 1:reps

@@ -147,7 +147,9 @@ for n = sizes
   BENCH.samples = [];
   d = Dravik (@bench_arr_ops, "measure", 0);
   for r = 1:reps
-    d.evaluate (1 + rand (1, n));
+    ## Data in [1/4, 3/4]: y = y .* x + x then tends to x / (1 - x) <= 3
+    ## instead of overflowing, so the point stays one the analysis trusts.
+    d.evaluate (0.25 + 0.5 * rand (1, n));
   endfor
   s = median (BENCH.samples, 1) * 1e6;
   printf ("| %d | %.3g | %.3g | %.3g | %.3g |\n", n, s(1), s(2), s(3), s(1) / s(3));
