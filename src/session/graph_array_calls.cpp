@@ -240,21 +240,6 @@ void PackedConstants(CGraphRecorder& recorder, RecordingCall& call,
   packed.Deliver(call.results[0], args);
 }
 
-// The value of x op y for the packed binary call: one rounded operation,
-// as the host computes it on doubles.
-inline double PackedBinaryValue(int32_t op, double x, double y) {
-  switch (op) {
-    case kOpAdd:
-      return x + y;
-    case kOpSubtract:
-      return x - y;
-    case kOpMultiply:
-      return x * y;
-    default:
-      return x / y;
-  }
-}
-
 bool IsPackedBinaryOperator(int op) {
   return op == kOpAdd || op == kOpSubtract || op == kOpMultiply ||
          op == kOpDivide;
@@ -262,7 +247,8 @@ bool IsPackedBinaryOperator(int op) {
 
 // Code 30: code 28 on packed operands (values and node numbers), for the
 // four arithmetic operators; the values of the results are computed here,
-// each the one rounded operation on the operands' values.
+// each the one rounded operation on the operands' values as the operator
+// table computes it.
 void PackedBinary(CGraphRecorder& recorder, RecordingCall& call,
                   const Arguments& args) {
   const PackedArgument left = PackedArray(args, 2, "left operands");
@@ -279,7 +265,7 @@ void PackedBinary(CGraphRecorder& recorder, RecordingCall& call,
   ForEachExpanded(args, dims, count, left.nodes.count, right.nodes.count,
                   [&](size_t k, size_t i, size_t j) {
                     values[k] =
-                        PackedBinaryValue(op, left.values[i], right.values[j]);
+                        OperatorValue(op, left.values[i], right.values[j]);
                     nodes[k] = recorder.AddOperation(NodeAt(left.nodes, i), op,
                                                      NodeAt(right.nodes, j),
                                                      args.What());
