@@ -39,10 +39,6 @@ ArrayArgument DoubleArray(const Arguments& args, int number, const char* role,
   return v;
 }
 
-}  // namespace
-
-namespace {
-
 // Checks every element of v.data as a node number of the arguments' run.
 void CheckNodes(const Arguments& args, ArrayArgument& v, const char* role) {
   const CRunTags& tags = args.RunTags();
