@@ -27,8 +27,8 @@ const char* const kResultFields[] = {"algorithm", "output",   "value",
 constexpr int kResultFieldCount = 7;
 
 // One field of every row as a column of doubles.
-template <typename Field>
-Array* Column(const std::vector<Row>& rows, Field Row::*field) {
+template <typename R, typename Field>
+Array* Column(const std::vector<R>& rows, Field R::*field) {
   Array* a = host::CreateMatrix(rows.size(), 1);
   double* p = host::MutableData(a);
   for (std::size_t i = 0; i < rows.size(); ++i) p[i] = rows[i].*field;
@@ -37,17 +37,9 @@ Array* Column(const std::vector<Row>& rows, Field Row::*field) {
 
 Array* MeasureStruct(int npick, const std::vector<MeasureRow>& rows) {
   Array* m = host::CreateStruct(1, 1, kMeasureFieldCount, kMeasureFields);
-  Array* code = host::CreateMatrix(1, 1);
-  host::MutableData(code)[0] = npick;
-  host::SetField(m, 0, "measure", code);
-  Array* computed = host::CreateMatrix(rows.size(), 1);
-  Array* exact = host::CreateMatrix(rows.size(), 1);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    host::MutableData(computed)[i] = rows[i].computed;
-    host::MutableData(exact)[i] = rows[i].exact;
-  }
-  host::SetField(m, 0, "computed", computed);
-  host::SetField(m, 0, "exact", exact);
+  host::SetField(m, 0, "measure", host::CreateScalar(npick));
+  host::SetField(m, 0, "computed", Column(rows, &MeasureRow::computed));
+  host::SetField(m, 0, "exact", Column(rows, &MeasureRow::exact));
   return m;
 }
 

@@ -446,6 +446,11 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
     bound_b = m_pBoundB;
   }
   const int copy = bound ? 1 : to_copy;
+  double scratch = 0.0;
+  // Where the kernels write A and B: the host's, the bound's B alone, or a
+  // scratch double when neither is wanted.
+  double* const a_out = to_copy ? A : (bound ? nullptr : &scratch);
+  double* const b_out = bound ? bound_b : (to_copy ? B : &scratch);
 
   const int32_t nodes = ops + nvary;
   const int32_t ldd = static_cast<int32_t>(Round1StreamRows(nvary, nfind));
@@ -453,7 +458,6 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
                    : context.PlainDerivatives() ? kStreamPlain
                                                 : kStreamAccurate;
   const int ntop = m_Graph.Top();
-  double scratch = 0.0;
   const bool dense = Round1DenseChosen(nodes, nfind, mode);
   if (dense) {
     // Small enough for the node x output matrix to stay in cache: the dense
@@ -465,23 +469,21 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
     const int64_t acc_work =
         mode == kStreamPlain ? 0 : Round1AccWork(m_nDerivRows, nfind);
     EnsureStreamBuffers(nodes, Max(m_nSlots, nvary + 1), acc_work);
-    double* A_or = to_copy ? A : (bound ? nullptr : &scratch);
-    double* B_or = bound ? bound_b : (to_copy ? B : &scratch);
     if (mode == kStreamExactData) {
       ROUND1_EXACT(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                    m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                    m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                   m_pWgtRgt, m_pNdcol, copy, A_or, B_or, m_pStreamWork);
+                   m_pWgtRgt, m_pNdcol, copy, a_out, b_out, m_pStreamWork);
     } else if (mode == kStreamPlain) {
       ROUND1_FOR(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                  m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                  m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                 m_pWgtRgt, m_pNdcol, copy, A_or, B_or);
+                 m_pWgtRgt, m_pNdcol, copy, a_out, b_out);
     } else {
       ROUND1_ACC(m_pValue, m_pDerivs, m_Graph.Cons(), m_dResult, nop,
                  m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                  m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                 m_pWgtRgt, m_pNdcol, copy, A_or, B_or, m_pStreamWork);
+                 m_pWgtRgt, m_pNdcol, copy, a_out, b_out, m_pStreamWork);
     }
     m_nStreamUsed = acc_work;
     m_nDenseUsed = static_cast<int64_t>(nodes) * nfind;
@@ -512,9 +514,7 @@ void CRound::EvaluateOne(CAnalysisContext& context, int& error) {
       ROUND1_STREAM(m_pValue, m_Graph.Cons(), m_dResult, nodes,
                     m_Graph.Left(), m_Graph.Oper(), m_Graph.Right(),
                     m_Graph.Out(), nvary, nfind, npick, ntop, error, m_pWgtLft,
-                    m_pWgtRgt, m_pNdcol, copy,
-                    to_copy ? A : (bound ? nullptr : &scratch),
-                    bound ? bound_b : (to_copy ? B : &scratch), nslot,
+                    m_pWgtRgt, m_pNdcol, copy, a_out, b_out, nslot,
                     m_pSlotWork, m_pDerivs, ldd, m_pStreamWork, run_mode,
                     poll.Get());
       m_nStreamUsed = Round1StreamWork(nodes, nslot, nfind, run_mode);

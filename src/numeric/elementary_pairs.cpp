@@ -418,8 +418,8 @@ bool FormLows(long long magnitude, double x, double y, double z, double l,
   if (!Form(magnitude, x, y, z, pl, pr, units)) return false;
   double a = 0.0;
   double b = 0.0;
-  const bool binary = magnitude == kOpPow || magnitude == kOpAtan2 ||
-                      magnitude == kOpHypot;
+  const OperatorRule* rule = OperatorRow(magnitude);
+  const bool binary = rule != nullptr && rule->arity == 2;
   if (!LowOf(pl, l, a)) return false;
   if (binary && !LowOf(pr, r, b)) return false;
   lo_l = a;

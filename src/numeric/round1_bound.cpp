@@ -408,6 +408,7 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
                     const int& NPICK, const int& NTOP, const double& RESULT,
                     const double* B, const double* WGTLFT,
                     const double* WGTRGT, const int& STAGE, double* WORK) {
+  if (NPICK == 0 || NPICK == 5) return 0.0;
   // At the exact data: the values' own errors first, in the third block of
   // work.
   double* dv = nullptr;
@@ -430,7 +431,6 @@ double ROUND1_BOUND(const double* VALUE, const double* CONS, const int& NODES,
   const int nvary = NVARY;
   const int nfind = NFIND;
   const int npick = NPICK;
-  if (npick == 0 || npick == 5) return 0.0;
   const StageErrors stage = ErrorsOf(STAGE);
   double* S = WORK;
   double* E = WORK + nodes;
