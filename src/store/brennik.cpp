@@ -248,7 +248,10 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
     e.e += 2;
     m_LeftPartial = e;
   } else if (op == kOpExpm1 && !left_constant && !NormalDouble(ci) &&
-             std::isfinite(x)) {
+             x < 0.0 && std::isfinite(x)) {
+    // Only below the normal range: above it e^x overflows with the value,
+    // and ScaledExp's exponent is not meant for (nor held in int32 beyond
+    // 1.5e9) positive arguments.
     m_LeftPartial = ScaledExp(x);
   } else if (op == kOpAtan2 && std::isfinite(x) && std::isfinite(y) &&
              (x != 0.0 || y != 0.0) &&
