@@ -152,6 +152,17 @@ double QuotientError(double n, double d, DoubleDouble q) {
   return std::fabs(r) / std::fabs(n) * (1.0 + 0x1p-50) + 0x1p-150;
 }
 
+// A double-double quotient of doubles is within u^2 of the exact one.
+constexpr double kQuotientPartial = 0x1.0001p-106;
+
+// The partial n / d times 2^e, with the error its quotient actually has
+// (at most kQuotientPartial), so that exact and nearly exact partials do
+// not count as worst-case ones.
+ScaledDD MeasuredQuotient(double n, double d, int32_t e) {
+  const DoubleDouble q = Quotient(n, d);
+  return {q, e, std::fmin(QuotientError(n, d, q), kQuotientPartial)};
+}
+
 bool NormalDouble(double c) {
   return std::isfinite(c) && std::fabs(c) >= 0x1p-1022;
 }
@@ -182,8 +193,6 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
   // -1, an operand), those of the elementary functions as accurate as the
   // library's functions: a few units in the last place.
   constexpr double kElementaryPartial = 0x1p-50;
-  // A double-double quotient of doubles is within u^2 of the exact one.
-  constexpr double kQuotientPartial = 0x1.0001p-106;
   m_LeftPartial = ToScaled(ci);
   m_RightPartial = ToScaled(cj);
   if (IsElementary(op)) {
@@ -193,28 +202,14 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
   if (op == kDivide && y != 0.0 && std::isfinite(y) && std::isfinite(z)) {
     const ScaledDD ys = ToScaled(y);
     const ScaledDD zs = ToScaled(z);
-    // Each with the error its quotient actually has (at most
-    // kQuotientPartial), so that exact and nearly exact partials do not
-    // count as worst-case ones.
-    if (!left_constant) {
-      const DoubleDouble q = Quotient(1.0, ys.m.hi);
-      m_LeftPartial = {q, -ys.e,
-                       std::fmin(QuotientError(1.0, ys.m.hi, q),
-                                 kQuotientPartial)};
-    }
+    if (!left_constant) m_LeftPartial = MeasuredQuotient(1.0, ys.m.hi, -ys.e);
     if (!right_constant) {
-      const DoubleDouble q = Quotient(-zs.m.hi, ys.m.hi);
-      m_RightPartial = {q, zs.e - ys.e,
-                        std::fmin(QuotientError(-zs.m.hi, ys.m.hi, q),
-                                  kQuotientPartial)};
+      m_RightPartial = MeasuredQuotient(-zs.m.hi, ys.m.hi, zs.e - ys.e);
     }
   } else if (op == kSquareRoot && z != 0.0 && std::isfinite(z) &&
              !left_constant) {
     const ScaledDD zs = ToScaled(z);
-    const DoubleDouble q = Quotient(0.5, zs.m.hi);
-    m_LeftPartial = {
-        q, -zs.e,
-        std::fmin(QuotientError(0.5, zs.m.hi, q), kQuotientPartial)};
+    m_LeftPartial = MeasuredQuotient(0.5, zs.m.hi, -zs.e);
   } else if (op == kOpPow && z != 0.0 && std::isfinite(x) &&
              std::isfinite(y) && std::isfinite(z)) {
     // y x^(y-1) as y z / x and log(x) z from the scaled operands: in double
@@ -253,7 +248,10 @@ void CBrennik::FactorPartials(int32_t op, double x, double y, double z,
     e.e += 2;
     m_LeftPartial = e;
   } else if (op == kOpExpm1 && !left_constant && !NormalDouble(ci) &&
-             std::isfinite(x)) {
+             x < 0.0 && std::isfinite(x)) {
+    // Only below the normal range: above it e^x overflows with the value,
+    // and ScaledExp's exponent is not meant for (nor held in int32 beyond
+    // 1.5e9) positive arguments.
     m_LeftPartial = ScaledExp(x);
   } else if (op == kOpAtan2 && std::isfinite(x) && std::isfinite(y) &&
              (x != 0.0 || y != 0.0) &&

@@ -860,6 +860,23 @@ TEST_F(MatrixAccuracy, ElementaryPartialsBeyondTheDoubles) {
   }
 }
 
+// expm1 beyond the overflow of e^x (x = 2e9): the value is Inf and the
+// evaluation fails as any overflow does. Its partial was formed scaled as if
+// below the normal range, with an exponent k = x / ln 2 that does not fit
+// in 32 bits (undefined behaviour, caught by the sanitizer build).
+TEST_F(MatrixAccuracy, Expm1BeyondOverflowFails) {
+  Graph g(2);
+  g.Output(g.Op(kAdd, g.Op(kOpExpm1, 1), 2));
+  for (double x1 : {710.0, 2e9}) {
+    for (int kind : {1, 2}) {
+      SCOPED_TRACE("x1 " + std::to_string(x1) + " kind " + std::to_string(kind));
+      const Outcome o = RunCase({"expm1 beyond overflow", nullptr, {x1, 3.0}, 1},
+                                g, kind, false);
+      EXPECT_TRUE(o.failed || !std::isfinite(o.got)) << o.got;
+    }
+  }
+}
+
 // Outputs 1e162 apart: y1 = log10(c) (164.7) and y2 = c = exp(exp(exp(x)))
 // (5e164) at x = 1.78125. In the solve, the first output's functionals
 // are taken in the units of the second's output term, where the squares
